@@ -1,0 +1,154 @@
+// quillmere-convert: the window's "Convert" for build scripts and batch work.
+#include "quillmere/SvgXmlConverter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* Program = "quillmere-convert";
+
+constexpr const char* Usage =
+    "Usage: quillmere-convert [--fill COLOR] [--output-dir DIR] SVG...\n"
+    "Writes the Android adaptive-icon drawables of each SVG:\n"
+    "  NAME_Foreground.xml  the SVG's paths with their fill colours\n"
+    "  NAME_Monochrome.xml  the same paths in white, for themed icons\n"
+    "  NAME_Background.xml  a plain white 108 x 108 square\n"
+    "beside the SVG, or in DIR. Prints each written file's path.\n"
+    "\n"
+    "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
+    "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
+    "  --output-dir DIR    write the drawables into DIR\n"
+    "  --help              show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "Exit status: 0 all converted, 1 an input failed, 2 wrong usage.\n";
+
+struct TOptions {
+    quillmere::TColor Fill = quillmere::clBlack;
+    std::optional<std::string> OutputDir;
+    std::vector<std::string> Inputs;
+};
+
+int HexValue(char C)
+{
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" or a listed colour's name, as the same value the window's pick delivers.
+std::optional<quillmere::TColor> ParseColor(std::string_view Text)
+{
+    if (Text.size() == 7 && Text[0] == '#') {
+        int Rgb[3];
+        for (int I = 0; I < 3; ++I) {
+            const int High = HexValue(Text[1 + 2 * I]);
+            const int Low = HexValue(Text[2 + 2 * I]);
+            if (High < 0 || Low < 0)
+                return std::nullopt;
+            Rgb[I] = High * 16 + Low;
+        }
+        return Rgb[0] | (Rgb[1] << 8) | (Rgb[2] << 16);
+    }
+    return quillmere::FindNamedColor(Text);
+}
+
+[[noreturn]] void UsageError(const std::string& Message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Program, Message.c_str(), Program);
+    std::exit(2);
+}
+
+TOptions ParseArguments(int Argc, char** Argv)
+{
+    TOptions Options;
+    bool OptionsEnded = false;
+    for (int I = 1; I < Argc; ++I) {
+        const std::string_view Arg = Argv[I];
+        if (OptionsEnded || Arg.empty() || Arg[0] != '-' || Arg == "-") {
+            Options.Inputs.emplace_back(Arg);
+            continue;
+        }
+        if (Arg == "--") {
+            OptionsEnded = true;
+            continue;
+        }
+        if (Arg == "--help") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (Arg == "--version") {
+            std::printf("%s %s\n", Program, QUILLMERE_VERSION);
+            std::exit(0);
+        }
+        // "--name VALUE" and "--name=VALUE" alike.
+        const auto Value = [&](std::string_view Name) -> std::optional<std::string> {
+            if (Arg == Name) {
+                if (I + 1 >= Argc)
+                    UsageError("option '" + std::string(Name) + "' needs a value");
+                return std::string(Argv[++I]);
+            }
+            if (Arg.starts_with(Name) && Arg.size() > Name.size() && Arg[Name.size()] == '=')
+                return std::string(Arg.substr(Name.size() + 1));
+            return std::nullopt;
+        };
+        if (const auto Fill = Value("--fill")) {
+            const auto Color = ParseColor(*Fill);
+            if (!Color)
+                UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
+            Options.Fill = *Color;
+        } else if (const auto Dir = Value("--output-dir")) {
+            Options.OutputDir = *Dir;
+        } else {
+            UsageError("unknown option '" + std::string(Arg) + "'");
+        }
+    }
+    if (Options.Inputs.empty())
+        UsageError("no SVG file given");
+    return Options;
+}
+
+// Foreground, monochrome, then background, each only after the previous one was written.
+bool ConvertOne(const std::string& Svg, const TOptions& Options)
+{
+    const quillmere::TOutputPaths Paths =
+        Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
+    try {
+        quillmere::ConvertForeground(Svg, Paths.Foreground, Options.Fill);
+        std::printf("%s\n", Paths.Foreground.c_str());
+        quillmere::ConvertMonochrome(Svg, Paths.Monochrome);
+        std::printf("%s\n", Paths.Monochrome.c_str());
+    } catch (const std::exception& Error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", Program, Error.what());
+        return false;
+    }
+    if (!quillmere::CreateBackground(Paths.Background, quillmere::clWhite)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: Cannot create file \"%s\"\n", Program, Paths.Background.c_str());
+        return false;
+    }
+    std::printf("%s\n", Paths.Background.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    const TOptions Options = ParseArguments(Argc, Argv);
+    bool AllConverted = true;
+    for (const std::string& Svg : Options.Inputs)
+        AllConverted = ConvertOne(Svg, Options) && AllConverted;
+    return AllConverted ? 0 : 1;
+}

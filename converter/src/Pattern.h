@@ -1,0 +1,66 @@
+// A compiled search pattern over UTF-16 text, matched without re-checking the text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillmere::detail {
+
+// One match: the whole match and its capture groups as offsets into the subject.
+struct TMatch {
+    static constexpr int MaxGroups = 4;
+    std::size_t Begin[MaxGroups] = {};
+    std::size_t End[MaxGroups] = {};
+    std::u16string_view Group(std::u16string_view Subject, int Index) const
+    {
+        return Subject.substr(Begin[Index], End[Index] - Begin[Index]);
+    }
+};
+
+// Caseless, UTF, any-newline; compiled once and shared by every call.
+class TPattern {
+public:
+    explicit TPattern(std::u16string_view Source);
+    ~TPattern();
+    TPattern(const TPattern&) = delete;
+    TPattern& operator=(const TPattern&) = delete;
+
+    // Calls OnMatch(const TMatch&) for each non-overlapping match from the start.
+    // A subject holding unpaired surrogates is matched as if each were U+FFFD;
+    // an engine error (such as the step limit) ends the matches quietly.
+    template <typename F>
+    void ForEachMatch(std::u16string_view Subject, F&& OnMatch) const
+    {
+        TScan Scan(*this, Subject);
+        TMatch Match;
+        while (Scan.Next(Match))
+            OnMatch(static_cast<const TMatch&>(Match));
+    }
+
+    // The first match in Subject, if any.
+    bool FindFirst(std::u16string_view Subject, TMatch& Match) const;
+
+private:
+    class TScan {
+    public:
+        TScan(const TPattern& Pattern, std::u16string_view Subject);
+        ~TScan();
+        TScan(const TScan&) = delete;
+        TScan& operator=(const TScan&) = delete;
+        bool Next(TMatch& Match);
+
+    private:
+        const TPattern& Pattern;
+        std::u16string_view Subject;
+        std::u16string Sanitised;
+        void* MatchData;
+        std::size_t Offset = 0;
+        bool Done = false;
+    };
+
+    void* Code;
+    int GroupCount;
+};
+
+} // namespace quillmere::detail

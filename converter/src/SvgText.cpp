@@ -1,0 +1,204 @@
+#include "FileIo.h"
+#include "SvgScanner.h"
+#include "XmlText.h"
+
+namespace quillmere {
+
+namespace {
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes keep the C1 code point of their number.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t FromCp1252(unsigned char Byte)
+{
+    return Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : static_cast<char16_t>(Byte);
+}
+
+enum class TBom { None, Utf8, Utf16Le, Utf16Be };
+
+TBom DetectBom(std::string_view Bytes, std::size_t& Length)
+{
+    const auto Starts = [&](std::string_view Mark) { return Bytes.substr(0, Mark.size()) == Mark; };
+    if (Starts("\xEF\xBB\xBF")) {
+        Length = 3;
+        return TBom::Utf8;
+    }
+    if (Starts("\xFF\xFE")) {
+        Length = 2;
+        return TBom::Utf16Le;
+    }
+    if (Starts("\xFE\xFF")) {
+        Length = 2;
+        return TBom::Utf16Be;
+    }
+    Length = 0;
+    return TBom::None;
+}
+
+void AppendCodePoint(std::u16string& Out, char32_t CodePoint)
+{
+    if (CodePoint < 0x10000) {
+        Out += static_cast<char16_t>(CodePoint);
+    } else {
+        CodePoint -= 0x10000;
+        Out += static_cast<char16_t>(0xD800 + (CodePoint >> 10));
+        Out += static_cast<char16_t>(0xDC00 + (CodePoint & 0x3FF));
+    }
+}
+
+// Walks strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF, no
+// cut-off sequence), handing each code point to Sink. An invalid sequence ends the walk
+// with false, or when Lenient is handed on as U+FFFD, one per bad byte.
+template <typename TSink>
+bool WalkUtf8(std::string_view Bytes, bool Lenient, TSink&& Sink)
+{
+    std::size_t I = 0;
+    while (I < Bytes.size()) {
+        const auto B0 = static_cast<unsigned char>(Bytes[I]);
+        if (B0 < 0x80) {
+            Sink(B0);
+            ++I;
+            continue;
+        }
+        std::size_t Length = 0;
+        char32_t Min = 0;
+        char32_t CodePoint = 0;
+        if ((B0 & 0xE0) == 0xC0) {
+            Length = 2, Min = 0x80, CodePoint = B0 & 0x1F;
+        } else if ((B0 & 0xF0) == 0xE0) {
+            Length = 3, Min = 0x800, CodePoint = B0 & 0x0F;
+        } else if ((B0 & 0xF8) == 0xF0) {
+            Length = 4, Min = 0x10000, CodePoint = B0 & 0x07;
+        }
+        bool Valid = Length > 0 && I + Length <= Bytes.size();
+        for (std::size_t K = 1; Valid && K < Length; ++K) {
+            const auto B = static_cast<unsigned char>(Bytes[I + K]);
+            Valid = (B & 0xC0) == 0x80;
+            CodePoint = (CodePoint << 6) | (B & 0x3F);
+        }
+        Valid = Valid && CodePoint >= Min && CodePoint <= 0x10FFFF && !(CodePoint >= 0xD800 && CodePoint <= 0xDFFF);
+        if (!Valid) {
+            if (!Lenient)
+                return false;
+            Sink(U'\uFFFD');
+            ++I;
+            continue;
+        }
+        Sink(CodePoint);
+        I += Length;
+    }
+    return true;
+}
+
+std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, bool Lenient)
+{
+    std::u16string Out;
+    Out.reserve(Bytes.size());
+    if (!WalkUtf8(Bytes, Lenient, [&](char32_t CodePoint) { AppendCodePoint(Out, CodePoint); }))
+        return std::nullopt;
+    return Out;
+}
+
+bool IsValidUtf8(std::string_view Bytes)
+{
+    return WalkUtf8(Bytes, false, [](char32_t) {});
+}
+
+std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)
+{
+    std::u16string Out(Bytes.size() / 2, u'\0');
+    for (std::size_t I = 0; I < Out.size(); ++I) {
+        const auto First = static_cast<unsigned char>(Bytes[2 * I]);
+        const auto Second = static_cast<unsigned char>(Bytes[2 * I + 1]);
+        Out[I] = static_cast<char16_t>(BigEndian ? (First << 8) | Second : (Second << 8) | First);
+    }
+    return Out;
+}
+
+std::u16string DecodeCp1252(std::string_view Bytes)
+{
+    std::u16string Out(Bytes.size(), u'\0');
+    for (std::size_t I = 0; I < Bytes.size(); ++I)
+        Out[I] = FromCp1252(static_cast<unsigned char>(Bytes[I]));
+    return Out;
+}
+
+// CR LF, a lone CR and a lone LF each end a line; every line, the last included,
+// then ends in CR LF.
+std::u16string NormaliseLineEnds(std::u16string_view Text)
+{
+    std::u16string Out;
+    Out.reserve(Text.size() + Text.size() / 32 + 2);
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char16_t C = Text[I];
+        if (C == u'\r') {
+            if (I + 1 < Text.size() && Text[I + 1] == u'\n')
+                ++I;
+            Out += u"\r\n";
+        } else if (C == u'\n') {
+            Out += u"\r\n";
+        } else {
+            Out += C;
+        }
+    }
+    if (!Text.empty() && Text.back() != u'\r' && Text.back() != u'\n')
+        Out += u"\r\n";
+    return Out;
+}
+
+} // namespace
+
+namespace detail {
+
+std::u16string DecodeSvgFileText(std::string_view Bytes)
+{
+    std::size_t BomLength = 0;
+    const TBom Bom = DetectBom(Bytes, BomLength);
+    Bytes.remove_prefix(BomLength);
+    switch (Bom) {
+    case TBom::Utf8:
+        if (auto Text = DecodeUtf8(Bytes, false))
+            return NormaliseLineEnds(*Text);
+        throw EEncodingError("No mapping for the Unicode character exists in the target multi-byte code page");
+    case TBom::Utf16Le:
+        return NormaliseLineEnds(DecodeUtf16(Bytes, false));
+    case TBom::Utf16Be:
+        return NormaliseLineEnds(DecodeUtf16(Bytes, true));
+    case TBom::None:
+        break;
+    }
+    return NormaliseLineEnds(DecodeCp1252(Bytes));
+}
+
+std::u16string LoadSvgText(const std::string& SvgPath)
+{
+    return DecodeSvgFileText(ReadFileBytes(SvgPath));
+}
+
+} // namespace detail
+
+std::string DecodeSvgBytes(std::string_view Bytes)
+{
+    std::size_t BomLength = 0;
+    const TBom Bom = DetectBom(Bytes, BomLength);
+    Bytes.remove_prefix(BomLength);
+    switch (Bom) {
+    case TBom::Utf8:
+        return detail::ToUtf8(*DecodeUtf8(Bytes, true));
+    case TBom::Utf16Le:
+        return detail::ToUtf8(DecodeUtf16(Bytes, false));
+    case TBom::Utf16Be:
+        return detail::ToUtf8(DecodeUtf16(Bytes, true));
+    case TBom::None:
+        break;
+    }
+    if (IsValidUtf8(Bytes))
+        return std::string(Bytes);
+    return detail::ToUtf8(DecodeCp1252(Bytes));
+}
+
+} // namespace quillmere

@@ -1,0 +1,24 @@
+// Character-level helpers for values copied out of the SVG and written as XML.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere::detail {
+
+// Replaces &amp; &lt; &gt; &quot; &apos; &#N; and &#xN; by the characters they stand
+// for; anything else that starts with "&" stays as written.
+std::u16string DecodeReferences(std::u16string_view Value);
+
+// The first code point of Value that XML 1.0 does not allow (controls other than
+// tab, LF and CR; U+FFFE, U+FFFF; unpaired surrogates), if any.
+std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value);
+
+// UTF-8 form of Value; an unpaired surrogate becomes U+FFFD.
+std::string ToUtf8(std::u16string_view Value);
+
+// "U+0001"-style name of a code point.
+std::string CodePointName(char32_t CodePoint);
+
+} // namespace quillmere::detail
