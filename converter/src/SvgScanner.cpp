@@ -41,7 +41,7 @@ std::optional<std::u16string> FirstGroup(const TPattern& Pattern, std::u16string
     TMatch Match;
     if (!Pattern.FindFirst(Tag, Match))
         return std::nullopt;
-    return DecodeReferences(Match.Group(Tag, 1));
+    return DecodeAttributeValue(Match.Group(Tag, 1));
 }
 
 constexpr std::u16string_view GradientReferencePrefix = u"url(#";
@@ -53,7 +53,7 @@ GradientColorMap CollectGradientColors(std::u16string_view Text)
 {
     GradientColorMap Map;
     GradientPattern().ForEachMatch(Text, [&](const TMatch& Match) {
-        Map.insert_or_assign(DecodeReferences(Match.Group(Text, 2)), DecodeReferences(Match.Group(Text, 3)));
+        Map.insert_or_assign(DecodeAttributeValue(Match.Group(Text, 2)), DecodeAttributeValue(Match.Group(Text, 3)));
     });
     return Map;
 }

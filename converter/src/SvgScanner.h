@@ -29,10 +29,10 @@ GradientColorMap CollectGradientColors(std::u16string_view Text);
 // Every "<path ...>" tag in Text, in order; the views point into Text.
 std::vector<std::u16string_view> FindPathTags(std::u16string_view Text);
 
-// Value of the tag's d attribute, references decoded; nullopt when it has none.
+// Value of the tag's d attribute, read as an XML parser would; nullopt when it has none.
 std::optional<std::u16string> ExtractPathData(std::u16string_view Tag);
 
-// Value of the tag's fill attribute, references decoded; nullopt when it has none.
+// Value of the tag's fill attribute, read as an XML parser would; nullopt when it has none.
 std::optional<std::u16string> ExtractFill(std::u16string_view Tag);
 
 // Android colour for a fill: gradient references looked up in Map ("#FF000000" when

@@ -63,21 +63,27 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 } // namespace
 
-std::u16string DecodeReferences(std::u16string_view Value)
+std::u16string DecodeAttributeValue(std::u16string_view Value)
 {
-    if (Value.find(u'&') == std::u16string_view::npos)
-        return std::u16string(Value);
     std::u16string Out;
     Out.reserve(Value.size());
     std::size_t I = 0;
     while (I < Value.size()) {
-        const std::size_t Amp = Value.find(u'&', I);
-        if (Amp == std::u16string_view::npos) {
-            Out.append(Value.substr(I));
-            break;
+        const char16_t C = Value[I++];
+        if (C == u'\r') {
+            if (I < Value.size() && Value[I] == u'\n')
+                ++I;
+            Out += u' ';
+            continue;
         }
-        Out.append(Value.substr(I, Amp - I));
-        I = Amp + 1;
+        if (C == u'\n' || C == u'\t') {
+            Out += u' ';
+            continue;
+        }
+        if (C != u'&') {
+            Out += C;
+            continue;
+        }
         const std::size_t Semi = Value.find(u';', I);
         // Reference names are short; a far-away ";" belongs to something else.
         if (Semi == std::u16string_view::npos || Semi - I > 10) {

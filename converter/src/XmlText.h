@@ -7,9 +7,10 @@
 
 namespace quillmere::detail {
 
-// Replaces &amp; &lt; &gt; &quot; &apos; &#N; and &#xN; by the characters they stand
-// for; anything else that starts with "&" stays as written.
-std::u16string DecodeReferences(std::u16string_view Value);
+// The value an XML parser would read from an attribute's raw text: each literal line
+// end or tab becomes one space, and &amp; &lt; &gt; &quot; &apos; &#N; &#xN; become the
+// characters they stand for; anything else that starts with "&" stays as written.
+std::u16string DecodeAttributeValue(std::u16string_view Value);
 
 // The first code point of Value that XML 1.0 does not allow (controls other than
 // tab, LF and CR; U+FFFE, U+FFFF; unpaired surrogates), if any.

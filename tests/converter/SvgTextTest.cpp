@@ -1,0 +1,110 @@
+#include "SvgScanner.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmere::detail {
+namespace {
+
+using test::TScratchDir;
+using test::WriteBytes;
+
+TEST(SvgText, DecodesByByteOrderMarkElseWindows1252)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::u16string Text;
+    } Cases[] = {
+        {"utf-8 mark", "\xEF\xBB\xBF<p>\xC3\xA9\xE2\x82\xAC", u"<p>\u00E9\u20AC\r\n"},
+        {"utf-16le mark", std::string("\xFF\xFE" "a\0\xAC\x20", 6), u"a\u20AC\r\n"},
+        {"utf-16be mark", std::string("\xFE\xFF\0a\x20\xAC", 6), u"a\u20AC\r\n"},
+        {"utf-16 odd last byte dropped", std::string("\xFF\xFE" "a\0b", 5), u"a\r\n"},
+        // Without a mark even valid UTF-8 is read as Windows-1252.
+        {"no mark", "\xC3\xA9", u"\u00C3\u00A9\r\n"},
+        {"cp1252 high bytes", "\x80\x85\x9F\xFF", u"\u20AC\u2026\u0178\u00FF\r\n"},
+        {"cp1252 unassigned bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D\r\n"},
+        {"empty", "", u""},
+        {"mark only", "\xEF\xBB\xBF", u""},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(DecodeSvgFileText(Case.Bytes), Case.Text) << Case.Name;
+}
+
+TEST(SvgText, EveryLineEndsInCrLf)
+{
+    const struct {
+        std::string_view Bytes;
+        std::u16string_view Text;
+    } Cases[] = {
+        {"a\r\nb", u"a\r\nb\r\n"},    {"a\rb\r", u"a\r\nb\r\n"},       {"a\nb\n", u"a\r\nb\r\n"},
+        {"a\n\rb", u"a\r\n\r\nb\r\n"}, {"\n", u"\r\n"},                {"a\r\n\r\n", u"a\r\n\r\n"},
+        {std::string_view("a\0b", 3), std::u16string_view(u"a\0b\r\n", 5)},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(DecodeSvgFileText(Case.Bytes), Case.Text);
+}
+
+TEST(SvgText, InvalidUtf8AfterItsMarkIsAnEncodingError)
+{
+    for (const std::string_view Bytes : {"\xEF\xBB\xBF\xC3", "\xEF\xBB\xBF\xC0\xAF", "\xEF\xBB\xBF\xED\xA0\x80",
+                                         "\xEF\xBB\xBF\xF4\x90\x80\x80", "\xEF\xBB\xBF\xFF"}) {
+        try {
+            DecodeSvgFileText(Bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const EEncodingError& Error) {
+            EXPECT_STREQ(Error.what(), "No mapping for the Unicode character exists in the target multi-byte code page");
+        }
+    }
+}
+
+TEST(SvgText, LoadSvgTextReportsFilesItCannotOpen)
+{
+    TScratchDir Dir;
+    const struct {
+        std::string Path;
+        std::string Message;
+    } Cases[] = {
+        {"", "Cannot open file \"\". No such file or directory"},
+        {Dir / "missing.svg", "Cannot open file \"" + (Dir / "missing.svg") + "\". No such file or directory"},
+        {Dir.Path(), "Cannot open file \"" + Dir.Path() + "\". Is a directory"},
+    };
+    for (const auto& Case : Cases) {
+        try {
+            LoadSvgText(Case.Path);
+            ADD_FAILURE() << "no error for " << Case.Path;
+        } catch (const EFileOpenError& Error) {
+            EXPECT_EQ(Error.what(), Case.Message);
+        }
+    }
+}
+
+TEST(SvgText, LoadSvgTextReadsTheWholeFile)
+{
+    TScratchDir Dir;
+    const std::string Big(300000, 'x');
+    WriteBytes(Dir / "big.svg", Big);
+    EXPECT_EQ(LoadSvgText(Dir / "big.svg").size(), Big.size() + 2);
+}
+
+TEST(SvgText, DecodeSvgBytesPrefersUtf8ThenFallsBackToWindows1252)
+{
+    const struct {
+        std::string Bytes;
+        std::string Utf8;
+    } Cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\xEF\xBB\xBF" "a\r\nb", "a\r\nb"},
+        {std::string("\xFF\xFE" "a\0\x00\xD8", 6), "a\xEF\xBF\xBD"},
+        {"\xEF\xBB\xBF" "a\xFF", "a\xEF\xBF\xBD"},
+        // Overlong form and a cut-off sequence are not UTF-8.
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"a\xE2\x82", "a\xC3\xA2\xE2\x80\x9A"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(DecodeSvgBytes(Case.Bytes), Case.Utf8);
+}
+
+} // namespace
+} // namespace quillmere::detail

@@ -1,0 +1,28 @@
+// Scratch folders and file helpers for the converter's tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillmere::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TScratchDir {
+public:
+    TScratchDir();
+    ~TScratchDir();
+    TScratchDir(const TScratchDir&) = delete;
+    TScratchDir& operator=(const TScratchDir&) = delete;
+    const std::string& Path() const { return Dir; }
+    // Path of Name inside the folder.
+    std::string operator/(std::string_view Name) const { return Dir + "/" + std::string(Name); }
+
+private:
+    std::string Dir;
+};
+
+void WriteBytes(const std::string& Path, std::string_view Bytes);
+std::string ReadBytes(const std::string& Path);
+std::string DataPath(std::string_view Name);
+
+} // namespace quillmere::test

@@ -1,0 +1,57 @@
+#include "XmlText.h"
+
+#include <gtest/gtest.h>
+
+namespace quillmere::detail {
+namespace {
+
+TEST(XmlText, DecodeAttributeValueReadsReferencesAndWhiteSpace)
+{
+    const struct {
+        std::u16string_view Raw;
+        std::u16string_view Value;
+    } Cases[] = {
+        {u"M0&#32;0", u"M0 0"},
+        {u"&amp;&lt;&gt;&quot;&apos;", u"&<>\"'"},
+        {u"&#x41;&#65;&#x1F600;", u"AA\U0001F600"},
+        {u"a\r\nb\tc\nd", u"a b c d"},
+        {u"&#10;", u"\n"},
+        // Not references: left as written.
+        {u"a & b", u"a & b"},
+        {u"&nbsp;&#;&#x;&#xZZ;&#99999999;", u"&nbsp;&#;&#x;&#xZZ;&#99999999;"},
+        {u"&amp", u"&amp"},
+        {u"&amp;amp;", u"&amp;"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(DecodeAttributeValue(Case.Raw), Case.Value);
+}
+
+TEST(XmlText, FindForbiddenXmlCharNamesTheFirstOne)
+{
+    const struct {
+        std::u16string Value;
+        std::optional<char32_t> Bad;
+    } Cases[] = {
+        {u"M0 0\t\r\n", std::nullopt},
+        {u"\U0001F600\uFFFD\uE000", std::nullopt},
+        {std::u16string(u"a\0b", 3), U'\0'},
+        {u"a\x01\x02", 0x01},
+        {u"\x1F", 0x1F},
+        {u"\uFFFE", 0xFFFE},
+        {u"\uFFFF", 0xFFFF},
+        {std::u16string(1, char16_t(0xD800)) + u"x", 0xD800},
+        {std::u16string(1, char16_t(0xDC00)), 0xDC00},
+        {u"ok" + std::u16string(1, char16_t(0xDBFF)), 0xDBFF},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(FindForbiddenXmlChar(Case.Value), Case.Bad);
+}
+
+TEST(XmlText, ToUtf8EncodesPairsAndReplacesLoneSurrogates)
+{
+    EXPECT_EQ(ToUtf8(u"a\u00E9\u20AC\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+} // namespace
+} // namespace quillmere::detail

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Every fixture's three drawables must compile and link with Android's resource tools.
+set -eu
+convert=$1
+data=$2
+framework=/usr/share/android-framework-res/framework-res.apk
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/out" "$work/res/drawable"
+"$convert" --output-dir "$work/out" "$data"/*.svg >/dev/null
+count=0
+for xml in "$work/out"/*.xml; do
+    name=$(basename "$xml" | tr 'A-Z.' 'a-z.' | tr -c 'a-z0-9_.\n' '_')
+    cp "$xml" "$work/res/drawable/$name"
+    count=$((count + 1))
+done
+cat >"$work/AndroidManifest.xml" <<'MANIFEST'
+<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="dev.quillmere.check" />
+MANIFEST
+aapt2 compile --dir "$work/res" -o "$work/compiled.zip"
+aapt2 link -I "$framework" --manifest "$work/AndroidManifest.xml" -o "$work/check.apk" "$work/compiled.zip"
+echo "$count passed, 0 failed"

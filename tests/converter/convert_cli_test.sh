@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Drives quillmere-convert as a build script would: outputs, messages and exit status.
+set -u
+convert=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() { # name, then a command that must succeed
+    local name=$1; shift
+    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+
+# run ARGS...: sets status, out, err
+run() {
+    "$convert" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+cp "$data/icon.svg" "$work/logo.dark.svg"
+run "$work/logo.dark.svg"
+check "converts beside the input" test "$status" = 0
+check "prints the three paths in order" test "$out" = "$work/logo.dark_Foreground.xml
+$work/logo.dark_Monochrome.xml
+$work/logo.dark_Background.xml"
+check "background is 308 bytes" test "$(stat -c %s "$work/logo.dark_Background.xml")" = 308
+
+mkdir "$work/res"
+run --fill "money green" --output-dir "$work/res" "$data/icon.svg"
+check "fill by name, case-insensitive" grep -q 'android:fillColor="#C0DCC0"' "$work/res/icon_Foreground.xml"
+run --fill=#12aBcD --output-dir="$work/res" "$data/icon.svg"
+check "fill as #RRGGBB" grep -q 'android:fillColor="#12ABCD"' "$work/res/icon_Foreground.xml"
+run --fill "Button Face" --output-dir "$work/res" "$data/icon.svg"
+check "system colour resolved" grep -q 'android:fillColor="#D4D0C8"' "$work/res/icon_Foreground.xml"
+
+# A failing input is reported, the next one still converted, and existing outputs stay.
+echo precious >"$work/res/missing_Foreground.xml"
+printf '\xef\xbb\xbf<path d="\xff"/>' >"$work/badmark.svg"
+echo precious >"$work/badmark_Foreground.xml"
+mkdir "$work/folder.svg"
+run "$work/missing.svg" "" "$work/folder.svg" "$work/badmark.svg" "$data/tricky.svg" --output-dir "$work/res"
+check "failure gives status 1" test "$status" = 1
+check "missing file named" grep -qxF "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory" "$work/err"
+check "empty path named" grep -qxF 'quillmere-convert: Cannot open file "". No such file or directory' "$work/err"
+check "folder named" grep -qxF "quillmere-convert: Cannot open file \"$work/folder.svg\". Is a directory" "$work/err"
+check "encoding error" grep -qxF "quillmere-convert: No mapping for the Unicode character exists in the target multi-byte code page" "$work/err"
+check "next input converted" test "$out" = "$work/res/tricky_Foreground.xml
+$work/res/tricky_Monochrome.xml
+$work/res/tricky_Background.xml"
+check "existing output untouched" test "$(cat "$work/res/missing_Foreground.xml")" = precious
+check "existing output beside input untouched" test "$(cat "$work/badmark_Foreground.xml")" = precious
+
+run --output-dir "$work/nowhere" "$data/icon.svg"
+check "missing output folder: status 1" test "$status" = 1
+check "missing output folder: named" grep -qF "Cannot create file \"$work/nowhere/icon_Foreground.xml\". No such file or directory" "$work/err"
+
+for args in "--bogus x.svg" "--fill chartreuse-ish x.svg" "--fill #12345 x.svg" "--fill Custom... x.svg" "" "--fill"; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage error for '$args'" test "$status" = 2
+    check "usage hint for '$args'" grep -q "Try 'quillmere-convert --help'" "$work/err"
+    check "one error line for '$args'" test "$(wc -l <"$work/err")" = 2
+done
+
+run --help
+check "--help" test "$status" = 0
+check "--help shows usage" grep -q "^Usage: quillmere-convert" "$work/out"
+run --version
+check "--version" grep -qE "^quillmere-convert [0-9]+\.[0-9]+" "$work/out"
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]
