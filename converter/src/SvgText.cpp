@@ -119,34 +119,59 @@ std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)
     return Out;
 }
 
+// The text with every line ended by CR LF, the last included: CR LF, a lone CR and a
+// lone LF each end one line. Units are mapped to UTF-16 by Map on the way, so a
+// single-byte file is decoded and normalised in one pass into a buffer of exact size.
+template <typename TUnit, typename TMap>
+std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
+{
+    std::size_t Added = 0;
+    for (std::size_t I = 0; I < In.size(); ++I) {
+        if (In[I] == TUnit('\r')) {
+            if (I + 1 < In.size() && In[I + 1] == TUnit('\n'))
+                ++I;
+            else
+                ++Added;
+        } else if (In[I] == TUnit('\n')) {
+            ++Added;
+        }
+    }
+    const bool OpenLastLine = !In.empty() && In.back() != TUnit('\r') && In.back() != TUnit('\n');
+    std::u16string Out(In.size() + Added + (OpenLastLine ? 2 : 0), u'\0');
+    char16_t* To = Out.data();
+    for (std::size_t I = 0; I < In.size(); ++I) {
+        const TUnit C = In[I];
+        if (C == TUnit('\r') || C == TUnit('\n')) {
+            if (C == TUnit('\r') && I + 1 < In.size() && In[I + 1] == TUnit('\n'))
+                ++I;
+            *To++ = u'\r';
+            *To++ = u'\n';
+        } else {
+            *To++ = Map(C);
+        }
+    }
+    if (OpenLastLine) {
+        *To++ = u'\r';
+        *To++ = u'\n';
+    }
+    return Out;
+}
+
+std::u16string NormaliseLineEnds(std::u16string_view In)
+{
+    return NormaliseLineEnds(In, [](char16_t C) { return C; });
+}
+
+std::u16string DecodeCp1252Lines(std::string_view Bytes)
+{
+    return NormaliseLineEnds(Bytes, [](char Byte) { return FromCp1252(static_cast<unsigned char>(Byte)); });
+}
+
 std::u16string DecodeCp1252(std::string_view Bytes)
 {
     std::u16string Out(Bytes.size(), u'\0');
     for (std::size_t I = 0; I < Bytes.size(); ++I)
         Out[I] = FromCp1252(static_cast<unsigned char>(Bytes[I]));
-    return Out;
-}
-
-// CR LF, a lone CR and a lone LF each end a line; every line, the last included,
-// then ends in CR LF.
-std::u16string NormaliseLineEnds(std::u16string_view Text)
-{
-    std::u16string Out;
-    Out.reserve(Text.size() + Text.size() / 32 + 2);
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        const char16_t C = Text[I];
-        if (C == u'\r') {
-            if (I + 1 < Text.size() && Text[I + 1] == u'\n')
-                ++I;
-            Out += u"\r\n";
-        } else if (C == u'\n') {
-            Out += u"\r\n";
-        } else {
-            Out += C;
-        }
-    }
-    if (!Text.empty() && Text.back() != u'\r' && Text.back() != u'\n')
-        Out += u"\r\n";
     return Out;
 }
 
@@ -171,7 +196,7 @@ std::u16string DecodeSvgFileText(std::string_view Bytes)
     case TBom::None:
         break;
     }
-    return NormaliseLineEnds(DecodeCp1252(Bytes));
+    return DecodeCp1252Lines(Bytes);
 }
 
 std::u16string LoadSvgText(const std::string& SvgPath)
