@@ -1,78 +1,49 @@
 #include "SvgScanner.h"
 
 #include "AndroidColor.h"
-#include "Pattern.h"
+#include "PatternScan.h"
 #include "XmlText.h"
 
 namespace quillmere::detail {
 
 namespace {
 
-// The id must be the element's first attribute and the stop colour must follow on the
-// same line: ".*?" stops at a line break, so a gradient whose stops sit on later lines
-// contributes nothing.
-const TPattern& GradientPattern()
-{
-    static const TPattern Pattern(u"<(linearGradient|stop)\\s+id=\"([^\"]+)\"\\s+.*?stop-color=\"([^\"]+)\"");
-    return Pattern;
-}
-
-const TPattern& PathTagPattern()
-{
-    static const TPattern Pattern(u"<path\\b([^>]*)\\/?>");
-    return Pattern;
-}
-
-// Whole attribute names only: "id=" must not pass for "d=", nor "data-fill=" for "fill=".
-const TPattern& PathDataPattern()
-{
-    static const TPattern Pattern(u"(?<=\\s)d=\"([^\"]+)\"");
-    return Pattern;
-}
-
-const TPattern& FillPattern()
-{
-    static const TPattern Pattern(u"(?<=\\s)fill=\"([^\"]+)\"");
-    return Pattern;
-}
-
-std::optional<std::u16string> FirstGroup(const TPattern& Pattern, std::u16string_view Tag)
-{
-    TMatch Match;
-    if (!Pattern.FindFirst(Tag, Match))
-        return std::nullopt;
-    return DecodeAttributeValue(Match.Group(Tag, 1));
-}
-
 constexpr std::u16string_view GradientReferencePrefix = u"url(#";
 constexpr std::string_view UnresolvedGradientColor = "#FF000000";
 
+// Whole attribute names only: "id=" must not pass for "d=", nor "data-fill=" for "fill=".
+std::optional<std::u16string> DecodedAttribute(std::u16string_view Tag, std::u16string_view LowerName)
+{
+    if (const auto Value = ScanAttributeValue(Tag, LowerName))
+        return DecodeAttributeValue(*Value);
+    return std::nullopt;
+}
+
 } // namespace
 
+// Only a gradient whose id is its first attribute and whose stop colour follows on the
+// same line is seen; a later id replaces an earlier one.
 GradientColorMap CollectGradientColors(std::u16string_view Text)
 {
     GradientColorMap Map;
-    GradientPattern().ForEachMatch(Text, [&](const TMatch& Match) {
-        Map.insert_or_assign(DecodeAttributeValue(Match.Group(Text, 2)), DecodeAttributeValue(Match.Group(Text, 3)));
-    });
+    for (const TGradientMatch& Match : ScanGradients(Text))
+        Map.insert_or_assign(DecodeAttributeValue(Match.Id), DecodeAttributeValue(Match.Color));
     return Map;
 }
 
 std::vector<std::u16string_view> FindPathTags(std::u16string_view Text)
 {
-    std::vector<std::u16string_view> Tags;
-    PathTagPattern().ForEachMatch(Text, [&](const TMatch& Match) { Tags.push_back(Match.Group(Text, 0)); });
-    return Tags;
+    return ScanPathTags(Text);
 }
 
 std::optional<std::u16string> ExtractPathData(std::u16string_view Tag)
 {
-    return FirstGroup(PathDataPattern(), Tag);
+    return DecodedAttribute(Tag, u"d");
 }
 
 std::optional<std::u16string> ExtractFill(std::u16string_view Tag)
 {
-    return FirstGroup(FillPattern(), Tag);
+    return DecodedAttribute(Tag, u"fill");
 }
 
 std::string ResolveFillColor(std::u16string_view Fill, const GradientColorMap& Map, TColor FillColor)

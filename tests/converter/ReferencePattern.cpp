@@ -1,4 +1,4 @@
-#include "Pattern.h"
+#include "ReferencePattern.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace quillmere::detail {
+namespace quillmere::test {
 
 namespace {
 
@@ -121,4 +121,32 @@ bool TPattern::TScan::Next(TMatch& Match)
     return true;
 }
 
-} // namespace quillmere::detail
+std::vector<detail::TGradientMatch> ReferenceGradients(std::u16string_view Text)
+{
+    static const TPattern Pattern(u"<(linearGradient|stop)\\s+id=\"([^\"]+)\"\\s+.*?stop-color=\"([^\"]+)\"");
+    std::vector<detail::TGradientMatch> Matches;
+    Pattern.ForEachMatch(Text, [&](const TMatch& Match) { Matches.push_back({Match.Group(Text, 2), Match.Group(Text, 3)}); });
+    return Matches;
+}
+
+std::vector<std::u16string_view> ReferencePathTags(std::u16string_view Text)
+{
+    static const TPattern Pattern(u"<path\\b([^>]*)\\/?>");
+    std::vector<std::u16string_view> Tags;
+    Pattern.ForEachMatch(Text, [&](const TMatch& Match) { Tags.push_back(Match.Group(Text, 0)); });
+    return Tags;
+}
+
+std::optional<std::u16string_view> ReferenceAttributeValue(std::u16string_view Tag, std::u16string_view LowerName)
+{
+    static const TPattern Data(u"(?<=\\s)d=\"([^\"]+)\"");
+    static const TPattern Fill(u"(?<=\\s)fill=\"([^\"]+)\"");
+    if (LowerName != u"d" && LowerName != u"fill")
+        throw std::logic_error("no reference pattern for this attribute");
+    TMatch Match;
+    if (!(LowerName == u"d" ? Data : Fill).FindFirst(Tag, Match))
+        return std::nullopt;
+    return Match.Group(Tag, 1);
+}
+
+} // namespace quillmere::test

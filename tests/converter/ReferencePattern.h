@@ -1,11 +1,16 @@
-// A compiled search pattern over UTF-16 text, matched without re-checking the text.
+// The converter's four searches as PCRE2 patterns, matched one call per match: the
+// reference the hand-written scanner must agree with.
 #pragma once
 
+#include "PatternScan.h"
+
 #include <cstddef>
+#include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
-namespace quillmere::detail {
+namespace quillmere::test {
 
 // One match: the whole match and its capture groups as offsets into the subject.
 struct TMatch {
@@ -63,4 +68,9 @@ private:
     int GroupCount;
 };
 
-} // namespace quillmere::detail
+// Match lists of the four patterns, from PCRE2.
+std::vector<detail::TGradientMatch> ReferenceGradients(std::u16string_view Text);
+std::vector<std::u16string_view> ReferencePathTags(std::u16string_view Text);
+std::optional<std::u16string_view> ReferenceAttributeValue(std::u16string_view Tag, std::u16string_view LowerName);
+
+} // namespace quillmere::test
