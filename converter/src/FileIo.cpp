@@ -26,10 +26,7 @@ std::string Reason(int Error)
     throw EFileOpenError("Cannot open file \"" + Path + "\". " + Reason(Error));
 }
 
-[[noreturn]] void ThrowWriteError(const std::string& Path, int Error)
-{
-    throw EFileWriteError("Cannot create file \"" + Path + "\". " + Reason(Error));
-}
+constexpr std::size_t BufferSize = 1 << 16;
 
 class TFileDescriptor {
 public:
@@ -42,13 +39,6 @@ public:
     TFileDescriptor(const TFileDescriptor&) = delete;
     TFileDescriptor& operator=(const TFileDescriptor&) = delete;
     int Get() const { return Fd; }
-    // Closes now so that a failing close is seen; the destructor then does nothing.
-    int Close()
-    {
-        const int Rc = ::close(Fd);
-        Fd = -1;
-        return Rc;
-    }
 
 private:
     int Fd;
@@ -111,33 +101,79 @@ std::string ReadFileBytes(const std::string& Path)
     return Bytes;
 }
 
-void ReplaceFile(const std::string& Path, std::string_view Bytes)
+TReplacingFile::TReplacingFile(std::string Target) : Path(std::move(Target))
 {
     if (Path.empty())
-        ThrowWriteError(Path, ENOENT);
+        Fail(ENOENT);
     const std::size_t Slash = Path.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? std::string(".") : Path.substr(0, Slash + 1);
     const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-    if (Name.empty())
-        ThrowWriteError(Path, EISDIR);
     struct stat Existing {};
-    if (::stat(Path.c_str(), &Existing) == 0 && S_ISDIR(Existing.st_mode))
-        ThrowWriteError(Path, EISDIR);
-
-    std::string TempPath = (Slash == std::string::npos ? std::string() : Folder) + "." + Name + ".XXXXXX";
-    TFileDescriptor File(::mkostemp(TempPath.data(), O_CLOEXEC));
-    if (File.Get() < 0)
-        ThrowWriteError(Path, errno);
-    const auto Fail = [&](int Error) {
-        ::unlink(TempPath.c_str());
-        ThrowWriteError(Path, Error);
-    };
-    if (::fchmod(File.Get(), TargetMode(Path)) != 0 || !WriteAll(File.Get(), Bytes) || ::fsync(File.Get()) != 0)
+    if (Name.empty() || (::stat(Path.c_str(), &Existing) == 0 && S_ISDIR(Existing.st_mode)))
+        Fail(EISDIR);
+    // A hidden name in the target's own folder, so the rename never crosses file systems.
+    TempPath = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + "." + Name + ".XXXXXX";
+    Fd = ::mkostemp(TempPath.data(), O_CLOEXEC);
+    if (Fd < 0) {
+        TempPath.clear();
         Fail(errno);
-    if (File.Close() != 0)
+    }
+    if (::fchmod(Fd, TargetMode(Path)) != 0)
+        Fail(errno);
+    Buffer.reserve(BufferSize);
+}
+
+TReplacingFile::~TReplacingFile()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+    if (!TempPath.empty())
+        ::unlink(TempPath.c_str());
+}
+
+void TReplacingFile::Write(std::string_view Bytes)
+{
+    if (Buffer.size() + Bytes.size() > BufferSize)
+        Flush();
+    if (Bytes.size() >= BufferSize) {
+        if (!WriteAll(Fd, Bytes))
+            Fail(errno);
+        return;
+    }
+    Buffer.append(Bytes);
+}
+
+void TReplacingFile::Flush()
+{
+    if (!WriteAll(Fd, Buffer))
+        Fail(errno);
+    Buffer.clear();
+}
+
+void TReplacingFile::Commit()
+{
+    Flush();
+    // On disk before the rename, so a crash leaves the old file or the new one, never an empty one.
+    if (::fsync(Fd) != 0)
+        Fail(errno);
+    const int Rc = ::close(Fd);
+    Fd = -1;
+    if (Rc != 0)
         Fail(errno);
     if (::rename(TempPath.c_str(), Path.c_str()) != 0)
         Fail(errno);
+    TempPath.clear();
+}
+
+void TReplacingFile::Fail(int Error)
+{
+    throw EFileWriteError("Cannot create file \"" + Path + "\". " + Reason(Error));
+}
+
+void ReplaceFile(const std::string& Path, std::string_view Bytes)
+{
+    TReplacingFile File(Path);
+    File.Write(Bytes);
+    File.Commit();
 }
 
 } // namespace quillmere::detail

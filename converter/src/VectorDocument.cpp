@@ -2,6 +2,8 @@
 #include "SvgScanner.h"
 #include "XmlText.h"
 
+#include <exception>
+
 namespace quillmere {
 
 namespace detail {
@@ -21,17 +23,35 @@ pugi::xml_node AppendPathElement(TVectorDocument& Doc)
     return Path;
 }
 
-class TStringWriter : public pugi::xml_writer {
+// Hands pugixml's output to the file; an error waits until pugixml has returned,
+// since its writer interface has no way to stop it.
+class TFileWriter : public pugi::xml_writer {
 public:
-    void write(const void* Data, size_t Size) override { Bytes.append(static_cast<const char*>(Data), Size); }
-    std::string Bytes;
+    explicit TFileWriter(TReplacingFile& File) : File(File) {}
+    void write(const void* Data, size_t Size) override
+    {
+        if (Error)
+            return;
+        try {
+            File.Write(std::string_view(static_cast<const char*>(Data), Size));
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+    std::exception_ptr Error;
+
+private:
+    TReplacingFile& File;
 };
 
 void SaveDocument(const TVectorDocument& Doc, const std::string& XmlPath)
 {
-    TStringWriter Writer;
+    TReplacingFile File(XmlPath);
+    TFileWriter Writer(File);
     Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    ReplaceFile(XmlPath, Writer.Bytes);
+    if (Writer.Error)
+        std::rethrow_exception(Writer.Error);
+    File.Commit();
 }
 
 // Path data as it will be written; a character XML cannot carry fails the whole
