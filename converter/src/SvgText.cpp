@@ -2,6 +2,8 @@
 #include "SvgScanner.h"
 #include "XmlText.h"
 
+#include <algorithm>
+
 namespace quillmere {
 
 namespace {
@@ -121,39 +123,49 @@ std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)
 
 // The text with every line ended by CR LF, the last included: CR LF, a lone CR and a
 // lone LF each end one line. Units are mapped to UTF-16 by Map on the way, so a
-// single-byte file is decoded and normalised in one pass into a buffer of exact size.
+// single-byte file is decoded and normalised in one pass. The result is reserved at
+// its exact size and filled through a small buffer: a text of tens of megabytes is
+// written once, never zero-filled first nor grown by copying.
 template <typename TUnit, typename TMap>
 std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
 {
-    std::size_t Added = 0;
-    for (std::size_t I = 0; I < In.size(); ++I) {
-        if (In[I] == TUnit('\r')) {
-            if (I + 1 < In.size() && In[I + 1] == TUnit('\n'))
-                ++I;
-            else
-                ++Added;
-        } else if (In[I] == TUnit('\n')) {
-            ++Added;
-        }
+    const std::size_t Size = In.size();
+    std::size_t Crs = 0;
+    std::size_t Lfs = 0;
+    std::size_t CrLfs = 0;
+    for (std::size_t I = 0; I < Size; ++I) {
+        Crs += In[I] == TUnit('\r');
+        Lfs += In[I] == TUnit('\n');
     }
-    const bool OpenLastLine = !In.empty() && In.back() != TUnit('\r') && In.back() != TUnit('\n');
-    std::u16string Out(In.size() + Added + (OpenLastLine ? 2 : 0), u'\0');
-    char16_t* To = Out.data();
-    for (std::size_t I = 0; I < In.size(); ++I) {
-        const TUnit C = In[I];
-        if (C == TUnit('\r') || C == TUnit('\n')) {
-            if (C == TUnit('\r') && I + 1 < In.size() && In[I + 1] == TUnit('\n'))
+    for (std::size_t I = 1; I < Size; ++I)
+        CrLfs += (In[I - 1] == TUnit('\r')) & (In[I] == TUnit('\n'));
+    const bool OpenLastLine = Size > 0 && In.back() != TUnit('\r') && In.back() != TUnit('\n');
+    std::u16string Out;
+    // Each lone CR or LF grows by one unit; a CR LF pair stays two.
+    Out.reserve(Size + (Crs - CrLfs) + (Lfs - CrLfs) + (OpenLastLine ? 2 : 0));
+
+    constexpr std::size_t Step = 2048;
+    char16_t Chunk[2 * Step + 2];
+    for (std::size_t Begin = 0; Begin < Size;) {
+        const std::size_t End = std::min(Size, Begin + Step);
+        char16_t* To = Chunk;
+        std::size_t I = Begin;
+        for (; I < End; ++I) {
+            const TUnit C = In[I];
+            if (C != TUnit('\r') && C != TUnit('\n')) {
+                *To++ = Map(C);
+                continue;
+            }
+            if (C == TUnit('\r') && I + 1 < Size && In[I + 1] == TUnit('\n'))
                 ++I;
             *To++ = u'\r';
             *To++ = u'\n';
-        } else {
-            *To++ = Map(C);
         }
+        Out.append(Chunk, static_cast<std::size_t>(To - Chunk));
+        Begin = I;
     }
-    if (OpenLastLine) {
-        *To++ = u'\r';
-        *To++ = u'\n';
-    }
+    if (OpenLastLine)
+        Out.append(u"\r\n");
     return Out;
 }
 

@@ -1,5 +1,6 @@
 #include "XmlText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillmere::detail {
@@ -65,6 +66,9 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 std::u16string DecodeAttributeValue(std::u16string_view Value)
 {
+    const auto Plain = [](char16_t C) { return C != u'&' && C != u'\r' && C != u'\n' && C != u'\t'; };
+    if (std::all_of(Value.begin(), Value.end(), Plain))
+        return std::u16string(Value);
     std::u16string Out;
     Out.reserve(Value.size());
     std::size_t I = 0;
@@ -132,32 +136,33 @@ std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value)
 
 std::string ToUtf8(std::u16string_view Value)
 {
-    std::string Out;
-    Out.reserve(Value.size());
+    std::string Out(Value.size() * 3, '\0');
+    char* To = Out.data();
     for (std::size_t I = 0; I < Value.size(); ++I) {
         char32_t C = Value[I];
+        if (C < 0x80) {
+            *To++ = static_cast<char>(C);
+            continue;
+        }
         if (IsHighSurrogate(Value[I]) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1])) {
             C = 0x10000 + ((C - 0xD800) << 10) + (Value[I + 1] - 0xDC00);
             ++I;
         } else if (C >= 0xD800 && C <= 0xDFFF) {
             C = 0xFFFD;
         }
-        if (C < 0x80) {
-            Out += static_cast<char>(C);
-        } else if (C < 0x800) {
-            Out += static_cast<char>(0xC0 | (C >> 6));
-            Out += static_cast<char>(0x80 | (C & 0x3F));
+        if (C < 0x800) {
+            *To++ = static_cast<char>(0xC0 | (C >> 6));
         } else if (C < 0x10000) {
-            Out += static_cast<char>(0xE0 | (C >> 12));
-            Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            Out += static_cast<char>(0x80 | (C & 0x3F));
+            *To++ = static_cast<char>(0xE0 | (C >> 12));
+            *To++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
         } else {
-            Out += static_cast<char>(0xF0 | (C >> 18));
-            Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-            Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            Out += static_cast<char>(0x80 | (C & 0x3F));
+            *To++ = static_cast<char>(0xF0 | (C >> 18));
+            *To++ = static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+            *To++ = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
         }
+        *To++ = static_cast<char>(0x80 | (C & 0x3F));
     }
+    Out.resize(static_cast<std::size_t>(To - Out.data()));
     return Out;
 }
 
