@@ -1,0 +1,118 @@
+#include <Dialogs.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmere;
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Quillmere")); }
+
+    void errorTextEndsWithAFullStop_data()
+    {
+        QTest::addColumn<QString>("Message");
+        QTest::addColumn<QString>("Shown");
+        QTest::newRow("letter") << QStringLiteral("Path is empty") << QStringLiteral("Path is empty.");
+        QTest::newRow("digit") << QStringLiteral("code 5") << QStringLiteral("code 5.");
+        QTest::newRow("bracket") << QStringLiteral("not found\n[/a/b]") << QStringLiteral("not found\n[/a/b].");
+        QTest::newRow("slash, just above the full stop") << QStringLiteral("/tmp/") << QStringLiteral("/tmp/.");
+        QTest::newRow("non-ASCII letter") << QStringLiteral("Grün") << QStringLiteral("Grün.");
+        QTest::newRow("full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
+        QTest::newRow("hyphen, just below") << QStringLiteral("a -") << QStringLiteral("a -");
+        QTest::newRow("parenthesis") << QStringLiteral("(x)") << QStringLiteral("(x)");
+        QTest::newRow("quote") << QStringLiteral("Cannot create file \"/a\"") << QStringLiteral("Cannot create file \"/a\"");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void errorTextEndsWithAFullStop()
+    {
+        QFETCH(QString, Message);
+        QFETCH(QString, Shown);
+        QCOMPARE(ErrorBoxText(Message), Shown);
+    }
+
+    void messageBoxes_data()
+    {
+        QTest::addColumn<bool>("Error");
+        QTest::addColumn<int>("Icon");
+        QTest::newRow("info") << false << int(QMessageBox::NoIcon);
+        QTest::newRow("error") << true << int(QMessageBox::Critical);
+    }
+    void messageBoxes()
+    {
+        QFETCH(bool, Error);
+        QFETCH(int, Icon);
+        const auto Box = Error ? MakeErrorBox(nullptr, QStringLiteral("Text <b>")) : MakeInfoBox(nullptr, QStringLiteral("Text <b>"));
+        QCOMPARE(int(Box->icon()), Icon);
+        QCOMPARE(Box->windowTitle(), QStringLiteral("Quillmere"));
+        QCOMPARE(Box->text(), QStringLiteral("Text <b>"));
+        QCOMPARE(Box->textFormat(), Qt::PlainText);
+        QCOMPARE(Box->buttons().size(), 1);
+        QAbstractButton* Ok = Box->button(QMessageBox::Ok);
+        QVERIFY(Ok);
+        QCOMPARE(Ok->text(), QStringLiteral("OK"));
+        QCOMPARE(Box->defaultButton(), Ok);
+
+        Box->open();
+        QTest::keyClick(Box.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!Box->isVisible());
+        QCOMPARE(Box->clickedButton(), Ok);
+    }
+
+    void openDialogLooks()
+    {
+        const auto Dialog = MakeOpenDialog(nullptr, QString());
+        QVERIFY(Dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(Dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(Dialog->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(Dialog->windowTitle(), QStringLiteral("Open"));
+        QCOMPARE(Dialog->nameFilters(), QStringList{QStringLiteral("All Files (*)")});
+        auto* Encodings = Dialog->findChild<QComboBox*>(QStringLiteral("EncodingComboBox"));
+        QVERIFY(Encodings);
+        QStringList Names;
+        for (int Index = 0; Index < Encodings->count(); ++Index)
+            Names << Encodings->itemText(Index);
+        QCOMPARE(Names, (QStringList{"ANSI", "ASCII", "Unicode", "Big Endian Unicode", "UTF-8", "UTF-7"}));
+        QCOMPARE(Encodings->currentText(), QStringLiteral("ANSI"));
+    }
+
+    void openDialogAcceptsATypedNameOfNoFile()
+    {
+        QTemporaryDir Dir;
+        const auto Dialog = MakeOpenDialog(nullptr, QString());
+        Dialog->setDirectory(Dir.path());
+        Dialog->open();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(Name);
+        QTest::keyClicks(Name, QStringLiteral("new-logo.svg"));
+        QTest::keyClick(Name, Qt::Key_Return);
+        QTRY_COMPARE(Dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(Dialog->selectedFiles(), QStringList{Dir.filePath(QStringLiteral("new-logo.svg"))});
+    }
+
+    void openDialogFillsInThePreviousChoice()
+    {
+        QTemporaryDir Dir;
+        const QString Previous = Dir.filePath(QStringLiteral("logo.svg"));
+        const auto Dialog = MakeOpenDialog(nullptr, Previous);
+        QCOMPARE(Dialog->directory().absolutePath(), Dir.path());
+        Dialog->open();
+        auto* Name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(Name);
+        QCOMPARE(Name->text(), QStringLiteral("logo.svg"));
+        QTest::keyClick(Name, Qt::Key_Return);
+        QTRY_COMPARE(Dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(Dialog->selectedFiles(), QStringList{Previous});
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,423 @@
+#include "FakeDialogs.h"
+
+#include <ColorBox.h>
+#include <MainFormU.h>
+#include <SvgPreview.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace quillmere;
+using quillmere::test::TFakeDialogs;
+
+namespace {
+
+// A blue square filling the canvas, and in its corner one path without fill, which
+// "Convert" gives the picked colour.
+const QByteArray SquareSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">\n"
+                              "<rect width=\"100\" height=\"100\" fill=\"#0000ff\"/>\n"
+                              "<path d=\"M0 0h4v4H0z\"/>\n"
+                              "</svg>\n";
+
+class TWindow {
+public:
+    TWindow()
+    {
+        auto Fake = std::make_unique<TFakeDialogs>();
+        Dialogs = Fake.get();
+        Form = std::make_unique<TMainForm>(std::move(Fake));
+    }
+
+    template <typename T = QWidget>
+    T* Control(const char* Name) const
+    {
+        T* Found = Form->findChild<T*>(QLatin1String(Name));
+        if (!Found)
+            qFatal("no control %s", Name);
+        return Found;
+    }
+    QString Text(const char* Name) const { return Control<QLineEdit>(Name)->text(); }
+    TSvgPreview* Preview() const { return Control<TSvgPreview>("SkSvg1"); }
+    TColorBox* Colors() const { return Control<TColorBox>("ColorBox1"); }
+    void Click(const char* Name) const { QTest::mouseClick(Control<QPushButton>(Name), Qt::LeftButton); }
+    void Open(const QString& Path) const
+    {
+        Dialogs->OpenAnswers.push_back(Path);
+        Click("btnOpenSvg");
+    }
+    // The preview's own pixels, without the window behind it.
+    QImage PreviewPixels() const
+    {
+        QImage Image(Preview()->size(), QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::transparent);
+        Preview()->render(&Image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return Image;
+    }
+    QRgb PreviewCentre() const { return PreviewPixels().pixel(80, 79); }
+
+    TFakeDialogs* Dialogs;
+    std::unique_ptr<TMainForm> Form;
+};
+
+QString WriteFile(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes)
+{
+    QFile File(Dir.filePath(Name));
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size())
+        qFatal("cannot write %s", qPrintable(File.fileName()));
+    return File.fileName();
+}
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+bool IsBlank(const QImage& Image)
+{
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (qAlpha(Image.pixel(X, Y)) != 0)
+                return false;
+    return true;
+}
+
+void ChooseFromList(TColorBox* Box, const QString& Name)
+{
+    Box->showPopup();
+    QAbstractItemView* View = Box->view();
+    QTRY_VERIFY(View->isVisible());
+    const QModelIndex Index = View->model()->index(Box->findText(Name, Qt::MatchExactly), 0);
+    View->scrollTo(Index);
+    QTest::mouseClick(View->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(), View->visualRect(Index).center());
+    QTRY_VERIFY(!View->isVisible());
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setKeyboardInputInterval(24 * 60 * 60 * 1000); }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<QString>("Kind");
+        QTest::addColumn<QRect>("Geometry");
+        QTest::addColumn<QString>("Text");
+        QTest::newRow("lblColor") << "lblColor" << "QLabel" << QRect(16, 203, 152, 15)
+                                  << "Fill Color (if original missing)";
+        QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(0, 332, 722, 15)
+                                << "This util app should be useful for making adaptive icons for Delphi Android.";
+        QTest::newRow("SkSvg1") << "SkSvg1" << "quillmere::TSvgPreview" << QRect(16, 24, 161, 158) << QString();
+        QTest::newRow("Bevel1") << "Bevel1" << "QFrame" << QRect(16, 24, 163, 159) << QString();
+        QTest::newRow("btnOpenSvg") << "btnOpenSvg" << "QPushButton" << QRect(624, 40, 75, 25) << "Open SVG";
+        QTest::newRow("txtInputFile") << "txtInputFile" << "QLineEdit" << QRect(208, 41, 393, 23) << "Input File";
+        QTest::newRow("txtOuputXml") << "txtOuputXml" << "QLineEdit" << QRect(208, 105, 491, 23)
+                                     << "Output XML Drawable Foreground";
+        QTest::newRow("btnConvert") << "btnConvert" << "QPushButton" << QRect(639, 301, 75, 25) << "Convert";
+        QTest::newRow("ColorBox1") << "ColorBox1" << "quillmere::TColorBox" << QRect(16, 224, 163, 22) << "Black";
+        QTest::newRow("txtOutputBackgroundFile") << "txtOutputBackgroundFile" << "QLineEdit" << QRect(208, 167, 491, 23)
+                                                 << "Output XML Drawable Background";
+        QTest::newRow("txtOutputMonochrome") << "txtOutputMonochrome" << "QLineEdit" << QRect(208, 224, 491, 23)
+                                             << "Output XML Drawable Monochrome";
+    }
+    // For an edit, Text is its caption, in a label 15 pixels high directly above it; the edit itself is empty.
+    void controls()
+    {
+        QFETCH(QString, Name);
+        QFETCH(QString, Kind);
+        QFETCH(QRect, Geometry);
+        QFETCH(QString, Text);
+        TWindow Window;
+        QWidget* Control = Window.Control(qPrintable(Name));
+        QCOMPARE(QString::fromLatin1(Control->metaObject()->className()), Kind);
+        QCOMPARE(Control->geometry(), Geometry);
+        QCOMPARE(Control->parentWidget(), Window.Form.get());
+        if (auto* Label = qobject_cast<QLabel*>(Control))
+            QCOMPARE(Label->text(), Text);
+        if (auto* Button = qobject_cast<QPushButton*>(Control))
+            QCOMPARE(Button->text(), Text);
+        if (auto* Box = qobject_cast<TColorBox*>(Control))
+            QCOMPARE(Box->currentText(), Text);
+        if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
+            QVERIFY(Edit->isReadOnly());
+            QVERIFY(Edit->text().isEmpty());
+            const QList<QLabel*> Captions = Window.Form->findChildren<QLabel*>();
+            const auto Caption = std::find_if(Captions.begin(), Captions.end(), [Edit](QLabel* L) { return L->buddy() == Edit; });
+            QVERIFY(Caption != Captions.end());
+            QCOMPARE((*Caption)->text(), Text);
+            QCOMPARE((*Caption)->geometry(), QRect(Geometry.left(), Geometry.top() - 15, Geometry.width(), 15));
+        }
+    }
+
+    void window()
+    {
+        TWindow Window;
+        TMainForm& Form = *Window.Form;
+        QCOMPARE(Form.windowTitle(), QStringLiteral("Quillmere"));
+        QCOMPARE(Form.size(), QSize(722, 347));
+        QCOMPARE(Form.minimumSize(), Form.maximumSize());
+        const Qt::WindowFlags Flags = Form.windowFlags();
+        QVERIFY(Flags & Qt::WindowCloseButtonHint);
+        QVERIFY(Flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(Flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(Form.font().families().value(0), QStringLiteral("Segoe UI"));
+        QCOMPARE(Form.font().pointSize(), 9);
+        QVERIFY(!Window.Control("Label1")->isEnabled());
+        const QPoint Offset = Form.geometry().center() - Form.screen()->availableGeometry().center();
+        QVERIFY2(Offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(Offset.x()).arg(Offset.y())));
+    }
+
+    void tabOrder()
+    {
+        TWindow Window;
+        QStringList Order;
+        QWidget* Widget = Window.Control("btnOpenSvg");
+        do {
+            if (Widget->focusPolicy() & Qt::TabFocus)
+                Order << Widget->objectName();
+            Widget = Widget->nextInFocusChain();
+        } while (Widget != Window.Control("btnOpenSvg"));
+        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "ColorBox1",
+                                     "txtOutputBackgroundFile", "txtOutputMonochrome"}));
+    }
+
+    void startsWithBlackAndAnEmptyPreview()
+    {
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.Form.get()));
+        QCOMPARE(Window.Colors()->Selected(), clBlack);
+        QCOMPARE(Window.Preview()->OverrideColor(), TAlphaColor(0));
+        QVERIFY(Window.Preview()->Source().empty());
+        QVERIFY(IsBlank(Window.PreviewPixels()));
+        QVERIFY(Window.Dialogs->Errors.isEmpty());
+    }
+
+    void openShowsPathsAndPreview()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.dark.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        QCOMPARE(Window.Dialogs->OpenPrevious, QStringList{QString()});
+        QCOMPARE(Window.Text("txtInputFile"), Svg);
+        QCOMPARE(Window.Text("txtOuputXml"), Dir.filePath(QStringLiteral("logo.dark_Foreground.xml")));
+        QCOMPARE(Window.Text("txtOutputBackgroundFile"), Dir.filePath(QStringLiteral("logo.dark_Background.xml")));
+        QCOMPARE(Window.Text("txtOutputMonochrome"), Dir.filePath(QStringLiteral("logo.dark_Monochrome.xml")));
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+        QVERIFY(Window.Dialogs->Errors.isEmpty());
+    }
+
+    void cancelKeepsTheEarlierChoice()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        Window.Click("btnOpenSvg");
+        QCOMPARE(Window.Dialogs->OpenPrevious, (QStringList{QString(), Svg}));
+        QCOMPARE(Window.Text("txtInputFile"), Svg);
+        QCOMPARE(Window.Text("txtOuputXml"), Dir.filePath(QStringLiteral("logo_Foreground.xml")));
+        QCOMPARE(Window.Preview()->ParseCount(), 1);
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+    }
+
+    void typedNameOfNoFileFillsThePathsThenFails()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        const QString Missing = Dir.filePath(QStringLiteral("typed"));
+        TWindow Window;
+        Window.Open(Svg);
+        Window.Open(Missing);
+        QCOMPARE(Window.Text("txtInputFile"), Missing);
+        QCOMPARE(Window.Text("txtOuputXml"), Missing + QStringLiteral("_Foreground.xml"));
+        QCOMPARE(Window.Dialogs->Errors, QStringList{QStringLiteral("The specified file was not found\n[%1].").arg(Missing)});
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+    }
+
+    void sameFileTwiceIsNotParsedAgain()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        Window.Open(Svg);
+        QCOMPARE(Window.Preview()->ParseCount(), 1);
+        WriteFile(Dir, QStringLiteral("logo.svg"), QByteArray(SquareSvg).replace("#0000ff", "#00ff00"));
+        Window.Open(Svg);
+        QCOMPARE(Window.Preview()->ParseCount(), 2);
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0xFF, 0));
+    }
+
+    void convertWritesThreeFilesAndSaysSuccess()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
+        QVERIFY2(Foreground.contains("android:fillColor=\"#FF0000\""), Foreground.constData());
+        QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Monochrome.xml"))).contains("<vector"));
+        QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Background.xml"))).contains("#FFFFFF"));
+    }
+
+    void convertFailures_data()
+    {
+        QTest::addColumn<QString>("Blocked");
+        QTest::addColumn<QString>("Error");
+        QTest::addColumn<QStringList>("Written");
+        QTest::newRow("nothing opened") << QString() << QStringLiteral("Cannot open file \"\". No such file or directory.")
+                                        << QStringList();
+        QTest::newRow("input gone") << QStringLiteral("logo.svg")
+                                    << QStringLiteral("Cannot open file \"%1/logo.svg\". No such file or directory.")
+                                    << QStringList();
+        QTest::newRow("foreground") << QStringLiteral("logo_Foreground.xml")
+                                    << QStringLiteral("Cannot create file \"%1/logo_Foreground.xml\". Is a directory.")
+                                    << QStringList();
+        QTest::newRow("monochrome") << QStringLiteral("logo_Monochrome.xml")
+                                    << QStringLiteral("Cannot create file \"%1/logo_Monochrome.xml\". Is a directory.")
+                                    << QStringList{QStringLiteral("logo_Foreground.xml")};
+        QTest::newRow("background") << QStringLiteral("logo_Background.xml")
+                                    << QStringLiteral("Cannot create file \"%1/logo_Background.xml\"")
+                                    << QStringList{QStringLiteral("logo_Foreground.xml"), QStringLiteral("logo_Monochrome.xml")};
+    }
+    // Blocked names the file that cannot be read (removed) or written (a folder stands in its place).
+    void convertFailures()
+    {
+        QFETCH(QString, Blocked);
+        QFETCH(QString, Error);
+        QFETCH(QStringList, Written);
+        QTemporaryDir Dir;
+        TWindow Window;
+        if (!Blocked.isEmpty()) {
+            Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+            if (Blocked.endsWith(QLatin1String(".svg")))
+                QVERIFY(QFile::remove(Dir.filePath(Blocked)));
+            else
+                QVERIFY(QDir(Dir.path()).mkdir(Blocked));
+        }
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList{Error.contains(QLatin1String("%1")) ? Error.arg(Dir.path()) : Error});
+        QVERIFY(Window.Dialogs->Infos.isEmpty());
+        QStringList Files = QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QCOMPARE(Files, Written);
+        QVERIFY(Window.Control("btnConvert")->isEnabled());
+    }
+
+    void colourChangeRecoloursThePreview_data()
+    {
+        QTest::addColumn<QString>("Typed");
+        QTest::addColumn<int>("Key");
+        QTest::addColumn<QRgb>("Centre");
+        QTest::newRow("typed") << QStringLiteral("lime") << 0 << qRgb(0, 0xFF, 0);
+        QTest::newRow("arrow key") << QString() << int(Qt::Key_Down) << qRgb(0x80, 0, 0);
+        QTest::newRow("None") << QStringLiteral("none") << 0 << qRgb(0xFF, 0xFF, 0xFF);
+        QTest::newRow("Default") << QStringLiteral("default") << 0 << qRgb(0, 0, 0);
+    }
+    void colourChangeRecoloursThePreview()
+    {
+        QFETCH(QString, Typed);
+        QFETCH(int, Key);
+        QFETCH(QRgb, Centre);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.Form.get()));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        QTest::keyClicks(Window.Colors(), Typed);
+        if (Key)
+            QTest::keyClick(Window.Colors(), Qt::Key(Key));
+        const QImage Shown = Window.Preview()->grab().toImage();
+        QCOMPARE(Shown.pixel(Shown.width() / 2, Shown.height() / 2), Centre);
+    }
+
+    // The preview shows what "Convert" will write, not the colour index read as red.
+    void systemColourPreviewsAsWritten()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        QTest::keyClicks(Window.Colors(), QStringLiteral("button f"));
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Button Face"));
+        const QColor Written = TColorBox::ToQColor(ResolveSystemColor(Window.Colors()->Selected()));
+        QCOMPARE(Window.Preview()->OverrideColor(), TAlphaColor(Written.rgba()));
+        QCOMPARE(Window.PreviewCentre(), Written.rgb());
+        Window.Click("btnConvert");
+        QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")))
+                    .contains("android:fillColor=\"" + Written.name().toUpper().toLatin1() + "\""));
+    }
+
+    void customColourAcceptedThenCancelled()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.Form.get()));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        Window.Dialogs->ColorAnswers = {QColor(0x12, 0x34, 0x56), QColor()};
+
+        ChooseFromList(Window.Colors(), QStringLiteral("Custom..."));
+        QCOMPARE(Window.PreviewCentre(), qRgb(0x12, 0x34, 0x56));
+        ChooseFromList(Window.Colors(), QStringLiteral("Custom..."));
+        QCOMPARE(Window.Dialogs->ColorInitial, (QList<QColor>{QColor(Qt::black), QColor(0x12, 0x34, 0x56)}));
+        QCOMPARE(Window.PreviewCentre(), qRgb(0x12, 0x34, 0x56));
+        QCOMPARE(Window.Colors()->Selected(), TColor(0x563412));
+    }
+
+    void droppedSvgIsOpened_data()
+    {
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<bool>("Taken");
+        QTest::newRow("svg") << QStringLiteral("logo.svg") << true;
+        QTest::newRow("upper-case extension") << QStringLiteral("LOGO.SVG") << true;
+        QTest::newRow("other file") << QStringLiteral("logo.png") << false;
+    }
+    void droppedSvgIsOpened()
+    {
+        QFETCH(QString, Name);
+        QFETCH(bool, Taken);
+        QTemporaryDir Dir;
+        const QString Path = WriteFile(Dir, Name, SquareSvg);
+        TWindow Window;
+        QMimeData Data;
+        Data.setUrls({QUrl::fromLocalFile(Path)});
+        QDragEnterEvent Enter(QPoint(300, 300), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.Form.get(), &Enter);
+        QCOMPARE(Enter.isAccepted(), Taken);
+        if (!Taken)
+            return;
+        QDropEvent Drop(QPointF(300, 300), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Window.Form.get(), &Drop);
+        QVERIFY(Drop.isAccepted());
+        QTRY_COMPARE(Window.Text("txtInputFile"), Path);
+        QCOMPARE(Window.Text("txtOutputMonochrome"), Dir.filePath(QFileInfo(Name).completeBaseName() + "_Monochrome.xml"));
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+
+        Window.Click("btnOpenSvg");
+        QCOMPARE(Window.Dialogs->OpenPrevious, QStringList{Path});
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

@@ -1,0 +1,220 @@
+#include <SvgPreview.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace quillmere;
+
+namespace {
+
+QByteArray Square(const char* Fill)
+{
+    return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' height='10' fill='") +
+           Fill + "'/></svg>";
+}
+
+QImage Render(const QByteArray& Svg, QSize Size, TAlphaColor Override = 0)
+{
+    return TSvgDocument(Svg.toStdString()).Render(Size, 1, Override);
+}
+
+bool IsBlank(const QImage& Image)
+{
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (qAlpha(Image.pixel(X, Y)) != 0)
+                return false;
+    return true;
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect Drawn(const QImage& Image)
+{
+    QRect Box;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            if (qAlpha(Image.pixel(X, Y)) != 0)
+                Box |= QRect(X, Y, 1, 1);
+    return Box;
+}
+
+} // namespace
+
+class SvgPreviewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitsAndCentres_data()
+    {
+        QTest::addColumn<QByteArray>("Svg");
+        QTest::addColumn<QRect>("Expected");
+        const QByteArray Head = R"(<svg xmlns="http://www.w3.org/2000/svg" )";
+        const QByteArray Body = R"(><rect width="100%" height="100%" fill="red"/></svg>)";
+        QTest::newRow("wide view box") << Head + R"(viewBox="0 0 200 100")" + Body << QRect(0, 25, 100, 50);
+        QTest::newRow("tall view box") << Head + R"(viewBox="0 0 50 100")" + Body << QRect(25, 0, 50, 100);
+        QTest::newRow("small absolute size is scaled up") << Head + R"(width="20" height="10")" + Body << QRect(0, 25, 100, 50);
+        QTest::newRow("view box meets inside the absolute size")
+            << Head + R"(width="10" height="20" viewBox="0 0 100 100")" + Body << QRect(25, 25, 50, 50);
+        QTest::newRow("relative size falls back to view box")
+            << Head + R"(width="100%" height="50%" viewBox="0 0 100 20")" + Body << QRect(0, 40, 100, 20);
+        QTest::newRow("clip path shapes the outline")
+            << Head + R"(viewBox="0 0 100 100"><clipPath id="c"><rect x="30" y="40" width="20" height="10"/></clipPath>)"
+                      "<rect width='100' height='100' fill='red' clip-path='url(#c)'/></svg>"
+            << QRect(30, 40, 20, 10);
+        QTest::newRow("neither size nor view box") << Head + Body << QRect();
+        QTest::newRow("zero width") << Head + R"(width="0" height="10" viewBox="0 0 10 10")" + Body << QRect();
+        QTest::newRow("not an SVG") << QByteArray("hello") << QRect();
+        QTest::newRow("broken XML") << Head + R"(viewBox="0 0 10 10"><rect)" << QRect();
+        QTest::newRow("empty") << QByteArray() << QRect();
+    }
+    void fitsAndCentres()
+    {
+        QFETCH(QByteArray, Svg);
+        QFETCH(QRect, Expected);
+        QCOMPARE(Drawn(Render(Svg, QSize(100, 100))), Expected);
+    }
+
+    void silhouetteKeepsCoverage()
+    {
+        const QByteArray Svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)"
+                               R"(<circle cx="20" cy="20" r="15" fill="#3366cc" fill-opacity="0.5"/>)"
+                               R"(<rect x="2" y="2" width="8" height="8" fill="yellow"/></svg>)";
+        const QImage Own = Render(Svg, QSize(40, 40)).convertToFormat(QImage::Format_ARGB32);
+        const QImage Tinted = Render(Svg, QSize(40, 40), 0xFFFF0000).convertToFormat(QImage::Format_ARGB32);
+        for (int Y = 0; Y < 40; ++Y) {
+            for (int X = 0; X < 40; ++X) {
+                const QRgb Pixel = Tinted.pixel(X, Y);
+                QCOMPARE(qAlpha(Pixel), qAlpha(Own.pixel(X, Y)));
+                if (qAlpha(Pixel) != 0)
+                    QCOMPARE(qRgb(qRed(Pixel), qGreen(Pixel), qBlue(Pixel)), qRgb(255, 0, 0));
+            }
+        }
+        QCOMPARE(qAlpha(Tinted.pixel(20, 20)), 128);
+        QCOMPARE(Tinted.pixel(5, 5), qRgba(255, 0, 0, 255));
+    }
+
+    void drawsAtDevicePixelRatio()
+    {
+        const QImage Image = TSvgDocument(Square("blue").toStdString()).Render(QSize(30, 20), 2, 0);
+        QCOMPARE(Image.size(), QSize(60, 40));
+        QCOMPARE(Image.devicePixelRatio(), 2.0);
+        QCOMPARE(Drawn(Image), QRect(10, 0, 40, 40));
+    }
+
+    void widgetPaintsPictureAndForgetsItForUnusableText()
+    {
+        TSvgPreview Preview;
+        Preview.resize(20, 20);
+        Preview.SetSource(Square("lime").toStdString());
+        Preview.SetOverrideColor(0xFF0000FF);
+        QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
+
+        Preview.SetSource("<svg/>");
+        QImage Image(20, 20, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::transparent);
+        Preview.render(&Image, QPoint(), QRegion(), QWidget::RenderFlags());
+        QVERIFY(IsBlank(Image));
+    }
+
+    void sameTextIsNotParsedAgain()
+    {
+        TSvgPreview Preview;
+        Preview.SetSource(Square("red").toStdString());
+        Preview.SetSource(Square("red").toStdString());
+        QCOMPARE(Preview.ParseCount(), 1);
+        Preview.SetSource(Square("blue").toStdString());
+        QCOMPARE(Preview.ParseCount(), 2);
+    }
+
+    void loadDecodesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("Bytes");
+        const QByteArray Svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><title>Grün</title>)"
+                               R"(<rect width="1" height="1"/></svg>)";
+        const QByteArray Utf8 = Svg;
+        QByteArray Cp1252 = Svg;
+        Cp1252.replace("ü", "\xFC");
+        QByteArray Utf16Le("\xFF\xFE", 2);
+        QByteArray Utf16Be("\xFE\xFF", 2);
+        for (const QChar Char : QString::fromUtf8(Svg)) {
+            Utf16Le.append(char(Char.unicode() & 0xFF)).append(char(Char.unicode() >> 8));
+            Utf16Be.append(char(Char.unicode() >> 8)).append(char(Char.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-8 without byte-order mark") << Utf8;
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + Utf8;
+        QTest::newRow("Windows-1252") << Cp1252;
+        QTest::newRow("UTF-16 little-endian") << Utf16Le;
+        QTest::newRow("UTF-16 big-endian") << Utf16Be;
+    }
+    void loadDecodesTheFile()
+    {
+        QFETCH(QByteArray, Bytes);
+        QTemporaryDir Dir;
+        QFile File(Dir.filePath("icon.svg"));
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        File.write(Bytes);
+        File.close();
+
+        TSvgPreview Preview;
+        Preview.resize(10, 10);
+        Preview.LoadFromFile(File.fileName());
+        QVERIFY(QString::fromStdString(Preview.Source()).contains(QStringLiteral("<title>Grün</title>")));
+        QCOMPARE(Preview.grab().toImage().pixel(5, 5), qRgb(0, 0, 0));
+    }
+
+    void loadRejectsBadPaths_data()
+    {
+        QTest::addColumn<QString>("Path");
+        QTest::addColumn<QString>("Message");
+        const QString Root = QDir::tempPath() + QStringLiteral("/quillmere-no-such-folder-") + QString::number(::getpid());
+        const QString Here = QDir::currentPath();
+        QTest::newRow("empty") << QString() << QStringLiteral("Path is empty");
+        const QString WithNul = Here + QStringLiteral("/a") + QChar(u'\0') + QStringLiteral("b.svg");
+        QTest::newRow("NUL") << WithNul << QStringLiteral("Invalid characters in path\n[%1/a\\0b.svg]").arg(Here);
+        QTest::newRow("missing folder") << Root + QStringLiteral("/logo.svg")
+                                        << QStringLiteral("The specified path was not found\n[%1/logo.svg]").arg(Root);
+        QTest::newRow("missing file") << Here + QStringLiteral("/no-such-logo.svg")
+                                      << QStringLiteral("The specified file was not found\n[%1/no-such-logo.svg]").arg(Here);
+        QTest::newRow("folder") << Here << QStringLiteral("The specified file was not found\n[%1]").arg(Here);
+    }
+    void loadRejectsBadPaths()
+    {
+        QFETCH(QString, Path);
+        QFETCH(QString, Message);
+        TSvgPreview Preview;
+        Preview.SetSource(Square("red").toStdString());
+        try {
+            Preview.LoadFromFile(Path);
+            QFAIL("no error");
+        } catch (const EPathError& Error) {
+            QCOMPARE(QString::fromStdString(Error.what()), Message);
+        }
+        QCOMPARE(Preview.Source(), Square("red").toStdString());
+    }
+
+    void loadReportsAnUnreadableFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        QTemporaryDir Dir;
+        QFile File(Dir.filePath("locked.svg"));
+        QVERIFY(File.open(QIODevice::WriteOnly));
+        File.close();
+        QVERIFY(File.setPermissions(QFileDevice::Permissions()));
+        TSvgPreview Preview;
+        try {
+            Preview.LoadFromFile(File.fileName());
+            QFAIL("no error");
+        } catch (const EFileOpenError& Error) {
+            QCOMPARE(QString::fromStdString(Error.what()),
+                     QStringLiteral("Cannot open file \"%1\". Permission denied").arg(File.fileName()));
+        }
+    }
+};
+
+QTEST_MAIN(SvgPreviewTest)
+#include "SvgPreviewTest.moc"

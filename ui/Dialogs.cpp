@@ -1,0 +1,98 @@
+#include "Dialogs.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quillmere {
+
+namespace {
+
+std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon Icon, QWidget* Parent, const QString& Text)
+{
+    auto Box = std::make_unique<QMessageBox>(Icon, QGuiApplication::applicationDisplayName(), Text,
+                                             QMessageBox::Ok, Parent);
+    Box->setDefaultButton(QMessageBox::Ok);
+    Box->setEscapeButton(QMessageBox::Ok);
+    // A path in a message may contain "<"; it must be shown as it is, not taken for markup.
+    Box->setTextFormat(Qt::PlainText);
+    return Box;
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Previous)
+{
+    auto Dialog = std::make_unique<QFileDialog>(Parent);
+    Dialog->setObjectName(QStringLiteral("OpenTextFileDialog1"));
+    Dialog->setOption(QFileDialog::DontUseNativeDialog);
+    Dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog->setFileMode(QFileDialog::AnyFile);
+    if (!Previous.isEmpty())
+        Dialog->selectFile(Previous);
+
+    // The non-native dialog lays itself out in a grid; the list goes in a row of its own below the file type.
+    if (auto* Grid = qobject_cast<QGridLayout*>(Dialog->layout())) {
+        auto* Label = new QLabel(QStringLiteral("Encoding:"), Dialog.get());
+        auto* Encodings = new QComboBox(Dialog.get());
+        Encodings->setObjectName(QStringLiteral("EncodingComboBox"));
+        for (const char* Name : EncodingNames)
+            Encodings->addItem(QString::fromLatin1(Name));
+        Encodings->setCurrentIndex(0);
+        Label->setBuddy(Encodings);
+        const int Row = Grid->rowCount();
+        Grid->addWidget(Label, Row, 0);
+        Grid->addWidget(Encodings, Row, 1);
+    }
+    return Dialog;
+}
+
+std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text)
+{
+    return MakeBox(QMessageBox::NoIcon, Parent, Text);
+}
+
+std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* Parent, const QString& Text)
+{
+    return MakeBox(QMessageBox::Critical, Parent, Text);
+}
+
+QString ErrorBoxText(const QString& Message)
+{
+    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
+        return Message + QLatin1Char('.');
+    return Message;
+}
+
+std::optional<QString> TQtDialogs::GetOpenFileName(QWidget* Parent, const QString& Previous)
+{
+    const auto Dialog = MakeOpenDialog(Parent, Previous);
+    if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return Dialog->selectedFiles().constFirst();
+}
+
+std::optional<QColor> TQtDialogs::GetColor(QWidget* Parent, const QColor& Initial)
+{
+    const QColor Chosen = QColorDialog::getColor(Initial, Parent, QString(), QColorDialog::DontUseNativeDialog);
+    if (!Chosen.isValid())
+        return std::nullopt;
+    return Chosen;
+}
+
+void TQtDialogs::ShowInfo(QWidget* Parent, const QString& Text)
+{
+    MakeInfoBox(Parent, Text)->exec();
+}
+
+void TQtDialogs::ShowError(QWidget* Parent, const QString& Text)
+{
+    MakeErrorBox(Parent, Text)->exec();
+}
+
+} // namespace quillmere

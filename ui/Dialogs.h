@@ -1,0 +1,53 @@
+// The dialogs the window asks the user through. TMainForm and TColorBox talk to
+// them only via TDialogs, so a test can answer them without a person.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace quillmere {
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // Path of the SVG to open, or nothing when cancelled; Previous is filled in when not empty.
+    virtual std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) = 0;
+    // The accepted colour, or nothing when cancelled.
+    virtual std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) = 0;
+    virtual void ShowInfo(QWidget* Parent, const QString& Text) = 0;
+    virtual void ShowError(QWidget* Parent, const QString& Text) = 0;
+};
+
+// Qt's own dialogs, never the desktop's: only those carry the dark theme and the encoding list.
+class TQtDialogs : public TDialogs {
+public:
+    std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) override;
+    std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) override;
+    void ShowInfo(QWidget* Parent, const QString& Text) override;
+    void ShowError(QWidget* Parent, const QString& Text) override;
+};
+
+// Entries of the open dialog's "Encoding:" list. The choice is shown for familiarity
+// only: the SVG's encoding is detected from its bytes.
+inline constexpr const char* EncodingNames[] = {"ANSI", "ASCII", "Unicode", "Big Endian Unicode", "UTF-8", "UTF-7"};
+
+// The open dialog, not yet shown: any file name, even of a file that does not exist,
+// with an "Encoding:" list below the file type and Previous preselected.
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Previous);
+
+// Boxes with one OK button that is default and answers Esc, captioned with the application title.
+std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text);
+std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* Parent, const QString& Text);
+
+// An error message as the error box shows it: a full stop is added when the
+// last character's code lies above that of ".", so "]" or a letter gets one, ")" does not.
+QString ErrorBoxText(const QString& Message);
+
+} // namespace quillmere

@@ -1,0 +1,193 @@
+#include "MainFormU.h"
+
+#include "ColorBox.h"
+#include "SvgPreview.h"
+
+#include <quillmere/SvgXmlConverter.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+
+namespace quillmere {
+
+namespace {
+
+constexpr int ClientWidth = 722;
+constexpr int ClientHeight = 347;
+constexpr int CaptionHeight = 15;
+
+// A drop is taken only when it is one local SVG file, as "Open SVG" would pick.
+QString DroppedSvg(const QMimeData* Data)
+{
+    const QList<QUrl> Urls = Data->urls();
+    if (Urls.size() != 1 || !Urls.front().isLocalFile())
+        return QString();
+    const QString Path = Urls.front().toLocalFile();
+    return Path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? Path : QString();
+}
+
+} // namespace
+
+TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      FDialogs(std::move(Dialogs))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Quillmere"));
+    setFixedSize(ClientWidth, ClientHeight);
+    // The layout is measured for Segoe UI; where it is missing, fonts of about its width keep the texts whole.
+    QFont Font(QStringLiteral("Segoe UI"), 9);
+    Font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Selawik"), QStringLiteral("Liberation Sans")});
+    setFont(Font);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+
+    lblColor = new QLabel(QStringLiteral("Fill Color (if original missing)"), this);
+    lblColor->setObjectName(QStringLiteral("lblColor"));
+    lblColor->setGeometry(16, 203, 152, 15);
+
+    Label1 = new QLabel(QStringLiteral("This util app should be useful for making adaptive icons for Delphi Android."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(0, ClientHeight - 15, ClientWidth, 15);
+    Label1->setEnabled(false);
+
+    SkSvg1 = new TSvgPreview(this);
+    SkSvg1->setObjectName(QStringLiteral("SkSvg1"));
+    SkSvg1->setGeometry(16, 24, 161, 158);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setGeometry(16, 24, 163, 159);
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel1->setLineWidth(1);
+    Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    btnOpenSvg = new QPushButton(QStringLiteral("Open SVG"), this);
+    btnOpenSvg->setObjectName(QStringLiteral("btnOpenSvg"));
+    btnOpenSvg->setGeometry(624, 40, 75, 25);
+
+    txtInputFile = AddLabeledEdit("txtInputFile", QStringLiteral("Input File"), QRect(208, 41, 393, 23));
+    txtOuputXml = AddLabeledEdit("txtOuputXml", QStringLiteral("Output XML Drawable Foreground"), QRect(208, 105, 491, 23));
+
+    btnConvert = new QPushButton(QStringLiteral("Convert"), this);
+    btnConvert->setObjectName(QStringLiteral("btnConvert"));
+    btnConvert->setGeometry(639, 301, 75, 25);
+
+    ColorBox1 = new TColorBox(*FDialogs, this);
+    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    ColorBox1->setGeometry(16, 224, 163, 22);
+
+    txtOutputBackgroundFile =
+        AddLabeledEdit("txtOutputBackgroundFile", QStringLiteral("Output XML Drawable Background"), QRect(208, 167, 491, 23));
+    txtOutputMonochrome =
+        AddLabeledEdit("txtOutputMonochrome", QStringLiteral("Output XML Drawable Monochrome"), QRect(208, 224, 491, 23));
+
+    QWidget::setTabOrder(btnOpenSvg, txtInputFile);
+    QWidget::setTabOrder(txtInputFile, txtOuputXml);
+    QWidget::setTabOrder(txtOuputXml, btnConvert);
+    QWidget::setTabOrder(btnConvert, ColorBox1);
+    QWidget::setTabOrder(ColorBox1, txtOutputBackgroundFile);
+    QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
+    btnOpenSvg->setFocus();
+
+    connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
+    connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
+    connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
+
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() = default;
+
+QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry)
+{
+    auto* Edit = new QLineEdit(this);
+    Edit->setObjectName(QLatin1String(Name));
+    Edit->setGeometry(Geometry);
+    Edit->setReadOnly(true);
+    Edit->setAccessibleName(Caption);
+    // A read-only edit would still take dropped text; the drop belongs to the window.
+    Edit->setAcceptDrops(false);
+
+    auto* Label = new QLabel(Caption, this);
+    Label->setObjectName(QLatin1String(Name) + QStringLiteral("Label"));
+    Label->setGeometry(Geometry.left(), Geometry.top() - CaptionHeight, Geometry.width(), CaptionHeight);
+    Label->setBuddy(Edit);
+    return Edit;
+}
+
+void TMainForm::btnOpenSvgClick()
+{
+    const std::optional<QString> Path = FDialogs->GetOpenFileName(this, txtInputFile->text());
+    if (Path)
+        OpenSvg(*Path);
+}
+
+void TMainForm::OpenSvg(const QString& Path)
+{
+    txtInputFile->setText(Path);
+    const TOutputPaths Outputs = DeriveOutputPaths(Path.toStdString());
+    txtOuputXml->setText(QString::fromStdString(Outputs.Foreground));
+    txtOutputBackgroundFile->setText(QString::fromStdString(Outputs.Background));
+    txtOutputMonochrome->setText(QString::fromStdString(Outputs.Monochrome));
+    try {
+        SkSvg1->LoadFromFile(Path);
+    } catch (const std::exception& Error) {
+        ShowError(Error.what());
+    }
+}
+
+void TMainForm::btnConvertClick()
+{
+    const std::string Input = txtInputFile->text().toStdString();
+    const std::string Background = txtOutputBackgroundFile->text().toStdString();
+    try {
+        if (!ConvertForeground(Input, txtOuputXml->text().toStdString(), ColorBox1->Selected()) ||
+            !ConvertMonochrome(Input, txtOutputMonochrome->text().toStdString()))
+            return;
+        if (!CreateBackground(Background, clWhite)) {
+            ShowError(("Cannot create file \"" + Background + "\"").c_str());
+            return;
+        }
+        FDialogs->ShowInfo(this, QStringLiteral("Success"));
+    } catch (const std::exception& Error) {
+        ShowError(Error.what());
+    }
+}
+
+void TMainForm::ColorBox1Change()
+{
+    // The preview shows the colour that will be written, so a system colour is resolved first.
+    SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+}
+
+void TMainForm::ShowError(const char* Message)
+{
+    FDialogs->ShowError(this, ErrorBoxText(QString::fromUtf8(Message)));
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (!DroppedSvg(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event)
+{
+    const QString Path = DroppedSvg(Event->mimeData());
+    if (Path.isEmpty())
+        return;
+    Event->acceptProposedAction();
+    // The file manager waits for the drop to finish; an error box must not keep it waiting.
+    QMetaObject::invokeMethod(this, [this, Path] { OpenSvg(Path); }, Qt::QueuedConnection);
+}
+
+} // namespace quillmere

@@ -1,0 +1,55 @@
+// The program's one window: pick an SVG, see the three output paths and a preview, convert.
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quillmere {
+
+class TColorBox;
+class TSvgPreview;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(std::unique_ptr<TDialogs> Dialogs = std::make_unique<TQtDialogs>(), QWidget* Parent = nullptr);
+    ~TMainForm() override;
+
+public Q_SLOTS:
+    void btnOpenSvgClick();
+    void btnConvertClick();
+    void ColorBox1Change();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // What "Open SVG" does once a path is chosen: show the paths, then load the preview.
+    void OpenSvg(const QString& Path);
+    QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
+    void ShowError(const char* Message);
+
+    std::unique_ptr<TDialogs> FDialogs;
+    QLabel* lblColor;
+    QLabel* Label1;
+    TSvgPreview* SkSvg1;
+    QFrame* Bevel1;
+    QPushButton* btnOpenSvg;
+    QLineEdit* txtInputFile;
+    QLineEdit* txtOuputXml;
+    QPushButton* btnConvert;
+    TColorBox* ColorBox1;
+    QLineEdit* txtOutputBackgroundFile;
+    QLineEdit* txtOutputMonochrome;
+};
+
+} // namespace quillmere

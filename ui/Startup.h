@@ -1,0 +1,24 @@
+// What the program sets up before its window appears.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace quillmere {
+
+class TDialogs;
+
+inline constexpr const char* StyleName = "Windows11 Polar Dark";
+
+// The caption of message boxes, taken from the executable: its file name up to the
+// first ".", first letter upper-case, the rest lower-case ("Quillmere" for .../quillmere).
+QString ApplicationTitle(const QString& ExecutablePath);
+
+// Switches every control and Qt's own dialogs to the named theme compiled into the program.
+// When there is none by that name, tells the user and leaves the system's look.
+bool ApplyStyle(const QString& Name, TDialogs& Dialogs);
+
+// The program's icon, drawn from its SVG at the sizes a desktop asks for.
+QIcon ApplicationIcon();
+
+} // namespace quillmere
