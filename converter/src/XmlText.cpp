@@ -136,7 +136,20 @@ std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value)
 
 std::string ToUtf8(std::u16string_view Value)
 {
-    std::string Out(Value.size() * 3, '\0');
+    // Sized exactly first: a value can be tens of megabytes.
+    std::size_t Size = 0;
+    for (std::size_t I = 0; I < Value.size(); ++I) {
+        const char16_t C = Value[I];
+        if (C < 0x80)
+            Size += 1;
+        else if (C < 0x800)
+            Size += 2;
+        else if (IsHighSurrogate(C) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1]))
+            Size += 4, ++I;
+        else
+            Size += 3;
+    }
+    std::string Out(Size, '\0');
     char* To = Out.data();
     for (std::size_t I = 0; I < Value.size(); ++I) {
         char32_t C = Value[I];
@@ -162,7 +175,6 @@ std::string ToUtf8(std::u16string_view Value)
         }
         *To++ = static_cast<char>(0x80 | (C & 0x3F));
     }
-    Out.resize(static_cast<std::size_t>(To - Out.data()));
     return Out;
 }
 

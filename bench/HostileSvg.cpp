@@ -1,0 +1,71 @@
+#include "HostileSvg.h"
+
+namespace quillmere::bench {
+
+namespace {
+
+constexpr const char* Head = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
+constexpr const char* Tail = "</svg>\n";
+
+std::string Unit(THostileShape Shape, std::size_t I)
+{
+    const std::string N = std::to_string(I);
+    switch (Shape) {
+    case THostileShape::GradientsStyledOnOneLine:
+        return "<linearGradient id=\"g" + N + "\" style=\"stop-color:#3ddc84\"/>";
+    case THostileShape::PathTagsClosedAtTheEnd:
+        return "<path d=\"M" + N + " 0h1\" ";
+    case THostileShape::OneHugePathData:
+        return "l1 " + N + " ";
+    case THostileShape::FillsNamingMissingGradients:
+        return "<path d=\"M0 0h1v1\" fill=\"url(#missing" + N + ")\"/>\n";
+    case THostileShape::Utf16WithUnpairedSurrogates:
+        return "<path d=\"M0 0h1v" + N + "\" fill=\"#3ddc84\"/>\n<!-- \x01 -->\n";
+    }
+    return {};
+}
+
+// UTF-16 little-endian with a byte-order mark; each \x01 becomes an unpaired high surrogate.
+std::string ToUtf16WithSurrogates(const std::string& Text)
+{
+    std::string Bytes = "\xFF\xFE";
+    Bytes.reserve(2 + 2 * Text.size());
+    for (const char C : Text) {
+        if (C == '\x01') {
+            Bytes += '\x00';
+            Bytes += '\xD8';
+        } else {
+            Bytes += C;
+            Bytes += '\0';
+        }
+    }
+    return Bytes;
+}
+
+} // namespace
+
+std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
+{
+    std::string Svg = Head;
+    if (Shape == THostileShape::OneHugePathData)
+        Svg += "<path fill=\"#3ddc84\" d=\"M0 0 ";
+    for (std::size_t I = 0; I < Count; ++I)
+        Svg += Unit(Shape, I);
+    if (Shape == THostileShape::OneHugePathData)
+        Svg += "z\"/>";
+    if (Shape == THostileShape::GradientsStyledOnOneLine)
+        Svg += "<path d=\"M0 0h1\" fill=\"url(#g0)\"/>";
+    if (Shape == THostileShape::PathTagsClosedAtTheEnd)
+        Svg += ">";
+    Svg += "\n";
+    Svg += Tail;
+    return Shape == THostileShape::Utf16WithUnpairedSurrogates ? ToUtf16WithSurrogates(Svg) : Svg;
+}
+
+std::size_t HostileCountFor(THostileShape Shape, std::size_t MinBytes)
+{
+    const std::size_t UnitBytes = MakeHostileSvg(Shape, 1001).size() - MakeHostileSvg(Shape, 1).size();
+    return MinBytes * 1000 / UnitBytes + 1;
+}
+
+} // namespace quillmere::bench

@@ -1,0 +1,29 @@
+// SVG shapes on which a backtracking regular-expression engine, used one call per
+// match, needs time quadratic in the text's length.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quillmere::bench {
+
+enum class THostileShape {
+    // One line of gradients whose colours sit only in style attributes.
+    GradientsStyledOnOneLine,
+    // Path tags with the only ">" at the very end of the file.
+    PathTagsClosedAtTheEnd,
+    // One path whose d value is the whole file.
+    OneHugePathData,
+    // Paths whose fills name gradients that do not exist.
+    FillsNamingMissingGradients,
+    // A UTF-16 file with an unpaired surrogate between every two paths.
+    Utf16WithUnpairedSurrogates,
+};
+
+// The file's bytes for Count repetitions of the shape's unit.
+std::string MakeHostileSvg(THostileShape Shape, std::size_t Count);
+
+// Repetitions that make a file of about MinBytes.
+std::size_t HostileCountFor(THostileShape Shape, std::size_t MinBytes);
+
+} // namespace quillmere::bench
