@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   aapt android-framework-res
   xvfb xauth imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()
