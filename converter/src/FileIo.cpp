@@ -27,6 +27,7 @@ std::string Reason(int Error)
 }
 
 constexpr std::size_t BufferSize = 1 << 16;
+constexpr std::size_t WriteBackStep = 4 << 20;
 
 class TFileDescriptor {
 public:
@@ -134,19 +135,31 @@ void TReplacingFile::Write(std::string_view Bytes)
 {
     if (Buffer.size() + Bytes.size() > BufferSize)
         Flush();
-    if (Bytes.size() >= BufferSize) {
-        if (!WriteAll(Fd, Bytes))
-            Fail(errno);
-        return;
-    }
-    Buffer.append(Bytes);
+    if (Bytes.size() >= BufferSize)
+        PutOut(Bytes);
+    else
+        Buffer.append(Bytes);
 }
 
 void TReplacingFile::Flush()
 {
-    if (!WriteAll(Fd, Buffer))
-        Fail(errno);
+    PutOut(Buffer);
     Buffer.clear();
+}
+
+void TReplacingFile::PutOut(std::string_view Bytes)
+{
+    if (!WriteAll(Fd, Bytes))
+        Fail(errno);
+    Written += Bytes.size();
+    // Start writing a large file back while the rest is still being made, so the
+    // fsync before the rename has little left to wait for. Only a hint: errors
+    // surface at the fsync.
+    if (Written - WrittenBack >= WriteBackStep) {
+        ::sync_file_range(Fd, static_cast<off_t>(WrittenBack), static_cast<off_t>(Written - WrittenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        WrittenBack = Written;
+    }
 }
 
 void TReplacingFile::Commit()

@@ -25,11 +25,14 @@ public:
 
 private:
     void Flush();
+    void PutOut(std::string_view Bytes);
     [[noreturn]] void Fail(int Error);
 
     std::string Path;
     std::string TempPath;
     std::string Buffer;
+    std::size_t Written = 0;
+    std::size_t WrittenBack = 0;
     int Fd = -1;
 };
 

@@ -43,6 +43,8 @@ std::string ResolveFillColor(std::u16string_view Fill, const GradientColorMap& M
 struct TVectorDocument {
     pugi::xml_document Document;
     pugi::xml_node Root;
+    // Whether the root has had a child: the line feed that opens its content comes once.
+    bool HasChildren = false;
 };
 
 // The declaration and the 108 x 108 dp "vector" root with its five attributes.

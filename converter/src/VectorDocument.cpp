@@ -3,6 +3,7 @@
 #include "XmlText.h"
 
 #include <exception>
+#include <optional>
 
 namespace quillmere {
 
@@ -15,8 +16,9 @@ constexpr const char* AndroidNamespace = "http://schemas.android.com/apk/res/and
 // A new path element under the root, between the indentation text nodes that keep the file readable.
 pugi::xml_node AppendPathElement(TVectorDocument& Doc)
 {
-    if (!Doc.Root.first_child())
+    if (!Doc.HasChildren)
         Doc.Root.append_child(pugi::node_pcdata).set_value("\n");
+    Doc.HasChildren = true;
     Doc.Root.append_child(pugi::node_pcdata).set_value("  ");
     pugi::xml_node Path = Doc.Root.append_child("path");
     Doc.Root.append_child(pugi::node_pcdata).set_value("\n");
@@ -38,24 +40,101 @@ public:
             Error = std::current_exception();
         }
     }
-    std::exception_ptr Error;
+    void Check() const
+    {
+        if (Error)
+            std::rethrow_exception(Error);
+    }
 
 private:
     TReplacingFile& File;
+    std::exception_ptr Error;
 };
 
-void SaveDocument(const TVectorDocument& Doc, const std::string& XmlPath)
-{
-    TReplacingFile File(XmlPath);
-    TFileWriter Writer(File);
-    Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    if (Writer.Error)
-        std::rethrow_exception(Writer.Error);
-    File.Commit();
-}
+class TStringWriter : public pugi::xml_writer {
+public:
+    void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+    std::string Text;
+};
+
+constexpr auto PrintFlags = pugi::format_raw | pugi::format_no_declaration;
+
+// Builds the vector document and writes it out as pugixml prints it, but a batch of
+// paths at a time: a drawable of a hundred thousand paths never holds them all in the
+// object model at once. Nothing reaches the file system before the first batch is full.
+class TDrawableOutput {
+public:
+    explicit TDrawableOutput(std::string XmlPath) : XmlPath(std::move(XmlPath))
+    {
+        NewVectorDocument(Doc);
+        // The root's start and end tags, as pugixml writes them around its content; a
+        // private-use character marks where the content goes.
+        constexpr std::string_view ContentMark = "\xEE\x80\x80";
+        pugi::xml_node Marker = Doc.Root.append_child(pugi::node_pcdata);
+        Marker.set_value(ContentMark.data());
+        TStringWriter Frame;
+        Doc.Document.save(Frame, "", PrintFlags, pugi::encoding_utf8);
+        Doc.Root.remove_child(Marker);
+        const std::size_t Split = Frame.Text.find(ContentMark);
+        Head = Frame.Text.substr(0, Split);
+        Tail = Frame.Text.substr(Split + ContentMark.size());
+    }
+
+    pugi::xml_node AddPath()
+    {
+        if (Pending == PathsPerBatch)
+            WriteBatch();
+        ++Pending;
+        return AppendPathElement(Doc);
+    }
+
+    void Finish()
+    {
+        if (!File) {
+            // Everything still in memory: one save, the empty root's short form included.
+            Open();
+            Doc.Document.save(*Writer, "", PrintFlags, pugi::encoding_utf8);
+        } else {
+            WriteBatch();
+            File->Write(Tail);
+        }
+        Writer->Check();
+        File->Commit();
+    }
+
+private:
+    static constexpr std::size_t PathsPerBatch = 512;
+
+    void Open()
+    {
+        File.emplace(XmlPath);
+        Writer.emplace(*File);
+    }
+
+    void WriteBatch()
+    {
+        if (!File) {
+            Open();
+            File->Write(Head);
+        }
+        for (const pugi::xml_node Child : Doc.Root.children())
+            Child.print(*Writer, "", PrintFlags, pugi::encoding_utf8);
+        Writer->Check();
+        Doc.Root.remove_children();
+        Pending = 0;
+    }
+
+    std::string XmlPath;
+    TVectorDocument Doc;
+    std::string Head;
+    std::string Tail;
+    std::optional<TReplacingFile> File;
+    std::optional<TFileWriter> Writer;
+    std::size_t Pending = 0;
+};
 
 // Path data as it will be written; a character XML cannot carry fails the whole
-// conversion, before anything is written, so the output is always well-formed.
+// conversion, and the existing output stays, so the output is always well-formed.
 std::string CheckedValue(const std::u16string& Value, const std::string& SvgPath)
 {
     if (const auto Bad = FindForbiddenXmlChar(Value))
@@ -79,6 +158,7 @@ void ForEachDrawnPath(std::u16string_view Text, const std::string& SvgPath, F&& 
 void NewVectorDocument(TVectorDocument& Doc)
 {
     Doc.Document.reset();
+    Doc.HasChildren = false;
     pugi::xml_node Declaration = Doc.Document.append_child(pugi::node_declaration);
     Declaration.append_attribute("version").set_value("1.0");
     Declaration.append_attribute("encoding").set_value("utf-8");
@@ -97,16 +177,15 @@ bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, T
     using namespace detail;
     const std::u16string Text = LoadSvgText(SvgPath);
     const GradientColorMap Map = CollectGradientColors(Text);
-    TVectorDocument Doc;
-    NewVectorDocument(Doc);
+    TDrawableOutput Output(XmlPath);
     ForEachDrawnPath(Text, SvgPath, [&](std::u16string_view Tag, const std::string& Data) {
         const auto Fill = ExtractFill(Tag);
         const std::string Color = Fill ? ResolveFillColor(*Fill, Map, FillColor) : ColorToHex(FillColor);
-        pugi::xml_node Path = AppendPathElement(Doc);
+        pugi::xml_node Path = Output.AddPath();
         Path.append_attribute("android:pathData").set_value(Data.c_str());
         Path.append_attribute("android:fillColor").set_value(Color.c_str());
     });
-    SaveDocument(Doc, XmlPath);
+    Output.Finish();
     return true;
 }
 
@@ -115,15 +194,14 @@ bool ConvertMonochrome(const std::string& SvgPath, const std::string& XmlPath)
     using namespace detail;
     const std::u16string Text = LoadSvgText(SvgPath);
     const std::string White = ColorToHex(clWhite);
-    TVectorDocument Doc;
-    NewVectorDocument(Doc);
+    TDrawableOutput Output(XmlPath);
     ForEachDrawnPath(Text, SvgPath, [&](std::u16string_view, const std::string& Data) {
-        pugi::xml_node Path = AppendPathElement(Doc);
+        pugi::xml_node Path = Output.AddPath();
         Path.append_attribute("android:pathData").set_value(Data.c_str());
         Path.append_attribute("android:fillColor").set_value(White.c_str());
         Path.append_attribute("android:strokeColor").set_value(White.c_str());
     });
-    SaveDocument(Doc, XmlPath);
+    Output.Finish();
     return true;
 }
 

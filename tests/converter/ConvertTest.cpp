@@ -63,6 +63,40 @@ TEST(Convert, AnSvgWithoutPathsGivesTheBareRoot)
     EXPECT_EQ(ReadBytes(Dir / "mono.xml"), Root + "/>");
 }
 
+// Large drawables are written out in pieces; the bytes must not show where.
+TEST(Convert, ManyPathsGiveTheSameBytesAsFew)
+{
+    TScratchDir Dir;
+    for (const int Count : {1, 511, 512, 513, 1025, 1300}) {
+        std::string Svg = "<svg>\n";
+        std::string Expected = Root + ">\n";
+        for (int I = 0; I < Count; ++I) {
+            const std::string Data = "M" + std::to_string(I) + " 0h1&amp;";
+            Svg += "<path d=\"" + Data + "\" fill=\"#abc\"/>\n";
+            Expected += "  <path android:pathData=\"" + Data + "\" android:fillColor=\"#abc\"/>\n";
+        }
+        Expected += "</vector>";
+        WriteBytes(Dir / "many.svg", Svg);
+        ASSERT_TRUE(ConvertForeground(Dir / "many.svg", Dir / "fg.xml", clBlack));
+        // Not EXPECT_EQ: a mismatch would print megabytes.
+        EXPECT_TRUE(ReadBytes(Dir / "fg.xml") == Expected) << Count << " paths";
+    }
+}
+
+TEST(Convert, AFailureAfterTheFirstPiecesLeavesTheOutputAlone)
+{
+    TScratchDir Dir;
+    std::string Svg;
+    for (int I = 0; I < 2000; ++I)
+        Svg += "<path d=\"M0 0\"/>";
+    Svg += "<path d=\"M0\x02\"/>";
+    WriteBytes(Dir / "late.svg", Svg);
+    WriteBytes(Dir / "out.xml", "precious");
+    EXPECT_THROW(ConvertMonochrome(Dir / "late.svg", Dir / "out.xml"), EInvalidCharError);
+    EXPECT_EQ(ReadBytes(Dir / "out.xml"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
+}
+
 TEST(Convert, OutputKeepsNodeOrderAndIndentationNodes)
 {
     TScratchDir Dir;
