@@ -84,21 +84,27 @@ std::string ReadFileBytes(const std::string& Path)
         ThrowOpenError(Path, errno);
     if (S_ISDIR(Info.st_mode))
         ThrowOpenError(Path, EISDIR);
-    std::string Bytes;
-    if (S_ISREG(Info.st_mode))
-        Bytes.reserve(static_cast<std::size_t>(Info.st_size));
-    char Buffer[1 << 16];
+    // A regular file is read straight into a buffer of its size; anything else, or
+    // what a file grew by meanwhile, through a small buffer.
+    std::string Bytes(S_ISREG(Info.st_mode) ? static_cast<std::size_t>(Info.st_size) : 0, '\0');
+    std::size_t Got = 0;
+    char Step[1 << 14];
     for (;;) {
-        const ssize_t Got = ::read(File.Get(), Buffer, sizeof Buffer);
-        if (Got < 0) {
+        const bool Direct = Got < Bytes.size();
+        char* To = Direct ? Bytes.data() + Got : Step;
+        const ssize_t Read = ::read(File.Get(), To, Direct ? Bytes.size() - Got : sizeof Step);
+        if (Read < 0) {
             if (errno == EINTR)
                 continue;
             ThrowOpenError(Path, errno);
         }
-        if (Got == 0)
+        if (Read == 0)
             break;
-        Bytes.append(Buffer, static_cast<std::size_t>(Got));
+        if (!Direct)
+            Bytes.append(Step, static_cast<std::size_t>(Read));
+        Got += static_cast<std::size_t>(Read);
     }
+    Bytes.resize(Got);
     return Bytes;
 }
 

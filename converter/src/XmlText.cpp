@@ -66,26 +66,23 @@ bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
 std::u16string DecodeAttributeValue(std::u16string_view Value)
 {
-    const auto Plain = [](char16_t C) { return C != u'&' && C != u'\r' && C != u'\n' && C != u'\t'; };
-    if (std::all_of(Value.begin(), Value.end(), Plain))
-        return std::u16string(Value);
+    const auto Special = [](char16_t C) { return C == u'&' || C == u'\r' || C == u'\n' || C == u'\t'; };
     std::u16string Out;
     Out.reserve(Value.size());
     std::size_t I = 0;
     while (I < Value.size()) {
-        const char16_t C = Value[I++];
-        if (C == u'\r') {
-            if (I < Value.size() && Value[I] == u'\n')
+        const auto Next = std::find_if(Value.begin() + static_cast<std::ptrdiff_t>(I), Value.end(), Special);
+        const std::size_t At = static_cast<std::size_t>(Next - Value.begin());
+        Out.append(Value.substr(I, At - I));
+        if (At == Value.size())
+            break;
+        I = At + 1;
+        const char16_t C = Value[At];
+        if (C != u'&') {
+            // A CR LF pair is one line end, so one space.
+            if (C == u'\r' && I < Value.size() && Value[I] == u'\n')
                 ++I;
             Out += u' ';
-            continue;
-        }
-        if (C == u'\n' || C == u'\t') {
-            Out += u' ';
-            continue;
-        }
-        if (C != u'&') {
-            Out += C;
             continue;
         }
         const std::size_t Semi = Value.find(u';', I);
