@@ -164,15 +164,18 @@ QImage TSvgDocument::Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor) co
         cairo_destroy(Cairo);
         cairo_surface_flush(Surface);
         cairo_surface_destroy(Surface);
-
-        if (OverrideColor != 0) {
-            QPainter Painter(&Image);
-            Painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            Painter.fillRect(Image.rect(), QColor::fromRgba(OverrideColor));
-        }
     }
     Image.setDevicePixelRatio(Dpr);
-    return Image;
+    return OverrideColor != 0 ? Silhouette(std::move(Image), OverrideColor) : Image;
+}
+
+QImage Silhouette(QImage Picture, TAlphaColor Color)
+{
+    QPainter Painter(&Picture);
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    Painter.fillRect(QRectF(QPointF(0, 0), Picture.deviceIndependentSize()), QColor::fromRgba(Color));
+    Painter.end();
+    return Picture;
 }
 
 TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent)
@@ -194,6 +197,7 @@ void TSvgPreview::SetSource(std::string Svg)
     FSource = std::move(Svg);
     FDocument = TSvgDocument(FSource);
     ++FParseCount;
+    FPlain = QImage();
     FPicture = QImage();
     update();
 }
@@ -212,8 +216,12 @@ void TSvgPreview::paintEvent(QPaintEvent*)
     if (FDocument.IsEmpty())
         return;
     const qreal Dpr = devicePixelRatioF();
-    if (FPicture.isNull() || FPicture.devicePixelRatio() != Dpr || FPicture.size() != DevicePixels(size(), Dpr))
-        FPicture = FDocument.Render(size(), Dpr, FOverrideColor);
+    if (FPlain.isNull() || FPlain.devicePixelRatio() != Dpr || FPlain.size() != DevicePixels(size(), Dpr)) {
+        FPlain = FDocument.Render(size(), Dpr);
+        FPicture = QImage();
+    }
+    if (FPicture.isNull())
+        FPicture = FOverrideColor != 0 ? Silhouette(FPlain, FOverrideColor) : FPlain;
     QPainter(this).drawImage(QPoint(0, 0), FPicture);
 }
 

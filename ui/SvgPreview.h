@@ -30,12 +30,15 @@ public:
     bool IsEmpty() const;
     // The picture fitted into Size (device-independent pixels) keeping its aspect ratio and centred,
     // rendered at Dpr; when OverrideColor is not 0, a silhouette in that colour. Transparent elsewhere.
-    QImage Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor) const;
+    QImage Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor = 0) const;
 
 private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
 };
+
+// Picture with every pixel's coverage kept and its colour replaced by Color (source-in).
+QImage Silhouette(QImage Picture, TAlphaColor Color);
 
 class TSvgPreview : public QWidget {
     Q_OBJECT
@@ -66,7 +69,9 @@ private:
     TSvgDocument FDocument;
     TAlphaColor FOverrideColor = 0;
     int FParseCount = 0;
-    // A 3 MB SVG takes far longer to draw than a repaint may; it is drawn again only when this is stale.
+    // A 3 MB SVG takes far longer to draw than a repaint may: it is drawn again only for a new
+    // source, size or pixel ratio, and a new colour only tints the picture already drawn.
+    QImage FPlain;
     QImage FPicture;
 };
 

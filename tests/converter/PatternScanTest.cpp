@@ -74,6 +74,8 @@ TEST(PatternScan, AgreesWithTheReferenceOnGeneratedTexts)
         u"stop",     u"STOP",        u"\u017Ftop", u"linearGradient", u"LINEARgradient", u"path",   u"PATH",
         u"pathway",  u"stop-color=\"", u"\u017Ftop-color=\"", u"#f00\"", u"g1\"", u"<path ", u"<stop id=\"",
         u"<linearGradient id=\"", u" stop-color=\"", u" d=\"", u" fill=\"", u"\xD800", u"\U0001F600",
+        // Letters that fold to ASCII ones in full Unicode case folding only.
+        u"\u0131d=\"", u"\u0130D=\"", u"\u212A", u"f\u0131ll=\"", u"l\u0131nearGrad\u0130ent",
     };
     std::mt19937 Random(20261215);
     std::uniform_int_distribution<std::size_t> PickPiece(0, std::size(Pieces) - 1);
