@@ -103,6 +103,9 @@ private Q_SLOTS:
         QCOMPARE(Image.size(), QSize(60, 40));
         QCOMPARE(Image.devicePixelRatio(), 2.0);
         QCOMPARE(Drawn(Image), QRect(10, 0, 40, 40));
+        const QImage Tinted = TSvgDocument(Square("blue").toStdString()).Render(QSize(30, 20), 2, 0xFF00FF00);
+        QCOMPARE(Tinted.pixel(10, 0), qRgb(0, 0xFF, 0));
+        QCOMPARE(Tinted.pixel(49, 39), qRgb(0, 0xFF, 0));
     }
 
     void widgetPaintsPictureAndForgetsItForUnusableText()
