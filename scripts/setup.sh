@@ -10,6 +10,7 @@ packages=(
   aapt android-framework-res
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
+  default-jre-headless time
 )
 
 missing=()
