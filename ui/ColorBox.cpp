@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QIconEngine>
 
 namespace quillmere {
 
@@ -14,21 +14,27 @@ namespace {
 constexpr int CustomIndex = 0;
 const QSize SwatchSize(22, 12);
 
+// Swatches are drawn when shown rather than as pixmaps up front: the list has 187 of them
+// and making them all would slow the window's start noticeably.
+class TSwatchEngine : public QIconEngine {
+public:
+    explicit TSwatchEngine(const QColor& Color) : FColor(Color) {}
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode, QIcon::State) override
+    {
+        Painter->fillRect(Rect, FColor);
+        Painter->setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
+        Painter->drawRect(QRectF(Rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    QIconEngine* clone() const override { return new TSwatchEngine(FColor); }
+
+private:
+    QColor FColor;
+};
+
 QIcon Swatch(const QColor& Color)
 {
-    QIcon Icon;
-    // Both scales are drawn so the frame stays one device pixel sharp on a 2x screen.
-    for (const int Scale : {1, 2}) {
-        QPixmap Pixmap(SwatchSize * Scale);
-        Pixmap.setDevicePixelRatio(Scale);
-        Pixmap.fill(Color);
-        QPainter Painter(&Pixmap);
-        Painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
-        Painter.drawRect(QRectF(0, 0, SwatchSize.width() - 1.0 / Scale, SwatchSize.height() - 1.0 / Scale));
-        Painter.end();
-        Icon.addPixmap(Pixmap);
-    }
-    return Icon;
+    return QIcon(new TSwatchEngine(Color));
 }
 
 } // namespace
