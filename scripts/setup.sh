@@ -11,6 +11,7 @@ packages=(
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
   default-jre-headless time
+  fonts-liberation2 libx11-dev
 )
 
 missing=()
