@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillmere {
 
@@ -22,17 +19,9 @@ namespace {
     throw EPathError(QStringLiteral("%1\n[%2]").arg(QLatin1String(What), Path).toStdString());
 }
 
-[[noreturn]] void ThrowOpenError(const QString& Path, int Error)
-{
-    QString Reason = QString::fromLocal8Bit(std::strerror(Error));
-    while (Reason.endsWith(QLatin1Char('.')))
-        Reason.chop(1);
-    throw EFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, Reason).toStdString());
-}
-
 // Tells apart the ways a path can fail before any byte is read, so the user learns
 // whether the folder or only the file is missing.
-void CheckPath(const QString& Path, const QByteArray& Native)
+void CheckPath(const QString& Path)
 {
     if (Path.isEmpty())
         throw EPathError("Path is empty");
@@ -40,7 +29,7 @@ void CheckPath(const QString& Path, const QByteArray& Native)
     if (Path.contains(QChar(u'\0')))
         ThrowPathError("Invalid characters in path", QString(Path).replace(QChar(u'\0'), QStringLiteral("\\0")));
     struct stat Info {};
-    if (::stat(Native.constData(), &Info) == 0) {
+    if (::stat(QFile::encodeName(Path).constData(), &Info) == 0) {
         if (S_ISDIR(Info.st_mode))
             ThrowPathError("The specified file was not found", Path);
         return;
@@ -54,27 +43,14 @@ void CheckPath(const QString& Path, const QByteArray& Native)
     ThrowPathError("The specified file was not found", Path);
 }
 
-std::string ReadAll(const QString& Path, const QByteArray& Native)
+QByteArray ReadAll(const QString& Path)
 {
-    const int Fd = ::open(Native.constData(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        ThrowOpenError(Path, errno);
-    std::string Bytes;
-    char Buffer[1 << 16];
-    for (;;) {
-        const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int Error = errno;
-            ::close(Fd);
-            ThrowOpenError(Path, Error);
-        }
-        if (Got == 0)
-            break;
-        Bytes.append(Buffer, static_cast<std::size_t>(Got));
-    }
-    ::close(Fd);
+    QFile File(Path);
+    QByteArray Bytes;
+    if (File.open(QIODevice::ReadOnly))
+        Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        throw EFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()).toStdString());
     return Bytes;
 }
 
@@ -185,9 +161,9 @@ TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent)
 
 void TSvgPreview::LoadFromFile(const QString& Path)
 {
-    const QByteArray Native = QFile::encodeName(Path);
-    CheckPath(Path, Native);
-    SetSource(DecodeSvgBytes(ReadAll(Path, Native)));
+    CheckPath(Path);
+    const QByteArray Bytes = ReadAll(Path);
+    SetSource(DecodeSvgBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))));
 }
 
 void TSvgPreview::SetSource(std::string Svg)
