@@ -120,6 +120,7 @@ void TColorBox::keyPressEvent(QKeyEvent* Event)
             if (SelectByPrefix(FTyped + Text))
                 FTyped += Text;
         } else if (!FTyped.isEmpty()) {
+            // Backspace takes back the last letter: the first name starting with the rest is picked again.
             FTyped.chop(1);
             if (!FTyped.isEmpty())
                 SelectByPrefix(FTyped);

@@ -57,8 +57,6 @@ QString ApplicationTitle(const QString& ExecutablePath)
 {
     const QString Name = QFileInfo(ExecutablePath).fileName();
     const QString Stem = Name.left(Name.indexOf(QLatin1Char('.')));
-    if (Stem.isEmpty())
-        return Stem;
     return Stem.left(1).toUpper() + Stem.mid(1).toLower();
 }
 
@@ -70,7 +68,7 @@ bool ApplyStyle(const QString& Name, TDialogs& Dialogs)
         Dialogs.ShowError(nullptr, ErrorBoxText(QStringLiteral("Style '%1' not found").arg(Name)));
         return false;
     }
-    // Fusion draws everything from the palette, so the sheet only has to shape what Fusion would draw light.
+    // Fusion takes every colour from the palette, whereas a desktop's own style may ignore it.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(ReadPalette(Folder + QStringLiteral("/palette.ini")));
     qApp->setStyleSheet(QString::fromUtf8(Sheet.readAll()));
