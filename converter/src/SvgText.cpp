@@ -187,27 +187,36 @@ std::u16string DecodeCp1252(std::string_view Bytes)
     return Out;
 }
 
-} // namespace
-
-namespace detail {
-
-std::u16string DecodeSvgFileText(std::string_view Bytes)
+// The text a byte-order mark announces, without the mark; nullopt without a mark.
+// Invalid UTF-8 after its mark is an error when Strict, else each bad byte is U+FFFD.
+std::optional<std::u16string> DecodeMarked(std::string_view Bytes, bool Strict)
 {
     std::size_t BomLength = 0;
     const TBom Bom = DetectBom(Bytes, BomLength);
     Bytes.remove_prefix(BomLength);
     switch (Bom) {
     case TBom::Utf8:
-        if (auto Text = DecodeUtf8(Bytes, false))
-            return NormaliseLineEnds(*Text);
+        if (auto Text = DecodeUtf8(Bytes, !Strict))
+            return Text;
         throw EEncodingError("No mapping for the Unicode character exists in the target multi-byte code page");
     case TBom::Utf16Le:
-        return NormaliseLineEnds(DecodeUtf16(Bytes, false));
+        return DecodeUtf16(Bytes, false);
     case TBom::Utf16Be:
-        return NormaliseLineEnds(DecodeUtf16(Bytes, true));
+        return DecodeUtf16(Bytes, true);
     case TBom::None:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace detail {
+
+std::u16string DecodeSvgFileText(std::string_view Bytes)
+{
+    if (const auto Text = DecodeMarked(Bytes, true))
+        return NormaliseLineEnds(*Text);
     return DecodeCp1252Lines(Bytes);
 }
 
@@ -220,19 +229,8 @@ std::u16string LoadSvgText(const std::string& SvgPath)
 
 std::string DecodeSvgBytes(std::string_view Bytes)
 {
-    std::size_t BomLength = 0;
-    const TBom Bom = DetectBom(Bytes, BomLength);
-    Bytes.remove_prefix(BomLength);
-    switch (Bom) {
-    case TBom::Utf8:
-        return detail::ToUtf8(*DecodeUtf8(Bytes, true));
-    case TBom::Utf16Le:
-        return detail::ToUtf8(DecodeUtf16(Bytes, false));
-    case TBom::Utf16Be:
-        return detail::ToUtf8(DecodeUtf16(Bytes, true));
-    case TBom::None:
-        break;
-    }
+    if (const auto Text = DecodeMarked(Bytes, false))
+        return detail::ToUtf8(*Text);
     if (IsValidUtf8(Bytes))
         return std::string(Bytes);
     return detail::ToUtf8(DecodeCp1252(Bytes));
