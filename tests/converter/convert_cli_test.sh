@@ -58,6 +58,11 @@ run --output-dir "$work/nowhere" "$data/icon.svg"
 check "missing output folder: status 1" test "$status" = 1
 check "missing output folder: named" grep -qF "Cannot create file \"$work/nowhere/icon_Foreground.xml\". No such file or directory" "$work/err"
 
+# A folder nobody may write to, root included.
+run --output-dir /sys "$data/icon.svg"
+check "unwritable output folder: status 1" test "$status" = 1
+check "unwritable output folder: named" grep -qF 'quillmere-convert: Cannot create file "/sys/icon_Foreground.xml". ' "$work/err"
+
 for args in "--bogus x.svg" "--fill chartreuse-ish x.svg" "--fill #12345 x.svg" "--fill Custom... x.svg" "" "--fill"; do
     # shellcheck disable=SC2086
     run $args
