@@ -60,6 +60,7 @@ log() { echo "compare.sh: $*" >&2; }
 
 # --- quillmere -------------------------------------------------------------------
 sample_svg=""
+built_from="given"
 if [ -n "$convert" ]; then
   [ -x "$convert" ] || { log "'$convert' is not an executable"; exit 2; }
   convert=$(cd "$(dirname "$convert")" && pwd)/$(basename "$convert")
@@ -74,7 +75,11 @@ if [ -z "$convert" ] || [ -z "$sample_svg" ]; then
     && cmake --build "$build_dir" -j2 --target "${targets[@]}" >>"$work/cmake.log" 2>&1 \
     || { cat "$work/cmake.log" >&2; log "build failed"; exit 1; }
   sample_svg="$build_dir/bin/quillmere-sample-svg"
-  [ -n "$convert" ] || convert="$build_dir/bin/quillmere-convert"
+  if [ -z "$convert" ]; then
+    convert="$build_dir/bin/quillmere-convert"
+    # Others commit while this runs, so the figures name the code they measured.
+    built_from="built from $(git -C "$repo" describe --always --dirty 2>/dev/null || echo "an unknown commit")"
+  fi
 fi
 
 # --- the npm converters ----------------------------------------------------------
@@ -299,7 +304,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 vd_java=$(java -version 2>&1 | head -n 1 || echo "no java")
 echo
 echo "quillmere vs svg2vectordrawable vs vd-tool, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $load_before before, $load_after after"
-echo "quillmere-convert: $convert ($("$convert" --version 2>/dev/null | awk '{ print $2 }'))"
+echo "quillmere-convert: $convert ($("$convert" --version 2>/dev/null | awk '{ print $2 }'), $built_from)"
 echo "svg2vectordrawable $s2v_version and vd-tool $vd_version (npm) in $tools_dir; node $(node --version 2>/dev/null || echo missing); $vd_java"
 echo "Whole-process wall time, median of ${runs} runs (${short_runs} for the single icon), tools taking turns run by run;"
 echo "ratio = that tool's median / quillmere-convert's (above 1: quillmere is faster). quillmere writes 3 files per SVG, the others 1."
