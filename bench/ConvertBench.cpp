@@ -57,5 +57,3 @@ BENCHMARK(BM_ConvertForeground)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMonochrome)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

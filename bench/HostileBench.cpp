@@ -48,15 +48,13 @@ void BM_Ordinary(benchmark::State& State)
 }
 
 #define QUILLMERE_HOSTILE(Shape)                                                                                  \
-    BENCHMARK_CAPTURE(BM_Hostile, Shape, THostileShape::Shape, #Shape)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)
+    BENCHMARK_CAPTURE(BM_Hostile, Shape, THostileShape::Shape, #Shape)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)
 
 QUILLMERE_HOSTILE(GradientsStyledOnOneLine);
 QUILLMERE_HOSTILE(PathTagsClosedAtTheEnd);
 QUILLMERE_HOSTILE(OneHugePathData);
 QUILLMERE_HOSTILE(FillsNamingMissingGradients);
 QUILLMERE_HOSTILE(Utf16WithUnpairedSurrogates);
-BENCHMARK(BM_Ordinary)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ordinary)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

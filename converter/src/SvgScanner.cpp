@@ -11,13 +11,6 @@ namespace {
 constexpr std::u16string_view GradientReferencePrefix = u"url(#";
 constexpr std::string_view UnresolvedGradientColor = "#FF000000";
 
-// Whole attribute names only: "id=" must not pass for "d=", nor "data-fill=" for "fill=".
-std::optional<std::u16string> DecodedAttribute(std::u16string_view Tag, std::u16string_view LowerName)
-{
-    if (const auto Value = ScanAttributeValue(Tag, LowerName))
-        return DecodeAttributeValue(*Value);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -36,24 +29,26 @@ std::vector<std::u16string_view> FindPathTags(std::u16string_view Text)
     return ScanPathTags(Text);
 }
 
-std::optional<std::u16string> ExtractPathData(std::u16string_view Tag)
+// Whole attribute names only: "id=" must not pass for "d=", nor "data-fill=" for "fill=".
+std::optional<std::u16string_view> ExtractPathData(std::u16string_view Tag)
 {
-    return DecodedAttribute(Tag, u"d");
+    return ScanAttributeValue(Tag, u"d");
 }
 
-std::optional<std::u16string> ExtractFill(std::u16string_view Tag)
+std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag)
 {
-    return DecodedAttribute(Tag, u"fill");
+    return ScanAttributeValue(Tag, u"fill");
 }
 
-std::string ResolveFillColor(std::u16string_view Fill, const GradientColorMap& Map, TColor FillColor)
+std::string ResolveFillColor(std::u16string_view RawFill, const GradientColorMap& Map, TColor FillColor)
 {
+    const std::u16string Fill = DecodeAttributeValue(RawFill);
     std::u16string_view Color = Fill;
-    if (Fill.starts_with(GradientReferencePrefix)) {
+    if (Color.starts_with(GradientReferencePrefix)) {
         // The id runs from after "url(#" up to the last character, normally ")".
-        const std::u16string Id(Fill.size() > GradientReferencePrefix.size()
-                                    ? Fill.substr(GradientReferencePrefix.size(),
-                                                  Fill.size() - GradientReferencePrefix.size() - 1)
+        const std::u16string Id(Color.size() > GradientReferencePrefix.size()
+                                    ? Color.substr(GradientReferencePrefix.size(),
+                                                   Color.size() - GradientReferencePrefix.size() - 1)
                                     : std::u16string_view());
         const auto Found = Map.find(Id);
         if (Found == Map.end())

@@ -29,15 +29,16 @@ GradientColorMap CollectGradientColors(std::u16string_view Text);
 // Every "<path ...>" tag in Text, in order; the views point into Text.
 std::vector<std::u16string_view> FindPathTags(std::u16string_view Text);
 
-// Value of the tag's d attribute, read as an XML parser would; nullopt when it has none.
-std::optional<std::u16string> ExtractPathData(std::u16string_view Tag);
+// Raw text of the tag's d attribute, as the SVG writes it; nullopt when it has none.
+std::optional<std::u16string_view> ExtractPathData(std::u16string_view Tag);
 
-// Value of the tag's fill attribute, read as an XML parser would; nullopt when it has none.
-std::optional<std::u16string> ExtractFill(std::u16string_view Tag);
+// Raw text of the tag's fill attribute, as the SVG writes it; nullopt when it has none.
+std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag);
 
-// Android colour for a fill: gradient references looked up in Map ("#FF000000" when
-// missing), colours rewritten to #rgb/#argb/#rrggbb/#aarrggbb, anything else FillColor.
-std::string ResolveFillColor(std::u16string_view Fill, const GradientColorMap& Map, TColor FillColor);
+// Android colour for a fill's raw text, read as an XML parser would: gradient references
+// looked up in Map ("#FF000000" when missing), colours rewritten to #rgb/#argb/#rrggbb/
+// #aarrggbb, anything else FillColor.
+std::string ResolveFillColor(std::u16string_view RawFill, const GradientColorMap& Map, TColor FillColor);
 
 // A vector document and its root element, ready for path elements.
 struct TVectorDocument {

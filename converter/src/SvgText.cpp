@@ -138,7 +138,7 @@ std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
         Lfs += In[I] == TUnit('\n');
     }
     for (std::size_t I = 1; I < Size; ++I)
-        CrLfs += (In[I - 1] == TUnit('\r')) & (In[I] == TUnit('\n'));
+        CrLfs += In[I - 1] == TUnit('\r') && In[I] == TUnit('\n');
     const bool OpenLastLine = Size > 0 && In.back() != TUnit('\r') && In.back() != TUnit('\n');
     std::u16string Out;
     // Each lone CR or LF grows by one unit; a CR LF pair stays two.

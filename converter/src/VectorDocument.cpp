@@ -135,12 +135,14 @@ private:
 
 // Path data as it will be written; a character XML cannot carry fails the whole
 // conversion, and the existing output stays, so the output is always well-formed.
-std::string CheckedValue(const std::u16string& Value, const std::string& SvgPath)
+std::string CheckedPathData(std::u16string_view RawData, const std::string& SvgPath)
 {
-    if (const auto Bad = FindForbiddenXmlChar(Value))
-        throw EInvalidCharError("The SVG file \"" + SvgPath + "\" holds the character " + CodePointName(*Bad) +
+    std::optional<char32_t> Forbidden;
+    std::string Data = DecodeAttributeValueToUtf8(RawData, Forbidden);
+    if (Forbidden)
+        throw EInvalidCharError("The SVG file \"" + SvgPath + "\" holds the character " + CodePointName(*Forbidden) +
                                 ", which an XML file cannot hold");
-    return ToUtf8(Value);
+    return Data;
 }
 
 // Calls OnPath(Tag, Data) for each path tag that has path data; a tag without data draws nothing.
@@ -149,7 +151,7 @@ void ForEachDrawnPath(std::u16string_view Text, const std::string& SvgPath, F&& 
 {
     for (const std::u16string_view Tag : FindPathTags(Text)) {
         if (const auto Data = ExtractPathData(Tag))
-            OnPath(Tag, CheckedValue(*Data, SvgPath));
+            OnPath(Tag, CheckedPathData(*Data, SvgPath));
     }
 }
 

@@ -62,78 +62,81 @@ void AppendCodePoint(std::u16string& Out, char32_t CodePoint)
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
-} // namespace
+bool IsForbiddenCodePoint(char32_t C)
+{
+    return (C < 0x20 && C != u'\t' && C != u'\n' && C != u'\r') || C == 0xFFFE || C == 0xFFFF ||
+           (C >= 0xD800 && C <= 0xDFFF);
+}
 
-std::u16string DecodeAttributeValue(std::u16string_view Value)
+// Reads an attribute's raw value as an XML parser does, handing plain runs of the
+// raw text to OnRun and each character that stands for something else (a reference,
+// a line end or tab read as a space) to OnCodePoint. Either may stop the walk by
+// returning false.
+template <typename TOnRun, typename TOnCodePoint>
+void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&& OnCodePoint)
 {
     const auto Special = [](char16_t C) { return C == u'&' || C == u'\r' || C == u'\n' || C == u'\t'; };
-    std::u16string Out;
-    Out.reserve(Value.size());
     std::size_t I = 0;
     while (I < Value.size()) {
         const auto Next = std::find_if(Value.begin() + static_cast<std::ptrdiff_t>(I), Value.end(), Special);
         const std::size_t At = static_cast<std::size_t>(Next - Value.begin());
-        Out.append(Value.substr(I, At - I));
+        if (At > I && !OnRun(Value.substr(I, At - I)))
+            return;
         if (At == Value.size())
-            break;
+            return;
         I = At + 1;
         const char16_t C = Value[At];
+        char32_t Stands = u'&';
         if (C != u'&') {
             // A CR LF pair is one line end, so one space.
             if (C == u'\r' && I < Value.size() && Value[I] == u'\n')
                 ++I;
-            Out += u' ';
-            continue;
-        }
-        const std::size_t Semi = Value.find(u';', I);
-        // Reference names are short; a far-away ";" belongs to something else.
-        if (Semi == std::u16string_view::npos || Semi - I > 10) {
-            Out += u'&';
-            continue;
-        }
-        const std::u16string_view Body = Value.substr(I, Semi - I);
-        bool Decoded = false;
-        if (const auto CodePoint = ParseNumericReference(Body)) {
-            AppendCodePoint(Out, *CodePoint);
-            Decoded = true;
-        } else {
-            for (const auto& Entity : NamedEntities) {
-                if (Entity.Name == Body) {
-                    Out += Entity.Char;
-                    Decoded = true;
-                    break;
+            Stands = u' ';
+        } else if (const std::size_t Semi = Value.find(u';', I);
+                   // Reference names are short; a far-away ";" belongs to something else.
+                   Semi != std::u16string_view::npos && Semi - I <= 10) {
+            const std::u16string_view Body = Value.substr(I, Semi - I);
+            if (const auto CodePoint = ParseNumericReference(Body)) {
+                Stands = *CodePoint;
+                I = Semi + 1;
+            } else {
+                for (const auto& Entity : NamedEntities) {
+                    if (Entity.Name == Body) {
+                        Stands = Entity.Char;
+                        I = Semi + 1;
+                        break;
+                    }
                 }
             }
         }
-        if (Decoded)
-            I = Semi + 1;
-        else
-            Out += u'&';
+        if (!OnCodePoint(Stands))
+            return;
     }
-    return Out;
 }
 
-std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value)
+void AppendUtf8(std::string& Out, char32_t C)
 {
-    for (std::size_t I = 0; I < Value.size(); ++I) {
-        const char16_t C = Value[I];
-        if (C < 0x20) {
-            if (C != u'\t' && C != u'\n' && C != u'\r')
-                return C;
-        } else if (C == 0xFFFE || C == 0xFFFF || IsLowSurrogate(C)) {
-            return C;
-        } else if (IsHighSurrogate(C)) {
-            if (I + 1 >= Value.size() || !IsLowSurrogate(Value[I + 1]))
-                return C;
-            ++I;
-        }
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+        return;
     }
-    return std::nullopt;
+    if (C < 0x800) {
+        Out += static_cast<char>(0xC0 | (C >> 6));
+    } else if (C < 0x10000) {
+        Out += static_cast<char>(0xE0 | (C >> 12));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (C >> 18));
+        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+    }
+    Out += static_cast<char>(0x80 | (C & 0x3F));
 }
 
-std::string ToUtf8(std::u16string_view Value)
+// Appends Value in UTF-8, an unpaired surrogate as U+FFFD. Sized exactly first and
+// written in place: a value can be tens of megabytes.
+void AppendUtf8(std::string& Out, std::u16string_view Value)
 {
-    // Sized exactly first: a value can be tens of megabytes.
     std::size_t Size = 0;
     for (std::size_t I = 0; I < Value.size(); ++I) {
         const char16_t C = Value[I];
@@ -146,8 +149,9 @@ std::string ToUtf8(std::u16string_view Value)
         else
             Size += 3;
     }
-    std::string Out(Size, '\0');
-    char* To = Out.data();
+    const std::size_t Start = Out.size();
+    Out.resize(Start + Size);
+    char* To = Out.data() + Start;
     for (std::size_t I = 0; I < Value.size(); ++I) {
         char32_t C = Value[I];
         if (C < 0x80) {
@@ -172,6 +176,64 @@ std::string ToUtf8(std::u16string_view Value)
         }
         *To++ = static_cast<char>(0x80 | (C & 0x3F));
     }
+}
+
+} // namespace
+
+std::u16string DecodeAttributeValue(std::u16string_view Value)
+{
+    std::u16string Out;
+    Out.reserve(Value.size());
+    WalkAttributeValue(
+        Value,
+        [&](std::u16string_view Run) {
+            Out.append(Run);
+            return true;
+        },
+        [&](char32_t CodePoint) {
+            AppendCodePoint(Out, CodePoint);
+            return true;
+        });
+    return Out;
+}
+
+std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden)
+{
+    Forbidden.reset();
+    std::string Out;
+    Out.reserve(Value.size());
+    WalkAttributeValue(
+        Value,
+        [&](std::u16string_view Run) {
+            Forbidden = FindForbiddenXmlChar(Run);
+            AppendUtf8(Out, Run);
+            return !Forbidden;
+        },
+        [&](char32_t CodePoint) {
+            if (IsForbiddenCodePoint(CodePoint))
+                Forbidden = CodePoint;
+            AppendUtf8(Out, CodePoint);
+            return !Forbidden;
+        });
+    return Out;
+}
+
+std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value)
+{
+    for (std::size_t I = 0; I < Value.size(); ++I) {
+        const char16_t C = Value[I];
+        if (IsHighSurrogate(C) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1]))
+            ++I;
+        else if (IsForbiddenCodePoint(C))
+            return C;
+    }
+    return std::nullopt;
+}
+
+std::string ToUtf8(std::u16string_view Value)
+{
+    std::string Out;
+    AppendUtf8(Out, Value);
     return Out;
 }
 

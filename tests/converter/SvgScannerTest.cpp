@@ -50,20 +50,21 @@ TEST(SvgScanner, FindPathTagsFindsWholeTagsInOrder)
     EXPECT_TRUE(FindPathTags(u"<svg><rect/></svg>\r\n").empty());
 }
 
+// The values come as the SVG writes them; they are read as XML when they are used.
 TEST(SvgScanner, ExtractPathDataAndFillTakeWholeAttributeNames)
 {
     const struct {
         std::u16string_view Tag;
-        std::optional<std::u16string> Data;
-        std::optional<std::u16string> Fill;
+        std::optional<std::u16string_view> Data;
+        std::optional<std::u16string_view> Fill;
     } Cases[] = {
         {u"<path d=\"M0 0\" fill=\"red\"/>", u"M0 0", u"red"},
         {u"<PATH D=\"M0 0\" FILL=\"red\"/>", u"M0 0", u"red"},
         {u"<path id=\"p1\" d=\"M1 1h2\" fill=\"#123456\"/>", u"M1 1h2", u"#123456"},
         {u"<path data-fill=\"x\" pathd=\"y\"/>", std::nullopt, std::nullopt},
-        {u"<path\r\n d=\"M0\r\n 0\"\r\n\tfill=\"url(#g)\"/>", u"M0  0", u"url(#g)"},
+        {u"<path\r\n d=\"M0\r\n 0\"\r\n\tfill=\"url(#g)\"/>", u"M0\r\n 0", u"url(#g)"},
         {u"<path d=\"\" fill=\"\"/>", std::nullopt, std::nullopt},
-        {u"<path d=\"M0&#32;0\" fill=\"url(&#35;g1)\"/>", u"M0 0", u"url(#g1)"},
+        {u"<path d=\"M0&#32;0\" fill=\"url(&#35;g1)\"/>", u"M0&#32;0", u"url(&#35;g1)"},
         {u"<path style=\"fill:red\" d='M0 0'/>", std::nullopt, std::nullopt},
         {u"<path d=\"M0 0\" d=\"M9 9\" fill=\"a\" fill=\"b\"/>", u"M0 0", u"a"},
     };
@@ -92,6 +93,9 @@ TEST(SvgScanner, ResolveFillColorGivesAndroidColours)
         {u"none", "#00000000"},
         {u"currentColor", "#0000FF"},
         {u"rgb(255,0,0)", "#FF0000"},
+        {u"url(&#35;g1)", "#ff0000"},
+        {u"&#114;ed", "#FF0000"},
+        {u"\r\n red\t", "#FF0000"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ResolveFillColor(Case.Fill, Map, 0x00FF0000), Case.Color)

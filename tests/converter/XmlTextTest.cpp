@@ -26,6 +26,31 @@ TEST(XmlText, DecodeAttributeValueReadsReferencesAndWhiteSpace)
         EXPECT_EQ(DecodeAttributeValue(Case.Raw), Case.Value);
 }
 
+TEST(XmlText, DecodeAttributeValueToUtf8StopsAtAForbiddenCharacter)
+{
+    const struct {
+        std::u16string Raw;
+        std::string Utf8;
+        std::optional<char32_t> Forbidden;
+    } Cases[] = {
+        {u"M0&#32;0\r\nL\u00E9&amp;", "M0 0 L\xC3\xA9&", std::nullopt},
+        {u"\U0001F600&#x1F600;", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", std::nullopt},
+        {u"a\x01" u"b", "a", 0x01},
+        {u"a&#0;b", "a", 0x00},
+        {u"a&#xFFFE;", "a", 0xFFFE},
+        {u"&#xD800;", "", 0xD800},
+        {u"ok" + std::u16string(1, char16_t(0xDC00)), "ok", 0xDC00},
+    };
+    for (const auto& Case : Cases) {
+        std::optional<char32_t> Forbidden;
+        const std::string Utf8 = DecodeAttributeValueToUtf8(Case.Raw, Forbidden);
+        EXPECT_EQ(Forbidden, Case.Forbidden);
+        if (!Case.Forbidden) {
+            EXPECT_EQ(Utf8, Case.Utf8);
+        }
+    }
+}
+
 TEST(XmlText, FindForbiddenXmlCharNamesTheFirstOne)
 {
     const struct {
