@@ -3,6 +3,7 @@
 #include "XmlText.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillmere {
 
@@ -15,9 +16,17 @@ constexpr char16_t Cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Every byte's character, so that decoding is one look-up per byte.
+constexpr auto Cp1252 = [] {
+    std::array<char16_t, 256> Table{};
+    for (std::size_t Byte = 0; Byte < Table.size(); ++Byte)
+        Table[Byte] = Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : static_cast<char16_t>(Byte);
+    return Table;
+}();
+
 char16_t FromCp1252(unsigned char Byte)
 {
-    return Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : static_cast<char16_t>(Byte);
+    return Cp1252[Byte];
 }
 
 enum class TBom { None, Utf8, Utf16Le, Utf16Be };
@@ -150,14 +159,18 @@ std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
         const std::size_t End = std::min(Size, Begin + Step);
         char16_t* To = Chunk;
         std::size_t I = Begin;
-        for (; I < End; ++I) {
-            const TUnit C = In[I];
-            if (C != TUnit('\r') && C != TUnit('\n')) {
-                *To++ = Map(C);
-                continue;
-            }
-            if (C == TUnit('\r') && I + 1 < Size && In[I + 1] == TUnit('\n'))
+        while (I < End) {
+            // Runs between line ends are mapped in a tight loop.
+            std::size_t RunEnd = I;
+            while (RunEnd < End && In[RunEnd] != TUnit('\r') && In[RunEnd] != TUnit('\n'))
+                ++RunEnd;
+            for (; I < RunEnd; ++I)
+                *To++ = Map(In[I]);
+            if (I == End)
+                break;
+            if (In[I] == TUnit('\r') && I + 1 < Size && In[I + 1] == TUnit('\n'))
                 ++I;
+            ++I;
             *To++ = u'\r';
             *To++ = u'\n';
         }

@@ -134,20 +134,26 @@ void AppendUtf8(std::string& Out, char32_t C)
 }
 
 // Appends Value in UTF-8, an unpaired surrogate as U+FFFD. Sized exactly first and
-// written in place: a value can be tens of megabytes.
-void AppendUtf8(std::string& Out, std::u16string_view Value)
+// written in place: a value can be tens of megabytes. The sizing pass also finds the
+// first character XML does not allow, when Forbidden asks for it; nothing is appended then.
+void AppendUtf8(std::string& Out, std::u16string_view Value, std::optional<char32_t>* Forbidden = nullptr)
 {
     std::size_t Size = 0;
     for (std::size_t I = 0; I < Value.size(); ++I) {
         const char16_t C = Value[I];
-        if (C < 0x80)
+        if (C >= 0x20 && C < 0x80) {
             Size += 1;
-        else if (C < 0x800)
-            Size += 2;
-        else if (IsHighSurrogate(C) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1]))
+            continue;
+        }
+        if (IsHighSurrogate(C) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1])) {
             Size += 4, ++I;
-        else
-            Size += 3;
+            continue;
+        }
+        if (Forbidden && IsForbiddenCodePoint(C)) {
+            *Forbidden = C;
+            return;
+        }
+        Size += C < 0x80 ? 1 : C < 0x800 ? 2 : 3;
     }
     const std::size_t Start = Out.size();
     Out.resize(Start + Size);
@@ -205,8 +211,7 @@ std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<
     WalkAttributeValue(
         Value,
         [&](std::u16string_view Run) {
-            Forbidden = FindForbiddenXmlChar(Run);
-            AppendUtf8(Out, Run);
+            AppendUtf8(Out, Run, &Forbidden);
             return !Forbidden;
         },
         [&](char32_t CodePoint) {
@@ -216,18 +221,6 @@ std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<
             return !Forbidden;
         });
     return Out;
-}
-
-std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value)
-{
-    for (std::size_t I = 0; I < Value.size(); ++I) {
-        const char16_t C = Value[I];
-        if (IsHighSurrogate(C) && I + 1 < Value.size() && IsLowSurrogate(Value[I + 1]))
-            ++I;
-        else if (IsForbiddenCodePoint(C))
-            return C;
-    }
-    return std::nullopt;
 }
 
 std::string ToUtf8(std::u16string_view Value)

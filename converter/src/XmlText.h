@@ -13,12 +13,9 @@ namespace quillmere::detail {
 std::u16string DecodeAttributeValue(std::u16string_view Value);
 
 // DecodeAttributeValue in UTF-8, ready to be written. Forbidden is set to the first
-// character XML 1.0 does not allow (see FindForbiddenXmlChar), and the text is then cut there.
+// character XML 1.0 does not allow (controls other than tab, LF and CR; U+FFFE, U+FFFF;
+// unpaired surrogates), and the text is then cut there.
 std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden);
-
-// The first code point of Value that XML 1.0 does not allow (controls other than
-// tab, LF and CR; U+FFFE, U+FFFF; unpaired surrogates), if any.
-std::optional<char32_t> FindForbiddenXmlChar(std::u16string_view Value);
 
 // UTF-8 form of Value; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view Value);

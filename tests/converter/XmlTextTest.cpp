@@ -40,6 +40,13 @@ TEST(XmlText, DecodeAttributeValueToUtf8StopsAtAForbiddenCharacter)
         {u"a&#xFFFE;", "a", 0xFFFE},
         {u"&#xD800;", "", 0xD800},
         {u"ok" + std::u16string(1, char16_t(0xDC00)), "ok", 0xDC00},
+        {u"M0 0\t\r\n", "M0 0  ", std::nullopt},
+        {u"\uFFFD\uE000", "\xEF\xBF\xBD\xEE\x80\x80", std::nullopt},
+        {std::u16string(u"a\0b", 3), "", 0x00},
+        {u"\x1F", "", 0x1F},
+        {u"\uFFFF", "", 0xFFFF},
+        {std::u16string(1, char16_t(0xD800)) + u"x", "", 0xD800},
+        {u"ok" + std::u16string(1, char16_t(0xDBFF)), "", 0xDBFF},
     };
     for (const auto& Case : Cases) {
         std::optional<char32_t> Forbidden;
@@ -49,27 +56,6 @@ TEST(XmlText, DecodeAttributeValueToUtf8StopsAtAForbiddenCharacter)
             EXPECT_EQ(Utf8, Case.Utf8);
         }
     }
-}
-
-TEST(XmlText, FindForbiddenXmlCharNamesTheFirstOne)
-{
-    const struct {
-        std::u16string Value;
-        std::optional<char32_t> Bad;
-    } Cases[] = {
-        {u"M0 0\t\r\n", std::nullopt},
-        {u"\U0001F600\uFFFD\uE000", std::nullopt},
-        {std::u16string(u"a\0b", 3), U'\0'},
-        {u"a\x01\x02", 0x01},
-        {u"\x1F", 0x1F},
-        {u"\uFFFE", 0xFFFE},
-        {u"\uFFFF", 0xFFFF},
-        {std::u16string(1, char16_t(0xD800)) + u"x", 0xD800},
-        {std::u16string(1, char16_t(0xDC00)), 0xDC00},
-        {u"ok" + std::u16string(1, char16_t(0xDBFF)), 0xDBFF},
-    };
-    for (const auto& Case : Cases)
-        EXPECT_EQ(FindForbiddenXmlChar(Case.Value), Case.Bad);
 }
 
 TEST(XmlText, ToUtf8EncodesPairsAndReplacesLoneSurrogates)
