@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -61,86 +59,14 @@ QSize DevicePixels(QSize Size, qreal Dpr)
 
 } // namespace
 
-struct TSvgDocument::TImpl {
-    RsvgHandle* Handle = nullptr;
-    // Proportions the picture is fitted by: its absolute size, else its view box.
-    double Width = 0;
-    double Height = 0;
-
-    ~TImpl()
-    {
-        if (Handle)
-            g_object_unref(Handle);
-    }
-};
-
-TSvgDocument::TSvgDocument() = default;
-TSvgDocument::~TSvgDocument() = default;
-TSvgDocument::TSvgDocument(TSvgDocument&&) noexcept = default;
-TSvgDocument& TSvgDocument::operator=(TSvgDocument&&) noexcept = default;
-
-TSvgDocument::TSvgDocument(const std::string& Svg)
-{
-    GError* Error = nullptr;
-    RsvgHandle* Handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(Svg.data()), Svg.size(), &Error);
-    if (!Handle) {
-        g_clear_error(&Error);
-        return;
-    }
-    auto Impl = std::make_unique<TImpl>();
-    Impl->Handle = Handle;
-    rsvg_handle_set_dpi(Handle, 96);
-    gdouble Width = 0;
-    gdouble Height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(Handle, &Width, &Height)) {
-        Impl->Width = Width;
-        Impl->Height = Height;
-    } else {
-        gboolean HasWidth = false;
-        gboolean HasHeight = false;
-        gboolean HasViewBox = false;
-        RsvgLength IgnoredWidth{};
-        RsvgLength IgnoredHeight{};
-        RsvgRectangle ViewBox{};
-        rsvg_handle_get_intrinsic_dimensions(Handle, &HasWidth, &IgnoredWidth, &HasHeight, &IgnoredHeight,
-                                             &HasViewBox, &ViewBox);
-        if (HasViewBox) {
-            Impl->Width = ViewBox.width;
-            Impl->Height = ViewBox.height;
-        }
-    }
-    if (Impl->Width > 0 && Impl->Height > 0)
-        FImpl = std::move(Impl);
-}
-
-bool TSvgDocument::IsEmpty() const
-{
-    return !FImpl;
-}
+TSvgDocument::TSvgDocument(const std::string& Svg) : FDrawing(Svg) {}
 
 QImage TSvgDocument::Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor) const
 {
-    const QSize Pixels = DevicePixels(Size, Dpr);
-    QImage Image(Pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage Image(DevicePixels(Size, Dpr), QImage::Format_ARGB32_Premultiplied);
     Image.fill(Qt::transparent);
-    if (FImpl && !Image.isNull()) {
-        const double Scale = std::min(Pixels.width() / FImpl->Width, Pixels.height() / FImpl->Height);
-        const double Width = FImpl->Width * Scale;
-        const double Height = FImpl->Height * Scale;
-        const RsvgRectangle Viewport{(Pixels.width() - Width) / 2, (Pixels.height() - Height) / 2, Width, Height};
-
-        // Cairo's ARGB32 is Qt's premultiplied ARGB32 byte for byte, so cairo can draw straight into the image.
-        cairo_surface_t* Surface = cairo_image_surface_create_for_data(
-            Image.bits(), CAIRO_FORMAT_ARGB32, Image.width(), Image.height(), static_cast<int>(Image.bytesPerLine()));
-        cairo_t* Cairo = cairo_create(Surface);
-        GError* Error = nullptr;
-        if (!rsvg_handle_render_document(FImpl->Handle, Cairo, &Viewport, &Error))
-            g_clear_error(&Error);
-        cairo_destroy(Cairo);
-        cairo_surface_flush(Surface);
-        cairo_surface_destroy(Surface);
-    }
+    if (!Image.isNull())
+        FDrawing.Draw(Image.bits(), Image.width(), Image.height(), static_cast<int>(Image.bytesPerLine()));
     Image.setDevicePixelRatio(Dpr);
     return OverrideColor != 0 ? Silhouette(std::move(Image), OverrideColor) : Image;
 }

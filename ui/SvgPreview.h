@@ -1,12 +1,13 @@
 // SkSvg1: the window's SVG preview, drawn by librsvg.
 #pragma once
 
+#include "SvgDrawing.h"
+
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QImage>
 #include <QWidget>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,20 +22,16 @@ public:
 // A parsed SVG document; empty when the text was no SVG that can be drawn.
 class TSvgDocument {
 public:
-    TSvgDocument();
+    TSvgDocument() = default;
     explicit TSvgDocument(const std::string& Svg);
-    ~TSvgDocument();
-    TSvgDocument(TSvgDocument&&) noexcept;
-    TSvgDocument& operator=(TSvgDocument&&) noexcept;
 
-    bool IsEmpty() const;
+    bool IsEmpty() const { return FDrawing.IsEmpty(); }
     // The picture fitted into Size (device-independent pixels) keeping its aspect ratio and centred,
     // rendered at Dpr; when OverrideColor is not 0, a silhouette in that colour. Transparent elsewhere.
     QImage Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor = 0) const;
 
 private:
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    TSvgDrawing FDrawing;
 };
 
 // Picture with every pixel's coverage kept and its colour replaced by Color (source-in).
