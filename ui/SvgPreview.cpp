@@ -1,11 +1,22 @@
 #include "SvgPreview.h"
 
+#include "PreviewProtocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
+#include <QProcess>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 namespace quillmere {
@@ -57,6 +68,33 @@ QSize DevicePixels(QSize Size, qreal Dpr)
     return QSize(std::max(0, qRound(Size.width() * Dpr)), std::max(0, qRound(Size.height() * Dpr)));
 }
 
+// Beside this executable in the build tree. Installed, in the libexec folder, found by its path
+// relative to the executable's folder so that the installation may be moved.
+QString FindRenderer()
+{
+    const QString Here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString Beside = Here + QLatin1String(preview::ProgramName);
+    if (QFileInfo(Beside).isExecutable())
+        return Beside;
+    return QDir::cleanPath(Here + QLatin1String(QUILLMERE_RENDERER_DIR "/") + QLatin1String(preview::ProgramName));
+}
+
+// The renderer's picture; a null image unless it ended normally with just the picture asked for.
+QImage ReadPicture(QProcess& Process, QSize Pixels, qreal Dpr)
+{
+    if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != preview::Drawn)
+        return QImage();
+    const QByteArray Output = Process.readAllStandardOutput();
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Output.constData());
+    QImage Picture(Pixels, QImage::Format_ARGB32_Premultiplied);
+    if (Output.size() != static_cast<qsizetype>(preview::HeaderSize) + Picture.sizeInBytes() ||
+        !preview::HeaderNames(Bytes, static_cast<std::uint32_t>(Pixels.width()), static_cast<std::uint32_t>(Pixels.height())))
+        return QImage();
+    std::memcpy(Picture.bits(), Bytes + preview::HeaderSize, static_cast<std::size_t>(Picture.sizeInBytes()));
+    Picture.setDevicePixelRatio(Dpr);
+    return Picture;
+}
+
 } // namespace
 
 TSvgDocument::TSvgDocument(const std::string& Svg) : FDrawing(Svg) {}
@@ -80,9 +118,20 @@ QImage Silhouette(QImage Picture, TAlphaColor Color)
     return Picture;
 }
 
-TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent)
+TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent), FRenderer(FindRenderer())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    FTimeLimit.setSingleShot(true);
+    FTimeLimit.setInterval(TimeLimitMs);
+    connect(&FTimeLimit, &QTimer::timeout, this, [this] {
+        StopRendering();
+        ShowPlain(QImage());
+    });
+}
+
+TSvgPreview::~TSvgPreview()
+{
+    StopRendering();
 }
 
 void TSvgPreview::LoadFromFile(const QString& Path)
@@ -96,12 +145,21 @@ void TSvgPreview::SetSource(std::string Svg)
 {
     if (Svg == FSource)
         return;
+    // The renderer at work may still be reading the old text, which it was handed without a copy.
+    StopRendering();
     FSource = std::move(Svg);
-    FDocument = TSvgDocument(FSource);
-    ++FParseCount;
-    FPlain = QImage();
-    FPicture = QImage();
-    update();
+    const qreal Dpr = devicePixelRatioF();
+    StartRendering(DevicePixels(size(), Dpr), Dpr);
+    if (!FRendering)
+        return;
+    // Waiting in an event loop keeps the window drawn and usable; a new source set meanwhile
+    // stops this drawing and ends the wait.
+    QEventLoop Waiting;
+    QEventLoop* const Outer = std::exchange(FWaiting, &Waiting);
+    const QPointer<TSvgPreview> Alive(this);
+    Waiting.exec();
+    if (Alive)
+        FWaiting = Outer;
 }
 
 void TSvgPreview::SetOverrideColor(TAlphaColor Color)
@@ -113,15 +171,74 @@ void TSvgPreview::SetOverrideColor(TAlphaColor Color)
     update();
 }
 
+void TSvgPreview::StartRendering(QSize Pixels, qreal Dpr)
+{
+    StopRendering();
+    FPixels = Pixels;
+    FDpr = Dpr;
+    if (FSource.empty() || Pixels.isEmpty()) {
+        ShowPlain(QImage());
+        return;
+    }
+    ++FParseCount;
+    auto* Process = new QProcess(this);
+    // Its complaints, such as librsvg's warnings, go where they went when it drew in this process.
+    Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A renderer whose window is gone has nobody to draw for.
+    Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    connect(Process, &QProcess::finished, this, &TSvgPreview::TakeRendering);
+    Process->start(FRenderer, {QString::number(Pixels.width()), QString::number(Pixels.height())});
+    if (!Process->waitForStarted(TimeLimitMs)) {
+        delete Process;
+        ShowPlain(QImage());
+        return;
+    }
+    FRendering = Process;
+    // The text is not copied: QProcess keeps this reference until it has written it all, and
+    // FSource changes only after StopRendering.
+    Process->write(QByteArray::fromRawData(FSource.data(), static_cast<qsizetype>(FSource.size())));
+    Process->closeWriteChannel();
+    FTimeLimit.start();
+}
+
+void TSvgPreview::StopRendering()
+{
+    FTimeLimit.stop();
+    if (QProcess* Process = std::exchange(FRendering, nullptr)) {
+        Process->disconnect(this);
+        // Killed and reaped at once, so that no renderer or zombie outlives its drawing; deleted
+        // later, since this may run inside the process's own signal.
+        Process->kill();
+        Process->waitForFinished();
+        Process->deleteLater();
+    }
+    if (FWaiting)
+        FWaiting->quit();
+}
+
+void TSvgPreview::TakeRendering()
+{
+    QImage Plain = ReadPicture(*FRendering, FPixels, FDpr);
+    StopRendering();
+    ShowPlain(std::move(Plain));
+}
+
+void TSvgPreview::ShowPlain(QImage Plain)
+{
+    FPlain = std::move(Plain);
+    FPicture = QImage();
+    update();
+}
+
 void TSvgPreview::paintEvent(QPaintEvent*)
 {
-    if (FDocument.IsEmpty())
-        return;
     const qreal Dpr = devicePixelRatioF();
-    if (FPlain.isNull() || FPlain.devicePixelRatio() != Dpr || FPlain.size() != DevicePixels(size(), Dpr)) {
-        FPlain = FDocument.Render(size(), Dpr);
-        FPicture = QImage();
-    }
+    const QSize Pixels = DevicePixels(size(), Dpr);
+    // Drawn anew for a new size or screen; the earlier picture stands in until then.
+    if (!FSource.empty() && (Pixels != FPixels || Dpr != FDpr))
+        StartRendering(Pixels, Dpr);
+    if (FPlain.isNull())
+        return;
     if (FPicture.isNull())
         FPicture = FOverrideColor != 0 ? Silhouette(FPlain, FOverrideColor) : FPlain;
     QPainter(this).drawImage(QPoint(0, 0), FPicture);

@@ -1,4 +1,4 @@
-// SkSvg1: the window's SVG preview, drawn by librsvg.
+// SkSvg1: the window's SVG preview, drawn by librsvg in a process of its own.
 #pragma once
 
 #include "SvgDrawing.h"
@@ -6,10 +6,14 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
 #include <string>
+
+class QEventLoop;
+class QProcess;
 
 namespace quillmere {
 
@@ -37,17 +41,24 @@ private:
 // Picture with every pixel's coverage kept and its colour replaced by Color (source-in).
 QImage Silhouette(QImage Picture, TAlphaColor Color);
 
+// Draws in a renderer process of its own, so that an SVG librsvg aborts on, or takes ages over,
+// cannot take the window down or freeze it: such an SVG shows nothing, as one that cannot be drawn.
 class TSvgPreview : public QWidget {
     Q_OBJECT
 public:
+    // How long a drawing may take before it is given up.
+    static constexpr int TimeLimitMs = 3000;
+
     explicit TSvgPreview(QWidget* Parent = nullptr);
+    ~TSvgPreview() override;
 
     // Reads Path as the new source: a byte-order mark picks the encoding, else strict
     // UTF-8, else Windows-1252. Throws EPathError, or EFileOpenError when it cannot be read;
     // the picture is then left as it was.
     void LoadFromFile(const QString& Path);
 
-    // UTF-8 SVG text. The same text again is not parsed again.
+    // UTF-8 SVG text. The same text again is not parsed again. Returns once the new picture is
+    // drawn, or given up, handling events meanwhile; until then the earlier picture stays.
     void SetSource(std::string Svg);
     const std::string& Source() const { return FSource; }
 
@@ -55,19 +66,34 @@ public:
     void SetOverrideColor(TAlphaColor Color);
     TAlphaColor OverrideColor() const { return FOverrideColor; }
 
-    // How often a source has been parsed since construction.
+    // How often a source has been parsed since construction: once for every drawing by the renderer.
     int ParseCount() const { return FParseCount; }
+
+    // The renderer program: quillmere-preview beside this executable, else in its libexec folder.
+    QString Renderer() const { return FRenderer; }
+    void SetRenderer(const QString& Program) { FRenderer = Program; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    void StartRendering(QSize Pixels, qreal Dpr);
+    void StopRendering();
+    void TakeRendering();
+    void ShowPlain(QImage Plain);
+
     std::string FSource;
-    TSvgDocument FDocument;
     TAlphaColor FOverrideColor = 0;
     int FParseCount = 0;
-    // A 3 MB SVG takes far longer to draw than a repaint may: it is drawn again only for a new
-    // source, size or pixel ratio, and a new colour only tints the picture already drawn.
+    QString FRenderer;
+    // The renderer at work, if any, and the local event loop that SetSource waits in, if any.
+    QProcess* FRendering = nullptr;
+    QEventLoop* FWaiting = nullptr;
+    QTimer FTimeLimit;
+    // What the latest drawing was asked for; the picture is drawn again only for a new source,
+    // size or pixel ratio, and a new colour only tints the picture already drawn.
+    QSize FPixels;
+    qreal FDpr = 0;
     QImage FPlain;
     QImage FPicture;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -40,6 +41,45 @@ QRect Drawn(const QImage& Image)
             if (qAlpha(Image.pixel(X, Y)) != 0)
                 Box |= QRect(X, Y, 1, 1);
     return Box;
+}
+
+// This process's children, running or not yet reaped.
+QStringList Children()
+{
+    QStringList Pids;
+    for (const QString& Task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile File(QStringLiteral("/proc/self/task/%1/children").arg(Task));
+        if (File.open(QIODevice::ReadOnly))
+            Pids += QString::fromLatin1(File.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return Pids;
+}
+
+// A renderer standing in for quillmere-preview: a shell script with Body, whose $0 names itself.
+QString WriteRenderer(const QTemporaryDir& Dir, const QByteArray& Body)
+{
+    static int Count = 0;
+    QFile File(Dir.filePath(QStringLiteral("renderer-%1.sh").arg(++Count)));
+    if (!File.open(QIODevice::WriteOnly) || File.write("#!/bin/sh\n" + Body + "\n") < 0)
+        qFatal("cannot write %s", qPrintable(File.fileName()));
+    File.setPermissions(File.permissions() | QFileDevice::ExeOwner);
+    return File.fileName();
+}
+
+// For a preview of 2 x 2 pixels: the header and four opaque white pixels.
+const QByteArray Header = R"(H='\002\000\000\000\002\000\000\000'; W='\377\377\377\377'; )";
+const QByteArray WhitePicture = Header + R"(cat >/dev/null; printf "$H$W$W$W$W")";
+const QByteArray Sleeper = "exec sleep 60";
+
+// The preview's own pixels, without a background behind them.
+QImage Shown(TSvgPreview& Preview)
+{
+    const qreal Dpr = Preview.devicePixelRatioF();
+    QImage Image(Preview.size() * Dpr, QImage::Format_ARGB32_Premultiplied);
+    Image.setDevicePixelRatio(Dpr);
+    Image.fill(Qt::transparent);
+    Preview.render(&Image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return Image;
 }
 
 } // namespace
@@ -121,6 +161,104 @@ private Q_SLOTS:
         Image.fill(Qt::transparent);
         Preview.render(&Image, QPoint(), QRegion(), QWidget::RenderFlags());
         QVERIFY(IsBlank(Image));
+    }
+
+    // Run also at a pixel ratio of 2 (ctest's ui.SvgPreviewTest.scaled).
+    void drawsAsTheDocumentDoes_data()
+    {
+        QTest::addColumn<QByteArray>("Svg");
+        QTest::addColumn<QSize>("Size");
+        const QByteArray Head = R"(<svg xmlns="http://www.w3.org/2000/svg" )";
+        QTest::newRow("wide view box") << Head + R"(viewBox="0 0 200 100"><rect width="200" height="100" fill="red"/></svg>)"
+                                       << QSize(60, 50);
+        QTest::newRow("tall, semi-transparent, clipped")
+            << Head + R"(width="30" height="60"><clipPath id="c"><circle cx="15" cy="30" r="14"/></clipPath>)"
+                      R"~(<rect width="30" height="60" fill="#3366cc" fill-opacity="0.5" clip-path="url(#c)"/></svg>)~"
+            << QSize(41, 37);
+        QTest::newRow("not an SVG") << QByteArray("hello") << QSize(10, 10);
+    }
+    void drawsAsTheDocumentDoes()
+    {
+        QFETCH(QByteArray, Svg);
+        QFETCH(QSize, Size);
+        TSvgPreview Preview;
+        Preview.resize(Size);
+        Preview.SetSource(Svg.toStdString());
+        QCOMPARE(Shown(Preview), TSvgDocument(Svg.toStdString()).Render(Size, Preview.devicePixelRatioF()));
+    }
+
+    void misbehavingRendererShowsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("Script");
+        QTest::addColumn<bool>("Shown");
+        QTest::newRow("whole picture") << WhitePicture << true;
+        QTest::newRow("killed after the whole picture") << WhitePicture + "; kill -ABRT $$" << false;
+        QTest::newRow("failed after the whole picture") << WhitePicture + "; exit 2" << false;
+        QTest::newRow("nothing to draw") << QByteArray("cat >/dev/null; exit 1") << false;
+        QTest::newRow("picture cut short") << Header + R"(cat >/dev/null; printf "$H$W$W$W")" << false;
+        QTest::newRow("picture too long") << WhitePicture + R"(; printf "$W")" << false;
+        QTest::newRow("header of another size")
+            << QByteArray(R"(W='\377\377\377\377'; cat >/dev/null; printf "\001\000\000\000\004\000\000\000$W$W$W$W")")
+            << false;
+        QTest::newRow("gone without reading the text") << QByteArray("exit 0") << false;
+        QTest::newRow("no such program") << QByteArray() << false;
+    }
+    void misbehavingRendererShowsNothing()
+    {
+        QFETCH(QByteArray, Script);
+        QFETCH(bool, Shown);
+        QTemporaryDir Dir;
+        TSvgPreview Preview;
+        Preview.resize(2, 2);
+        Preview.SetRenderer(WriteRenderer(Dir, WhitePicture));
+        Preview.SetSource(Square("lime").toStdString());
+        QCOMPARE(Preview.grab().toImage().pixel(1, 1), qRgb(0xFF, 0xFF, 0xFF));
+
+        Preview.SetRenderer(Script.isNull() ? Dir.filePath(QStringLiteral("missing")) : WriteRenderer(Dir, Script));
+        // More than a pipe holds, so that a renderer that leaves early cuts the writing short.
+        Preview.SetSource(Square("red").toStdString() + std::string(1 << 20, ' '));
+        QCOMPARE(!IsBlank(::Shown(Preview)), Shown);
+        QCOMPARE(Children(), QStringList());
+    }
+
+    void renderingPastTheTimeLimitIsStopped()
+    {
+        QTemporaryDir Dir;
+        TSvgPreview Preview;
+        Preview.resize(20, 20);
+        const QString Renderer = Preview.Renderer();
+        Preview.SetSource(Square("lime").toStdString());
+        Preview.SetRenderer(WriteRenderer(Dir, Sleeper));
+        bool HandledMeanwhile = false;
+        QTimer::singleShot(0, &Preview, [&] { HandledMeanwhile = Children().size() == 1; });
+        Preview.SetSource(Square("red").toStdString());
+        QVERIFY(HandledMeanwhile);
+        QCOMPARE(Children(), QStringList());
+        QVERIFY(IsBlank(Shown(Preview)));
+
+        Preview.SetRenderer(Renderer);
+        Preview.SetSource(Square("blue").toStdString());
+        QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 0xFF));
+    }
+
+    void newSourceStopsTheRenderingAtWork()
+    {
+        QTemporaryDir Dir;
+        TSvgPreview Preview;
+        Preview.resize(20, 20);
+        const QString Renderer = Preview.Renderer();
+        Preview.SetRenderer(WriteRenderer(Dir, Sleeper));
+        bool StoppedAtOnce = false;
+        QTimer::singleShot(0, &Preview, [&] {
+            Preview.SetRenderer(Renderer);
+            Preview.SetSource(Square("blue").toStdString());
+            StoppedAtOnce = Children().isEmpty();
+        });
+        Preview.SetSource(Square("red").toStdString());
+        QVERIFY(StoppedAtOnce);
+        QCOMPARE(Preview.Source(), Square("blue").toStdString());
+        QCOMPARE(Preview.ParseCount(), 2);
+        QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 0xFF));
     }
 
     void sameTextIsNotParsedAgain()
