@@ -238,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
     }
 
+    // librsvg 2.54 aborts on tiling an empty region; the preview draws in a process of its own.
+    void svgTheRendererAbortsOnShowsNothingAndTheWindowGoesOn()
+    {
+        const QByteArray Aborting = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                    "<filter id='f'><feFlood width='0' height='0' result='a'/><feTile in='a'/></filter>"
+                                    "<rect width='10' height='10' filter='url(#f)'/></svg>";
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        Window.Open(WriteFile(Dir, QStringLiteral("aborting.svg"), Aborting));
+        QCOMPARE(Window.Text("txtInputFile"), Dir.filePath(QStringLiteral("aborting.svg")));
+        QVERIFY(IsBlank(Window.PreviewPixels()));
+        QVERIFY(Window.Dialogs->Errors.isEmpty());
+
+        Window.Open(Svg);
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+    }
+
     void typedNameOfNoFileFillsThePathsThenFails()
     {
         QTemporaryDir Dir;
