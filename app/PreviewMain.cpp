@@ -83,5 +83,8 @@ int main(int argc, char* argv[])
     std::vector<unsigned char> Output(preview::HeaderSize + Stride * static_cast<std::size_t>(Height));
     preview::PutHeader(Output.data(), static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height));
     Drawing.Draw(Output.data() + preview::HeaderSize, Width, Height, static_cast<int>(Stride));
-    return WriteAll(STDOUT_FILENO, Output.data(), Output.size()) ? preview::Drawn : preview::Failed;
+    const bool Written = WriteAll(STDOUT_FILENO, Output.data(), Output.size());
+    // The window waits for this process to end, and freeing a large document piece by piece
+    // takes a fifth as long as drawing it: the process ends with it in place.
+    _exit(Written ? preview::Drawn : preview::Failed);
 }

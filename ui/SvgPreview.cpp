@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 #include <cerrno>
@@ -77,6 +78,20 @@ QString FindRenderer()
     if (QFileInfo(Beside).isExecutable())
         return Beside;
     return QDir::cleanPath(Here + QLatin1String(QUILLMERE_RENDERER_DIR "/") + QLatin1String(preview::ProgramName));
+}
+
+// A fresh process takes a page fault for every page its parse fills; told so, glibc's malloc asks
+// for huge pages, which cuts the renderer's time for a 3 MB SVG by nearly a third. Other C libraries
+// ignore the variable, and a choice of the user's stands.
+QProcessEnvironment RendererEnvironment()
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    const QString Name = QStringLiteral("GLIBC_TUNABLES");
+    const QString Tunables = Environment.value(Name);
+    if (!Tunables.contains(QLatin1String("glibc.malloc.hugetlb=")))
+        Environment.insert(Name, (Tunables.isEmpty() ? Tunables : Tunables + QLatin1Char(':')) +
+                                     QStringLiteral("glibc.malloc.hugetlb=1"));
+    return Environment;
 }
 
 // The renderer's picture; a null image unless it ended normally with just the picture asked for.
@@ -184,6 +199,8 @@ void TSvgPreview::StartRendering(QSize Pixels, qreal Dpr)
     auto* Process = new QProcess(this);
     // Its complaints, such as librsvg's warnings, go where they went when it drew in this process.
     Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    static const QProcessEnvironment Environment = RendererEnvironment();
+    Process->setProcessEnvironment(Environment);
     // A renderer whose window is gone has nobody to draw for.
     Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     connect(Process, &QProcess::finished, this, &TSvgPreview::TakeRendering);
