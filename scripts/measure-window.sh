@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the window on a private Xvfb display at 96 dpi: the time from starting
 # `quillmere` to its window being shown, and the time its preview takes for a
-# generated SVG of about 3 MB (thousands of multi-line path tags with fills).
+# generated SVG of about 3 MB (thousands of multi-line path tags with fills), the
+# whole road: reading, starting the renderer process, handing the text over, drawing.
 # Usage: scripts/measure-window.sh [BUILD_DIR] [RUNS]   (defaults: build, 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +10,7 @@ dir=${1:-build}
 runs=${2:-20}
 
 cmake -S . -B "$dir" -DQUILLMERE_BUILD_UI=ON -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_BUILD_BENCH=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target quillmere quillmere-measure-start quillmere-measure-preview quillmere-sample-svg >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target quillmere quillmere-preview quillmere-measure-start quillmere-measure-preview quillmere-sample-svg >/dev/null
 
 work=$(mktemp -d)
 xvfb=""
