@@ -64,6 +64,13 @@ QByteArray ReadAll(const QString& Path)
     return Bytes;
 }
 
+// Decoded in a function of its own, so that the file's bytes are freed before the renderer works.
+std::string ReadText(const QString& Path)
+{
+    const QByteArray Bytes = ReadAll(Path);
+    return DecodeSvgBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
+}
+
 QSize DevicePixels(QSize Size, qreal Dpr)
 {
     return QSize(std::max(0, qRound(Size.width() * Dpr)), std::max(0, qRound(Size.height() * Dpr)));
@@ -152,8 +159,7 @@ TSvgPreview::~TSvgPreview()
 void TSvgPreview::LoadFromFile(const QString& Path)
 {
     CheckPath(Path);
-    const QByteArray Bytes = ReadAll(Path);
-    SetSource(DecodeSvgBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size()))));
+    SetSource(ReadText(Path));
 }
 
 void TSvgPreview::SetSource(std::string Svg)
