@@ -1,4 +1,5 @@
 #include "FakeDialogs.h"
+#include "ImageChecks.h"
 
 #include <ColorBox.h>
 #include <MainFormU.h>
@@ -84,14 +85,7 @@ QByteArray ReadFile(const QString& Path)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-bool IsBlank(const QImage& Image)
-{
-    for (int Y = 0; Y < Image.height(); ++Y)
-        for (int X = 0; X < Image.width(); ++X)
-            if (qAlpha(Image.pixel(X, Y)) != 0)
-                return false;
-    return true;
-}
+using quillmere::test::IsBlank;
 
 void ChooseFromList(TColorBox* Box, const QString& Name)
 {

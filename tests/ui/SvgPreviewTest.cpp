@@ -1,3 +1,5 @@
+#include "ImageChecks.h"
+
 #include <SvgPreview.h>
 
 #include <QDir>
@@ -23,14 +25,7 @@ QImage Render(const QByteArray& Svg, QSize Size, TAlphaColor Override = 0)
     return TSvgDocument(Svg.toStdString()).Render(Size, 1, Override);
 }
 
-bool IsBlank(const QImage& Image)
-{
-    for (int Y = 0; Y < Image.height(); ++Y)
-        for (int X = 0; X < Image.width(); ++X)
-            if (qAlpha(Image.pixel(X, Y)) != 0)
-                return false;
-    return true;
-}
+using quillmere::test::IsBlank;
 
 // The smallest rectangle holding every pixel that is not fully transparent.
 QRect Drawn(const QImage& Image)
