@@ -179,10 +179,11 @@ bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, T
     using namespace detail;
     const std::u16string Text = LoadSvgText(SvgPath);
     const GradientColorMap Map = CollectGradientColors(Text);
+    const std::string Picked = ColorToHex(FillColor);
     TDrawableOutput Output(XmlPath);
     ForEachDrawnPath(Text, SvgPath, [&](std::u16string_view Tag, const std::string& Data) {
         const auto Fill = ExtractFill(Tag);
-        const std::string Color = Fill ? ResolveFillColor(*Fill, Map, FillColor) : ColorToHex(FillColor);
+        const std::string Color = Fill ? ResolveFillColor(*Fill, Map, FillColor) : Picked;
         pugi::xml_node Path = Output.AddPath();
         Path.append_attribute("android:pathData").set_value(Data.c_str());
         Path.append_attribute("android:fillColor").set_value(Color.c_str());
