@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillmere {
 
@@ -130,6 +135,43 @@ std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)
     return Out;
 }
 
+// Widens the bytes from I on to UTF-16 for as long as they are ASCII other than CR and
+// LF, which every encoding here maps to themselves; returns where it stopped. Sixteen
+// bytes at a time where SSE2 is there: most of an SVG is such bytes.
+std::size_t WidenAsciiRun(const char* In, std::size_t I, std::size_t End, char16_t*& To)
+{
+#if defined(__SSE2__)
+    const __m128i Zero = _mm_setzero_si128();
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    while (End - I >= 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
+        // Bytes from 0x80 up are negative as signed bytes.
+        const __m128i Special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Cr), _mm_cmpeq_epi8(Bytes, Lf)),
+                                             _mm_cmplt_epi8(Bytes, Zero));
+        const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Special));
+        const std::size_t Plain = Mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(Mask));
+        if (Plain == 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_unpacklo_epi8(Bytes, Zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 8), _mm_unpackhi_epi8(Bytes, Zero));
+            To += 16;
+            I += 16;
+            continue;
+        }
+        for (std::size_t K = 0; K < Plain; ++K)
+            *To++ = static_cast<char16_t>(In[I + K]);
+        return I + Plain;
+    }
+#endif
+    for (; I < End; ++I) {
+        const auto Byte = static_cast<unsigned char>(In[I]);
+        if (Byte >= 0x80 || Byte == '\r' || Byte == '\n')
+            break;
+        *To++ = Byte;
+    }
+    return I;
+}
+
 // The text with every line ended by CR LF, the last included: CR LF, a lone CR and a
 // lone LF each end one line. Units are mapped to UTF-16 by Map on the way, so a
 // single-byte file is decoded and normalised in one pass. The result is reserved at
@@ -160,6 +202,8 @@ std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
         char16_t* To = Chunk;
         std::size_t I = Begin;
         while (I < End) {
+            if constexpr (std::is_same_v<TUnit, char>)
+                I = WidenAsciiRun(In.data(), I, End, To);
             // Runs between line ends are mapped in a tight loop.
             std::size_t RunEnd = I;
             while (RunEnd < End && In[RunEnd] != TUnit('\r') && In[RunEnd] != TUnit('\n'))
