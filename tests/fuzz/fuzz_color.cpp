@@ -6,6 +6,7 @@
 
 #include "AndroidColor.h"
 #include "SvgScanner.h"
+#include "XmlText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,16 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         {u"h", u"currentColor"},
     };
     const std::string Fallback = quillmere::ColorToHex(FillColor);
+    // A fill comes as the SVG writes it and is read as XML (references, white space) first.
+    const std::u16string Read = quillmere::detail::DecodeAttributeValue(Value);
     const std::string Resolved = quillmere::detail::ResolveFillColor(Value, Map, FillColor);
     Expect(IsAndroidColor(Resolved), "a resolved fill is not an Android colour", Value, Resolved);
-    if (!Value.starts_with(ReferencePrefix))
-        Expect(Resolved == Android.value_or(Fallback), "a fill resolved unlike its colour", Value, Resolved);
+    if (!Read.starts_with(ReferencePrefix))
+        Expect(Resolved == quillmere::detail::ToAndroidColor(Read).value_or(Fallback),
+               "a fill resolved unlike its colour", Value, Resolved);
 
     const std::string ThroughGradient = quillmere::detail::ResolveFillColor(u"url(#f)", Map, FillColor);
     Expect(ThroughGradient == Android.value_or(Fallback), "a gradient's colour resolved unlike the colour itself",
            Value, ThroughGradient);
 
-    const auto Found = Map.find(Value);
+    const auto Found = Map.find(Read);
     const std::string ById =
         quillmere::detail::ResolveFillColor(std::u16string(ReferencePrefix) + Value + u")", Map, FillColor);
     const std::string Expected = Found == Map.end()                        ? std::string("#FF000000")
