@@ -55,17 +55,6 @@ TBom DetectBom(std::string_view Bytes, std::size_t& Length)
     return TBom::None;
 }
 
-void AppendCodePoint(std::u16string& Out, char32_t CodePoint)
-{
-    if (CodePoint < 0x10000) {
-        Out += static_cast<char16_t>(CodePoint);
-    } else {
-        CodePoint -= 0x10000;
-        Out += static_cast<char16_t>(0xD800 + (CodePoint >> 10));
-        Out += static_cast<char16_t>(0xDC00 + (CodePoint & 0x3FF));
-    }
-}
-
 // Walks strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF, no
 // cut-off sequence), handing each code point to Sink. An invalid sequence ends the walk
 // with false, or when Lenient is handed on as U+FFFD, one per bad byte.
@@ -114,7 +103,7 @@ std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, bool Lenient)
 {
     std::u16string Out;
     Out.reserve(Bytes.size());
-    if (!WalkUtf8(Bytes, Lenient, [&](char32_t CodePoint) { AppendCodePoint(Out, CodePoint); }))
+    if (!WalkUtf8(Bytes, Lenient, [&](char32_t CodePoint) { detail::AppendCodePoint(Out, CodePoint); }))
         return std::nullopt;
     return Out;
 }

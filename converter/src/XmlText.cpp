@@ -48,17 +48,6 @@ std::optional<char32_t> ParseNumericReference(std::u16string_view Body)
     return Value;
 }
 
-void AppendCodePoint(std::u16string& Out, char32_t CodePoint)
-{
-    if (CodePoint < 0x10000) {
-        Out += static_cast<char16_t>(CodePoint);
-        return;
-    }
-    CodePoint -= 0x10000;
-    Out += static_cast<char16_t>(0xD800 + (CodePoint >> 10));
-    Out += static_cast<char16_t>(0xDC00 + (CodePoint & 0x3FF));
-}
-
 bool IsHighSurrogate(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 bool IsLowSurrogate(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
 
@@ -228,6 +217,17 @@ std::string ToUtf8(std::u16string_view Value)
     std::string Out;
     AppendUtf8(Out, Value);
     return Out;
+}
+
+void AppendCodePoint(std::u16string& Out, char32_t CodePoint)
+{
+    if (CodePoint < 0x10000) {
+        Out += static_cast<char16_t>(CodePoint);
+        return;
+    }
+    CodePoint -= 0x10000;
+    Out += static_cast<char16_t>(0xD800 + (CodePoint >> 10));
+    Out += static_cast<char16_t>(0xDC00 + (CodePoint & 0x3FF));
 }
 
 std::string CodePointName(char32_t CodePoint)

@@ -20,6 +20,9 @@ std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<
 // UTF-8 form of Value; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view Value);
 
+// Appends CodePoint in UTF-16: a surrogate pair above U+FFFF.
+void AppendCodePoint(std::u16string& Out, char32_t CodePoint);
+
 // "U+0001"-style name of a code point.
 std::string CodePointName(char32_t CodePoint);
 
