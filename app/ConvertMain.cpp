@@ -135,7 +135,7 @@ bool ConvertOne(const std::string& Svg, const TOptions& Options)
     }
     if (!quillmere::CreateBackground(Paths.Background, quillmere::clWhite)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: Cannot create file \"%s\"\n", Program, Paths.Background.c_str());
+        std::fprintf(stderr, "%s: %s\n", Program, quillmere::BackgroundFailureMessage(Paths.Background).c_str());
         return false;
     }
     std::printf("%s\n", Paths.Background.c_str());

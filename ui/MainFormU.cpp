@@ -154,7 +154,7 @@ void TMainForm::btnConvertClick()
             !ConvertMonochrome(Input, txtOutputMonochrome->text().toStdString()))
             return;
         if (!CreateBackground(Background, clWhite)) {
-            ShowError(("Cannot create file \"" + Background + "\"").c_str());
+            ShowError(BackgroundFailureMessage(Background).c_str());
             return;
         }
         FDialogs->ShowInfo(this, QStringLiteral("Success"));

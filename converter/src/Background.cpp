@@ -25,4 +25,9 @@ bool CreateBackground(const std::string& XmlPath, TColor Color)
     }
 }
 
+std::string BackgroundFailureMessage(const std::string& XmlPath)
+{
+    return "Cannot create file \"" + XmlPath + "\"";
+}
+
 } // namespace quillmere

@@ -67,6 +67,9 @@ bool ConvertMonochrome(const std::string& SvgPath, const std::string& XmlPath);
 // Writes the 108 x 108 one-colour background drawable. Never throws: false when it failed.
 bool CreateBackground(const std::string& XmlPath, TColor Color);
 
+// The message that tells the user CreateBackground could not write XmlPath.
+std::string BackgroundFailureMessage(const std::string& XmlPath);
+
 // The three output paths that belong to one SVG.
 struct TOutputPaths {
     std::string Foreground;
