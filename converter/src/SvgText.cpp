@@ -1,5 +1,7 @@
-#include "FileIo.h"
-#include "SvgScanner.h"
+#include "output/FileIo.h"
+#include "SvgText.h"
+
+#include "quillmere/SvgXmlConverter.h"
 #include "XmlText.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
-#include "PatternScan.h"
+#include "text/PatternScan.h"
 #include "ReferencePattern.h"
-#include "SvgScanner.h"
+#include "SvgText.h"
+#include "text/SvgScanner.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

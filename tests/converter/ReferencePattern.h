@@ -2,7 +2,7 @@
 // reference the hand-written scanner must agree with.
 #pragma once
 
-#include "PatternScan.h"
+#include "text/PatternScan.h"
 
 #include <cstddef>
 #include <optional>

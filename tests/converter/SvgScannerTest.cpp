@@ -1,4 +1,4 @@
-#include "SvgScanner.h"
+#include "text/SvgScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "SvgScanner.h"
+#include "SvgText.h"
 #include "TestFiles.h"
+
+#include "quillmere/SvgXmlConverter.h"
 
 #include <gtest/gtest.h>
 

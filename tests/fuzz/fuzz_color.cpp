@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 
 #include "AndroidColor.h"
-#include "SvgScanner.h"
+#include "text/SvgScanner.h"
 #include "XmlText.h"
 
 #include <cstddef>

@@ -2,12 +2,15 @@
 // vector drawables of an adaptive launcher icon. No Qt in here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillmere {
 
@@ -57,6 +60,55 @@ TAlphaColor ColorToAlphaColor(TColor Color, std::uint8_t Alpha);
 // RGB ($00BBGGRR) that a system colour value stands for; other values are returned as they are.
 TColor ResolveSystemColor(TColor Color);
 
+// How an SVG is read: the text search for path tags (the default), or the whole
+// document as SVG (shapes, styles, transforms, strokes, gradients, clips).
+enum class TReading { Text, Svg };
+
+// One kind of thing the SVG holds that the drawables leave out or draw otherwise.
+struct TFinding {
+    // What the SVG writes, as it writes it: "<circle>", "transform", "style", "stroke", ...
+    std::string Subject;
+    // What became of it, a short phrase for the user: "not drawn", "ignored", ...
+    std::string Effect;
+    // How often it occurs, and the 1-based line of the first occurrence (0: no line).
+    std::size_t Count = 0;
+    std::size_t Line = 0;
+    // Whether reading the SVG as SVG (TReading::Svg) would keep it.
+    bool KeptByFullReading = false;
+};
+
+// What one conversion left out, in the order first found; empty for a faithful one.
+using TReport = std::vector<TFinding>;
+
+// One line for the user that names the finding, its count and its first line.
+std::string FormatFinding(const TFinding& Finding);
+
+// Largest input read unless the caller says otherwise: 256 MiB.
+inline constexpr std::uint64_t DefaultMaxInputSize = 256ull << 20;
+
+// Everything one conversion of an SVG into its drawables may be told.
+struct TConvertOptions {
+    // Colour of paths that have none of their own.
+    TColor FillColor = clBlack;
+    // Colour of the background layer.
+    TColor BackgroundColor = clWhite;
+    TReading Reading = TReading::Text;
+    // A finding fails the conversion and nothing is written.
+    bool Strict = false;
+    // Read-only outputs are replaced as well.
+    bool Force = false;
+    // Inputs larger than this fail, read in bounded memory.
+    std::uint64_t MaxInputSize = DefaultMaxInputSize;
+};
+
+// Thrown by a strict conversion that has findings; what() names the first of them.
+class EStrictError : public EConvertError {
+public:
+    EStrictError(const std::string& Message, TReport Report)
+        : EConvertError(Message), Report(std::move(Report)) {}
+    TReport Report;
+};
+
 // Writes the foreground drawable for SvgPath to XmlPath; paths without a fill get FillColor.
 // Returns true or throws EConvertError; an existing XmlPath is replaced whole or not at all.
 bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, TColor FillColor);
@@ -83,6 +135,23 @@ TOutputPaths DeriveOutputPaths(const std::string& SvgPath);
 
 // The same outputs in another folder: Folder joined with the file name part of each.
 TOutputPaths DeriveOutputPaths(const std::string& SvgPath, const std::string& Folder);
+
+// The three drawables of one SVG as text, and what they leave out.
+struct TDrawables {
+    std::string Foreground;
+    std::string Monochrome;
+    std::string Background;
+    TReport Report;
+};
+
+// Converts SVG bytes already in memory; SvgName names the input in messages.
+// Throws EConvertError as the conversions do; nothing is written.
+TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options);
+
+// Reads SvgPath once and writes its three drawables to Paths as one set: all three
+// are made first, then they replace the old files together, so on any failure every
+// output stays as it was. Returns the report; throws EConvertError.
+TReport ConvertSvg(const std::string& SvgPath, const TOutputPaths& Paths, const TConvertOptions& Options);
 
 // One entry of the colour list the window offers.
 struct TNamedColor {

@@ -1,4 +1,4 @@
-#include "PatternScan.h"
+#include "text/PatternScan.h"
 
 namespace quillmere::detail {
 

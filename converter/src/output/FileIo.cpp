@@ -1,4 +1,4 @@
-#include "FileIo.h"
+#include "output/FileIo.h"
 
 #include "quillmere/SvgXmlConverter.h"
 

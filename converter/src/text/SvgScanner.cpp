@@ -1,7 +1,7 @@
-#include "SvgScanner.h"
+#include "text/SvgScanner.h"
 
 #include "AndroidColor.h"
-#include "PatternScan.h"
+#include "text/PatternScan.h"
 #include "XmlText.h"
 
 namespace quillmere::detail {

@@ -1,5 +1,7 @@
-#include "FileIo.h"
-#include "SvgScanner.h"
+#include "output/FileIo.h"
+#include "SvgText.h"
+#include "text/SvgScanner.h"
+#include "output/VectorDocument.h"
 #include "XmlText.h"
 
 #include <exception>
