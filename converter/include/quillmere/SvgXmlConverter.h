@@ -93,6 +93,8 @@ struct TConvertOptions {
     // Colour of the background layer.
     TColor BackgroundColor = clWhite;
     TReading Reading = TReading::Text;
+    // The artwork scaled about the canvas centre (1: as the SVG places it).
+    double Scale = 1.0;
     // A finding fails the conversion and nothing is written.
     bool Strict = false;
     // Read-only outputs are replaced as well.
