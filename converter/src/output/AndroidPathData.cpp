@@ -1,0 +1,133 @@
+#include "output/AndroidPathData.h"
+
+namespace quillmere::detail {
+
+namespace {
+
+// Android's parser splits numbers at white space, commas, a "-" that does not follow an
+// exponent's "e", and a second "." in one number; nothing else.
+bool IsAndroidSeparator(char C)
+{
+    return C == ' ' || C == ',' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
+}
+
+bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+
+bool IsCommand(char C)
+{
+    return ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z')) && C != 'e' && C != 'E';
+}
+
+// End of the SVG number that starts at Pos, or Pos when none starts there; HasDot
+// tells whether it holds a ".".
+std::size_t NumberEnd(std::string_view Data, std::size_t Pos, bool& HasDot)
+{
+    std::size_t At = Pos;
+    if (At < Data.size() && (Data[At] == '+' || Data[At] == '-'))
+        ++At;
+    const std::size_t Mantissa = At;
+    while (At < Data.size() && IsDigit(Data[At]))
+        ++At;
+    bool HasDigits = At > Mantissa;
+    HasDot = false;
+    if (At < Data.size() && Data[At] == '.') {
+        HasDot = true;
+        const std::size_t Fraction = ++At;
+        while (At < Data.size() && IsDigit(Data[At]))
+            ++At;
+        HasDigits = HasDigits || At > Fraction;
+    }
+    if (!HasDigits)
+        return Pos;
+    if (At < Data.size() && (Data[At] == 'e' || Data[At] == 'E')) {
+        std::size_t Exponent = At + 1;
+        if (Exponent < Data.size() && (Data[Exponent] == '+' || Data[Exponent] == '-'))
+            ++Exponent;
+        if (Exponent < Data.size() && IsDigit(Data[Exponent])) {
+            while (Exponent < Data.size() && IsDigit(Data[Exponent]))
+                ++Exponent;
+            At = Exponent;
+        }
+    }
+    return At;
+}
+
+// Whether Android would read the two arc flags at Pos, or the number after them, as
+// part of a longer number: only then does each flag get a separator after it.
+bool FlagsNeedSeparators(std::string_view Data, std::size_t Pos)
+{
+    const auto GluesOn = [&](std::size_t At) {
+        return At < Data.size() && (IsDigit(Data[At]) || Data[At] == '.' || Data[At] == '+');
+    };
+    if (GluesOn(Pos + 1))
+        return true;
+    std::size_t Sweep = Pos + 1;
+    while (Sweep < Data.size() && IsAndroidSeparator(Data[Sweep]))
+        ++Sweep;
+    return Sweep < Data.size() && (Data[Sweep] == '0' || Data[Sweep] == '1') && GluesOn(Sweep + 1);
+}
+
+} // namespace
+
+// Reads the data by SVG's grammar and puts a space wherever SVG ends a number but
+// Android would read on: around packed arc flags, before a "+" sign, and before a "." that
+// follows a number without one ("1e2.5"). Where the grammar fails, the rest is copied
+// as it stands, since SVG renderers draw nothing past that point anyway.
+std::string ToAndroidPathData(std::string_view SvgData)
+{
+    // Only arcs, plus signs and exponents can pack numbers in a way Android misreads.
+    if (SvgData.find_first_of("aAeE+") == std::string_view::npos)
+        return std::string(SvgData);
+    std::string Out;
+    Out.reserve(SvgData.size() + 16);
+    char Command = 0;
+    std::size_t Argument = 0;
+    bool SeparateFlags = false;
+    std::size_t Pos = 0;
+    while (Pos < SvgData.size()) {
+        const char C = SvgData[Pos];
+        if (IsAndroidSeparator(C)) {
+            Out += C;
+            ++Pos;
+            continue;
+        }
+        if (IsCommand(C)) {
+            Command = C;
+            Argument = 0;
+            Out += C;
+            ++Pos;
+            continue;
+        }
+        const bool IsArc = Command == 'a' || Command == 'A';
+        const std::size_t InArc = Argument % 7;
+        if (IsArc && (InArc == 3 || InArc == 4)) {
+            if (C != '0' && C != '1')
+                break;
+            if (InArc == 3)
+                SeparateFlags = FlagsNeedSeparators(SvgData, Pos);
+            Out += C;
+            ++Pos;
+            ++Argument;
+            bool HasDot = false;
+            if (SeparateFlags && Pos < SvgData.size() && NumberEnd(SvgData, Pos, HasDot) != Pos)
+                Out += ' ';
+            continue;
+        }
+        bool HasDot = false;
+        const std::size_t End = NumberEnd(SvgData, Pos, HasDot);
+        if (End == Pos)
+            break;
+        Out.append(SvgData.substr(Pos, End - Pos));
+        Pos = End;
+        ++Argument;
+        if (Pos < SvgData.size() && (SvgData[Pos] == '+' || (!HasDot && SvgData[Pos] == '.')))
+            Out += ' ';
+    }
+    Out.append(SvgData.substr(Pos));
+    return Out;
+}
+
+} // namespace quillmere::detail

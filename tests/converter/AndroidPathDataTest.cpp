@@ -1,0 +1,128 @@
+#include "output/AndroidPathData.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace quillmere::detail {
+namespace {
+
+bool IsAndroidSpace(char C)
+{
+    return C == ' ' || C == ',' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
+}
+
+// The numbers of one command's arguments as Android's path parser splits them: at white
+// space, commas, a "-" not after an exponent's "e", and a second "." in one number.
+// Each piece is then parsed whole; a piece that is no number shows as "?".
+std::vector<std::string> AndroidNumbers(const std::string& Arguments)
+{
+    std::vector<std::string> Numbers;
+    std::size_t Start = 0;
+    while (Start < Arguments.size()) {
+        std::size_t At = Start;
+        bool SawDot = false;
+        bool AfterExponent = false;
+        bool SplitsBefore = false;
+        for (; At < Arguments.size(); ++At) {
+            const char C = Arguments[At];
+            const bool WasExponent = AfterExponent;
+            AfterExponent = C == 'e' || C == 'E';
+            if (IsAndroidSpace(C))
+                break;
+            if (C == '-' && At != Start && !WasExponent) {
+                SplitsBefore = true;
+                break;
+            }
+            if (C == '.') {
+                if (SawDot) {
+                    SplitsBefore = true;
+                    break;
+                }
+                SawDot = true;
+            }
+        }
+        if (At > Start) {
+            const std::string Piece = Arguments.substr(Start, At - Start);
+            std::size_t Used = 0;
+            try {
+                std::stod(Piece, &Used);
+            } catch (...) {
+            }
+            Numbers.push_back(Used == Piece.size() ? std::to_string(std::stod(Piece)) : "?");
+        }
+        Start = SplitsBefore ? At : At + 1;
+    }
+    return Numbers;
+}
+
+// Commands and their numbers as Android reads the data: "M|1.000000|2.000000".
+std::vector<std::string> AndroidRead(const std::string& Data)
+{
+    std::vector<std::string> Commands;
+    const auto IsCommand = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) && C != 'e' && C != 'E'; };
+    for (std::size_t Pos = 0; Pos < Data.size();) {
+        std::size_t End = Pos + 1;
+        while (End < Data.size() && !IsCommand(Data[End]))
+            ++End;
+        std::string Command(1, Data[Pos]);
+        for (const std::string& Number : AndroidNumbers(Data.substr(Pos + 1, End - Pos - 1)))
+            Command += "|" + Number;
+        Commands.push_back(Command);
+        Pos = End;
+    }
+    return Commands;
+}
+
+struct TDataCase {
+    const char* Svg;
+    const char* Written;
+    // What SVG's grammar reads, written with separators Android cannot misread.
+    const char* Meant;
+};
+
+TEST(ToAndroidPathData, AndroidReadsWhatTheSvgMeans)
+{
+    const TDataCase Cases[] = {
+        {"a1 1 0 00-1 1", "a1 1 0 0 0 -1 1", "a1 1 0 0 0 -1 1"},
+        {"A10 10 0 1110 10", "A10 10 0 1 1 10 10", "A10 10 0 1 1 10 10"},
+        {"a1 1 0 0 1.5 2", "a1 1 0 0 1 .5 2", "a1 1 0 0 1 0.5 2"},
+        {"a1 1 0 01.5.5", "a1 1 0 0 1 .5.5", "a1 1 0 0 1 0.5 0.5"},
+        {"M0 0a2 2 0 1 0 4 0a2,2,0,1,0,-4,0z", "M0 0a2 2 0 1 0 4 0a2,2,0,1,0,-4,0z", "M0 0a2 2 0 1 0 4 0a2 2 0 1 0 -4 0z"},
+        {"M0 0a1 1 0 00 1 1 1 1 0 00 1 1", "M0 0a1 1 0 0 0 1 1 1 1 0 0 0 1 1", "M0 0a1 1 0 0 0 1 1 1 1 0 0 0 1 1"},
+        {"M0,0A5,5,0,0,1,5,5", "M0,0A5,5,0,0,1,5,5", "M0 0A5 5 0 0 1 5 5"},
+        {"M1+2L3+4", "M1 +2L3 +4", "M1 2L3 4"},
+        {"M1e2.5 1e-2-3", "M1e2 .5 1e-2-3", "M100 0.5 0.01 -3"},
+        {"M1.5.5l-.5-.5", "M1.5.5l-.5-.5", "M1.5 0.5l-0.5 -0.5"},
+        {"M1E+2 3", "M1E+2 3", "M100 3"},
+        {"a1 1 0 2 0 3 3", "a1 1 0 2 0 3 3", nullptr},
+    };
+    for (const TDataCase& Case : Cases) {
+        const std::string Written = ToAndroidPathData(Case.Svg);
+        EXPECT_EQ(Written, Case.Written) << Case.Svg;
+        if (Case.Meant) {
+            EXPECT_EQ(AndroidRead(Written), AndroidRead(Case.Meant)) << Case.Svg;
+        }
+    }
+}
+
+TEST(ToAndroidPathData, DataAndroidReadsRightIsCopiedByteForByte)
+{
+    const char* Cases[] = {
+        "",
+        "M0 0h108v108H0z",
+        "M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10 10-4.48 10-10S17.52 2 12 2zm0 18c-4.41 0-8-3.59-8-8",
+        "M-1-2-3.5.5.5l1e-3,2E5\t\n3",
+        "m3.5 7a.5.5 0 1 1-1 0 .5.5 0 0 1 1 0",
+        "M0 0 L3&3 x y",
+        "A 1 1 0 1 1 2 2",
+        "M1 1a1 1 0 0",
+    };
+    for (const char* Data : Cases)
+        EXPECT_EQ(ToAndroidPathData(Data), Data);
+}
+
+} // namespace
+} // namespace quillmere::detail
