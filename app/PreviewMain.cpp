@@ -2,7 +2,7 @@
 // because librsvg may abort on a malformed SVG, or take longer on a huge one than a window may
 // wait; the window stops it or outlives it. PreviewProtocol.h tells what goes in and out.
 #include <PreviewProtocol.h>
-#include <SvgDrawing.h>
+#include <quillmere/drawing/SvgDrawing.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     if (argc != 3 || !ReadSide(argv[1], Width) || !ReadSide(argv[2], Height) || !ReadAll(STDIN_FILENO, Svg))
         return preview::Failed;
 
-    const TSvgDrawing Drawing(Svg);
+    const drawing::TSvgDrawing Drawing(Svg);
     if (Drawing.IsEmpty())
         return preview::NothingToDraw;
     const std::size_t Stride = 4 * static_cast<std::size_t>(Width);

@@ -1,7 +1,7 @@
 // SkSvg1: the window's SVG preview, drawn by librsvg in a process of its own.
 #pragma once
 
-#include "SvgDrawing.h"
+#include <quillmere/drawing/SvgDrawing.h>
 
 #include <quillmere/SvgXmlConverter.h>
 
@@ -35,7 +35,7 @@ public:
     QImage Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor = 0) const;
 
 private:
-    TSvgDrawing FDrawing;
+    drawing::TSvgDrawing FDrawing;
 };
 
 // Picture with every pixel's coverage kept and its colour replaced by Color (source-in).

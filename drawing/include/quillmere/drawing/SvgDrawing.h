@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-namespace quillmere {
+namespace quillmere::drawing {
 
 // A parsed SVG document; empty when the text was no SVG that can be drawn.
 class TSvgDrawing {
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<TImpl> FImpl;
 };
 
-} // namespace quillmere
+} // namespace quillmere::drawing

@@ -1,10 +1,10 @@
-#include "SvgDrawing.h"
+#include <quillmere/drawing/SvgDrawing.h>
 
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
 
-namespace quillmere {
+namespace quillmere::drawing {
 
 struct TSvgDrawing::TImpl {
     RsvgHandle* Handle = nullptr;
@@ -83,4 +83,4 @@ void TSvgDrawing::Draw(unsigned char* Pixels, int Width, int Height, int Stride)
     cairo_surface_destroy(Surface);
 }
 
-} // namespace quillmere
+} // namespace quillmere::drawing
