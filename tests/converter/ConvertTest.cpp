@@ -41,15 +41,16 @@ TEST(Convert, ForegroundWritesOnePathPerTagWithData)
                      "</vector>");
 }
 
-TEST(Convert, MonochromeHasTheSamePathsInWhite)
+TEST(Convert, MonochromeHasTheSamePathsInWhiteAndInvisibleOnesInvisible)
 {
     TScratchDir Dir;
     WriteBytes(Dir / "icon.svg", Svg);
     ASSERT_TRUE(ConvertMonochrome(Dir / "icon.svg", Dir / "mono.xml"));
     const std::string White = "android:fillColor=\"#FFFFFF\" android:strokeColor=\"#FFFFFF\"/>\n";
+    const std::string Invisible = "android:fillColor=\"#00000000\" android:strokeColor=\"#00000000\"/>\n";
     EXPECT_EQ(ReadBytes(Dir / "mono.xml"), Root + ">\n"
                                                   "  <path android:pathData=\"M1 1h2\" " + White +
-                                               "  <path android:pathData=\"M0 0h9\" " + White +
+                                               "  <path android:pathData=\"M0 0h9\" " + Invisible +
                                                "  <path android:pathData=\"M2 2 L3&amp;3\" " + White + "</vector>");
 }
 

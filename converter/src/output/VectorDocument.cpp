@@ -1,43 +1,25 @@
-#include "output/FileIo.h"
-#include "SvgText.h"
-#include "text/SvgScanner.h"
 #include "output/VectorDocument.h"
-#include "XmlText.h"
 
+#include <charconv>
 #include <exception>
-#include <optional>
 
-namespace quillmere {
-
-namespace detail {
+namespace quillmere::detail {
 
 namespace {
 
 constexpr const char* AndroidNamespace = "http://schemas.android.com/apk/res/android";
 
-// A new path element under the root, between the indentation text nodes that keep the file readable.
-pugi::xml_node AppendPathElement(TVectorDocument& Doc)
-{
-    if (!Doc.HasChildren)
-        Doc.Root.append_child(pugi::node_pcdata).set_value("\n");
-    Doc.HasChildren = true;
-    Doc.Root.append_child(pugi::node_pcdata).set_value("  ");
-    pugi::xml_node Path = Doc.Root.append_child("path");
-    Doc.Root.append_child(pugi::node_pcdata).set_value("\n");
-    return Path;
-}
-
-// Hands pugixml's output to the file; an error waits until pugixml has returned,
+// Hands pugixml's output to the sink; an error waits until pugixml has returned,
 // since its writer interface has no way to stop it.
-class TFileWriter : public pugi::xml_writer {
+class TSinkWriter : public pugi::xml_writer {
 public:
-    explicit TFileWriter(TReplacingFile& File) : File(File) {}
+    explicit TSinkWriter(TLayerSink& Sink) : Sink(Sink) {}
     void write(const void* Data, size_t Size) override
     {
         if (Error)
             return;
         try {
-            File.Write(std::string_view(static_cast<const char*>(Data), Size));
+            Sink.Write(std::string_view(static_cast<const char*>(Data), Size));
         } catch (...) {
             Error = std::current_exception();
         }
@@ -49,7 +31,7 @@ public:
     }
 
 private:
-    TReplacingFile& File;
+    TLayerSink& Sink;
     std::exception_ptr Error;
 };
 
@@ -61,100 +43,18 @@ public:
 
 constexpr auto PrintFlags = pugi::format_raw | pugi::format_no_declaration;
 
-// Builds the vector document and writes it out as pugixml prints it, but a batch of
-// paths at a time: a drawable of a hundred thousand paths never holds them all in the
-// object model at once. Nothing reaches the file system before the first batch is full.
-class TDrawableOutput {
-public:
-    explicit TDrawableOutput(std::string XmlPath) : XmlPath(std::move(XmlPath))
-    {
-        NewVectorDocument(Doc);
-        // The root's start and end tags, as pugixml writes them around its content; a
-        // private-use character marks where the content goes.
-        constexpr std::string_view ContentMark = "\xEE\x80\x80";
-        pugi::xml_node Marker = Doc.Root.append_child(pugi::node_pcdata);
-        Marker.set_value(ContentMark.data());
-        TStringWriter Frame;
-        Doc.Document.save(Frame, "", PrintFlags, pugi::encoding_utf8);
-        Doc.Root.remove_child(Marker);
-        const std::size_t Split = Frame.Text.find(ContentMark);
-        Head = Frame.Text.substr(0, Split);
-        Tail = Frame.Text.substr(Split + ContentMark.size());
-    }
-
-    pugi::xml_node AddPath()
-    {
-        if (Pending == PathsPerBatch)
-            WriteBatch();
-        ++Pending;
-        return AppendPathElement(Doc);
-    }
-
-    void Finish()
-    {
-        if (!File) {
-            // Everything still in memory: one save, the empty root's short form included.
-            Open();
-            Doc.Document.save(*Writer, "", PrintFlags, pugi::encoding_utf8);
-        } else {
-            WriteBatch();
-            File->Write(Tail);
-        }
-        Writer->Check();
-        File->Commit();
-    }
-
-private:
-    static constexpr std::size_t PathsPerBatch = 512;
-
-    void Open()
-    {
-        File.emplace(XmlPath);
-        Writer.emplace(*File);
-    }
-
-    void WriteBatch()
-    {
-        if (!File) {
-            Open();
-            File->Write(Head);
-        }
-        for (const pugi::xml_node Child : Doc.Root.children())
-            Child.print(*Writer, "", PrintFlags, pugi::encoding_utf8);
-        Writer->Check();
-        Doc.Root.remove_children();
-        Pending = 0;
-    }
-
-    std::string XmlPath;
-    TVectorDocument Doc;
-    std::string Head;
-    std::string Tail;
-    std::optional<TReplacingFile> File;
-    std::optional<TFileWriter> Writer;
-    std::size_t Pending = 0;
-};
-
-// Path data as it will be written; a character XML cannot carry fails the whole
-// conversion, and the existing output stays, so the output is always well-formed.
-std::string CheckedPathData(std::u16string_view RawData, const std::string& SvgPath)
+void AppendText(pugi::xml_node Parent, const char* Text)
 {
-    std::optional<char32_t> Forbidden;
-    std::string Data = DecodeAttributeValueToUtf8(RawData, Forbidden);
-    if (Forbidden)
-        throw EInvalidCharError("The SVG file \"" + SvgPath + "\" holds the character " + CodePointName(*Forbidden) +
-                                ", which an XML file cannot hold");
-    return Data;
+    Parent.append_child(pugi::node_pcdata).set_value(Text);
 }
 
-// Calls OnPath(Tag, Data) for each path tag that has path data; a tag without data draws nothing.
-template <typename F>
-void ForEachDrawnPath(std::u16string_view Text, const std::string& SvgPath, F&& OnPath)
+// The shortest text that reads back as the same single-precision number, which is
+// what Android keeps; never a negative zero.
+std::string FormatFloat(double Value)
 {
-    for (const std::u16string_view Tag : FindPathTags(Text)) {
-        if (const auto Data = ExtractPathData(Tag))
-            OnPath(Tag, CheckedPathData(*Data, SvgPath));
-    }
+    char Text[32];
+    const auto Result = std::to_chars(Text, Text + sizeof Text, static_cast<float>(Value) + 0.0f);
+    return std::string(Text, Result.ptr);
 }
 
 } // namespace
@@ -174,40 +74,81 @@ void NewVectorDocument(TVectorDocument& Doc)
     Doc.Root.append_attribute("android:viewportHeight").set_value("108.0");
 }
 
-} // namespace detail
-
-bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, TColor FillColor)
+TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TViewportMapping& Mapping) : Sink(Sink)
 {
-    using namespace detail;
-    const std::u16string Text = LoadSvgText(SvgPath);
-    const GradientColorMap Map = CollectGradientColors(Text);
-    const std::string Picked = ColorToHex(FillColor);
-    TDrawableOutput Output(XmlPath);
-    ForEachDrawnPath(Text, SvgPath, [&](std::u16string_view Tag, const std::string& Data) {
-        const auto Fill = ExtractFill(Tag);
-        const std::string Color = Fill ? ResolveFillColor(*Fill, Map, FillColor) : Picked;
-        pugi::xml_node Path = Output.AddPath();
-        Path.append_attribute("android:pathData").set_value(Data.c_str());
-        Path.append_attribute("android:fillColor").set_value(Color.c_str());
-    });
-    Output.Finish();
-    return true;
+    NewVectorDocument(Doc);
+    Content = Doc.Root;
+    // The group's end tag stands on a line of its own, indented like its start tag.
+    const char* ContentTail = "";
+    if (!Mapping.IsIdentity()) {
+        AppendText(Doc.Root, "\n");
+        AppendText(Doc.Root, "  ");
+        Content = Doc.Root.append_child("group");
+        AppendText(Doc.Root, "\n");
+        Doc.HasChildren = true;
+        Content.append_attribute("android:scaleX").set_value(FormatFloat(Mapping.ScaleX).c_str());
+        Content.append_attribute("android:scaleY").set_value(FormatFloat(Mapping.ScaleY).c_str());
+        Content.append_attribute("android:translateX").set_value(FormatFloat(Mapping.TranslateX).c_str());
+        Content.append_attribute("android:translateY").set_value(FormatFloat(Mapping.TranslateY).c_str());
+        Indent = "    ";
+        ContentTail = "  ";
+    }
+    // The frame around the content, as pugixml writes it; a private-use character marks
+    // where the content goes.
+    constexpr std::string_view ContentMark = "\xEE\x80\x80";
+    AppendText(Content, ContentMark.data());
+    AppendText(Content, ContentTail);
+    TStringWriter Frame;
+    Doc.Document.save(Frame, "", PrintFlags, pugi::encoding_utf8);
+    Content.remove_children();
+    const std::size_t Split = Frame.Text.find(ContentMark);
+    Head = Frame.Text.substr(0, Split);
+    Tail = Frame.Text.substr(Split + ContentMark.size());
 }
 
-bool ConvertMonochrome(const std::string& SvgPath, const std::string& XmlPath)
+pugi::xml_node TDrawableWriter::AddPath()
 {
-    using namespace detail;
-    const std::u16string Text = LoadSvgText(SvgPath);
-    const std::string White = ColorToHex(clWhite);
-    TDrawableOutput Output(XmlPath);
-    ForEachDrawnPath(Text, SvgPath, [&](std::u16string_view, const std::string& Data) {
-        pugi::xml_node Path = Output.AddPath();
-        Path.append_attribute("android:pathData").set_value(Data.c_str());
-        Path.append_attribute("android:fillColor").set_value(White.c_str());
-        Path.append_attribute("android:strokeColor").set_value(White.c_str());
-    });
-    Output.Finish();
-    return true;
+    if (Pending == PathsPerBatch)
+        WriteBatch();
+    ++Pending;
+    if (!ContentHasChildren)
+        AppendText(Content, "\n");
+    ContentHasChildren = true;
+    AppendText(Content, Indent);
+    pugi::xml_node Path = Content.append_child("path");
+    AppendText(Content, "\n");
+    return Path;
 }
 
-} // namespace quillmere
+void TDrawableWriter::Finish()
+{
+    TSinkWriter Writer(Sink);
+    if (!Started) {
+        // Everything still in memory: one save, the empty root's short form included.
+        if (!ContentHasChildren)
+            Doc.Root.remove_children();
+        else if (Content != Doc.Root)
+            AppendText(Content, "  ");
+        Doc.Document.save(Writer, "", PrintFlags, pugi::encoding_utf8);
+        Writer.Check();
+        return;
+    }
+    WriteBatch();
+    Sink.Write(Tail);
+}
+
+void TDrawableWriter::WriteBatch()
+{
+    if (!Started) {
+        Started = true;
+        Sink.Write(Head);
+    }
+    TSinkWriter Writer(Sink);
+    for (const pugi::xml_node Child : Content.children())
+        Child.print(Writer, "", PrintFlags, pugi::encoding_utf8);
+    Writer.Check();
+    Content.remove_children();
+    Pending = 0;
+}
+
+} // namespace quillmere::detail

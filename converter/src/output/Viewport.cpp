@@ -220,4 +220,13 @@ std::optional<TViewportMapping> MapViewport(const TViewportAttributes& Attribute
     return Mapping;
 }
 
+TViewportMapping ScaledAboutCentre(const TViewportMapping& Mapping, double Scale, double Size)
+{
+    if (Scale == 1.0)
+        return Mapping;
+    const double Centre = Size / 2;
+    return {Mapping.ScaleX * Scale, Mapping.ScaleY * Scale, Mapping.TranslateX * Scale + Centre * (1 - Scale),
+            Mapping.TranslateY * Scale + Centre * (1 - Scale)};
+}
+
 } // namespace quillmere::detail

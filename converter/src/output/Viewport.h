@@ -31,4 +31,8 @@ struct TViewportMapping {
 // leave it unknown; the identity when neither a viewBox nor a size is given.
 std::optional<TViewportMapping> MapViewport(const TViewportAttributes& Attributes, double Size, std::string& Problem);
 
+// Mapping followed by a scale by Scale about the centre of the Size x Size canvas; a
+// Scale of 1 returns Mapping unchanged.
+TViewportMapping ScaledAboutCentre(const TViewportMapping& Mapping, double Scale, double Size);
+
 } // namespace quillmere::detail

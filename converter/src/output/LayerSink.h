@@ -1,0 +1,45 @@
+// Where one drawable's bytes go: a file that replaces its target on Commit, or a string.
+#pragma once
+
+#include "output/FileIo.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere::detail {
+
+// Takes a drawable's bytes in pieces, in order.
+class TLayerSink {
+public:
+    virtual ~TLayerSink() = default;
+    virtual void Write(std::string_view Bytes) = 0;
+};
+
+// Collects the bytes in Text.
+class TStringSink : public TLayerSink {
+public:
+    void Write(std::string_view Bytes) override { Text.append(Bytes); }
+    std::string Text;
+};
+
+// A TReplacingFile made on the first write, so a conversion that fails before it has
+// anything to write leaves no trace on disk; Commit puts it in its target's place.
+class TFileSink : public TLayerSink {
+public:
+    explicit TFileSink(std::string Path) : Path(std::move(Path)) {}
+    void Write(std::string_view Bytes) override;
+    void Commit();
+
+private:
+    std::string Path;
+    std::optional<TReplacingFile> File;
+};
+
+// The two path layers of one conversion.
+struct TLayerSinks {
+    TLayerSink& Foreground;
+    TLayerSink& Monochrome;
+};
+
+} // namespace quillmere::detail
