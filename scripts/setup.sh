@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libpcre2-dev libpugixml-dev
+  libpcre2-dev libpugixml-dev libpng-dev
   qt6-base-dev librsvg2-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   aapt android-framework-res
