@@ -81,20 +81,28 @@ void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&
             if (C == u'\r' && I < Value.size() && Value[I] == u'\n')
                 ++I;
             Stands = u' ';
+        } else if (I < Value.size() && Value[I] == u'#') {
+            // Any number of leading zeros may pad a character number.
+            std::size_t Semi = I + 1;
+            if (Semi < Value.size() && Value[Semi] == u'x')
+                ++Semi;
+            while (Semi < Value.size() && HexDigitValue(Value[Semi]) >= 0)
+                ++Semi;
+            if (Semi < Value.size() && Value[Semi] == u';') {
+                if (const auto CodePoint = ParseNumericReference(Value.substr(I, Semi - I))) {
+                    Stands = *CodePoint;
+                    I = Semi + 1;
+                }
+            }
         } else if (const std::size_t Semi = Value.find(u';', I);
-                   // Reference names are short; a far-away ";" belongs to something else.
+                   // Entity names are short; a far-away ";" belongs to something else.
                    Semi != std::u16string_view::npos && Semi - I <= 10) {
             const std::u16string_view Body = Value.substr(I, Semi - I);
-            if (const auto CodePoint = ParseNumericReference(Body)) {
-                Stands = *CodePoint;
-                I = Semi + 1;
-            } else {
-                for (const auto& Entity : NamedEntities) {
-                    if (Entity.Name == Body) {
-                        Stands = Entity.Char;
-                        I = Semi + 1;
-                        break;
-                    }
+            for (const auto& Entity : NamedEntities) {
+                if (Entity.Name == Body) {
+                    Stands = Entity.Char;
+                    I = Semi + 1;
+                    break;
                 }
             }
         }

@@ -16,10 +16,13 @@ TEST(XmlText, DecodeAttributeValueReadsReferencesAndWhiteSpace)
         {u"&#x41;&#65;&#x1F600;", u"AA\U0001F600"},
         {u"a\r\nb\tc\nd", u"a b c d"},
         {u"&#10;", u"\n"},
+        {u"M0&#00000000032;0", u"M0 0"},
+        {u"&#x0000000000000000000000000041;&#0000000000000000000001114111;", u"A\U0010FFFF"},
         // Not references: left as written.
         {u"a & b", u"a & b"},
         {u"&nbsp;&#;&#x;&#xZZ;&#99999999;", u"&nbsp;&#;&#x;&#xZZ;&#99999999;"},
         {u"&amp", u"&amp"},
+        {u"&#X41;&#0000000000001114112;&#0000000000032", u"&#X41;&#0000000000001114112;&#0000000000032"},
         {u"&amp;amp;", u"&amp;"},
     };
     for (const auto& Case : Cases)
