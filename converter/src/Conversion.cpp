@@ -2,6 +2,7 @@
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
 #include "output/Viewport.h"
+#include "report/TextReport.h"
 #include "SvgText.h"
 #include "svg/SvgReading.h"
 #include "text/RootTag.h"
@@ -19,14 +20,6 @@ TViewportMapping TextMapping(std::u16string_view Text, double Scale, std::string
 {
     const auto Mapping = MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
     return ScaledAboutCentre(Mapping.value_or(TViewportMapping{}), Scale, ViewportSize);
-}
-
-TReport TextReport(const std::string& ViewportProblem)
-{
-    TReport Report;
-    if (!ViewportProblem.empty())
-        Report.push_back({ViewportProblem, "not mapped onto the 108 x 108 viewport", 1, 1, false});
-    return Report;
 }
 
 void CheckStrict(const TReport& Report, const std::string& SvgName, const TConvertOptions& Options)
@@ -50,7 +43,7 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
     const std::u16string Text = DecodeSvgFileText(SvgBytes);
     std::string Problem;
     const TViewportMapping Mapping = TextMapping(Text, Options.Scale, Problem);
-    TReport Report = TextReport(Problem);
+    TReport Report = ReportTextReading(SvgBytes, Text, Problem);
     CheckStrict(Report, SvgName, Options);
     WriteTextForeground(Text, SvgName, Options.FillColor, Mapping, Layers.Foreground);
     WriteTextMonochrome(Text, SvgName, Mapping, Layers.Monochrome);

@@ -59,7 +59,9 @@ void ExpectScannerMatchesReference(std::u16string_view Text)
 
 TEST(PatternScan, AgreesWithTheReferenceOnTheFixtures)
 {
-    for (const auto& Entry : std::filesystem::directory_iterator(test::DataPath(""))) {
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(test::DataPath(""))) {
+        if (!Entry.is_regular_file())
+            continue;
         SCOPED_TRACE(Entry.path().string());
         ExpectScannerMatchesReference(LoadSvgText(Entry.path().string()));
     }

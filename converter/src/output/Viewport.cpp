@@ -194,7 +194,7 @@ std::optional<TViewportMapping> MapViewport(const TViewportAttributes& Attribute
         for (const auto* Side : {&Attributes.Width, &Attributes.Height}) {
             const std::string Name = Side == &Attributes.Width ? "width" : "height";
             if (!*Side) {
-                Problem = "the " + Name + " is not given";
+                Problem = Name + " is not given beside " + (Name == "width" ? "height" : "width");
                 return std::nullopt;
             }
             const auto Length = ReadLength(**Side);

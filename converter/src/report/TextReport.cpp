@@ -1,0 +1,360 @@
+#include "report/TextReport.h"
+
+#include "text/SvgScanner.h"
+#include "XmlText.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <unordered_set>
+#include <optional>
+#include <vector>
+
+namespace quillmere::detail {
+
+namespace {
+
+constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
+
+std::string_view LocalName(const char* Name)
+{
+    const std::string_view Whole = Name;
+    const std::size_t Colon = Whole.rfind(':');
+    return Colon == std::string_view::npos ? Whole : Whole.substr(Colon + 1);
+}
+
+std::string_view Trimmed(std::string_view Text)
+{
+    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; };
+    while (!Text.empty() && IsSpace(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && IsSpace(Text.back()))
+        Text.remove_suffix(1);
+    return Text;
+}
+
+std::string Lower(std::string_view Text)
+{
+    std::string Out(Text);
+    for (char& C : Out)
+        C = static_cast<char>(C >= 'A' && C <= 'Z' ? C + 32 : C);
+    return Out;
+}
+
+// The properties of a style attribute or rule body: "fill: red; stroke: none".
+std::vector<std::pair<std::string, std::string_view>> StyleProperties(std::string_view Style)
+{
+    std::vector<std::pair<std::string, std::string_view>> Properties;
+    while (!Style.empty()) {
+        const std::size_t Semi = Style.find(';');
+        const std::string_view Declaration = Style.substr(0, Semi);
+        Style = Semi == std::string_view::npos ? std::string_view() : Style.substr(Semi + 1);
+        const std::size_t Colon = Declaration.find(':');
+        if (Colon != std::string_view::npos)
+            Properties.emplace_back(Lower(Trimmed(Declaration.substr(0, Colon))), Trimmed(Declaration.substr(Colon + 1)));
+    }
+    return Properties;
+}
+
+// A property of one element: its style attribute wins over the presentation attribute.
+std::optional<std::string_view> Property(pugi::xml_node Element, const char* Name)
+{
+    std::optional<std::string_view> Value;
+    if (const pugi::xml_attribute Attribute = Element.attribute(Name))
+        Value = Trimmed(Attribute.value());
+    if (const pugi::xml_attribute Style = Element.attribute("style")) {
+        for (const auto& [Key, StyleValue] : StyleProperties(Style.value())) {
+            if (Key == Name)
+                Value = StyleValue;
+        }
+    }
+    return Value;
+}
+
+bool BelowOne(std::string_view Value)
+{
+    double Number = 1;
+    const auto Result = std::from_chars(Value.data(), Value.data() + Value.size(), Number);
+    if (Result.ec != std::errc())
+        return true;
+    if (Result.ptr != Value.data() + Value.size() && *Result.ptr == '%')
+        Number /= 100;
+    return Number < 1;
+}
+
+// What one element passes on to its descendants, as far as the report cares.
+struct TInherited {
+    bool Stroke = false;
+    bool EvenOdd = false;
+    bool Fill = false;
+    bool Transform = false;
+    bool Opacity = false;
+    bool FillOpacity = false;
+    // The innermost container whose content is not drawn as it stands (defs, clipPath, ...).
+    const char* Container = nullptr;
+};
+
+constexpr std::array<std::string_view, 7> ShapesTheFullReadingDraws = {"circle", "rect",     "ellipse", "line",
+                                                                       "polyline", "polygon", "use"};
+constexpr std::array<std::string_view, 2> ElementsNeverDrawn = {"text", "image"};
+constexpr std::array<std::string_view, 9> Containers = {"defs",   "clipPath",       "mask",           "pattern", "marker",
+                                                        "symbol", "linearGradient", "radialGradient", "filter"};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names)
+{
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
+
+// Findings gathered by kind, each with the offset of its first occurrence.
+class TCollector {
+public:
+    void Add(const std::string& Subject, const std::string& Effect, std::size_t Offset, bool Kept)
+    {
+        auto [It, New] = Index.try_emplace(Subject + '\n' + Effect, Findings.size());
+        if (New) {
+            Findings.push_back({Subject, Effect, 0, 0, Kept});
+            Offsets.push_back(Offset);
+        }
+        ++Findings[It->second].Count;
+        Offsets[It->second] = std::min(Offsets[It->second], Offset);
+    }
+    bool Empty() const { return Findings.empty(); }
+
+    // The findings in the order of their first occurrence, lines counted in Text
+    // (every line ends in LF, CR LF or CR); those without an offset come last.
+    template <typename TChar>
+    TReport Take(std::basic_string_view<TChar> Text)
+    {
+        std::vector<std::size_t> Order(Findings.size());
+        for (std::size_t I = 0; I < Order.size(); ++I)
+            Order[I] = I;
+        std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) { return Offsets[A] < Offsets[B]; });
+        TReport Report;
+        std::size_t Line = 1;
+        std::size_t Counted = 0;
+        for (const std::size_t I : Order) {
+            if (Offsets[I] != NoOffset) {
+                for (const std::size_t End = std::min(Offsets[I], Text.size()); Counted < End; ++Counted) {
+                    const TChar C = Text[Counted];
+                    if (C == '\n' || (C == '\r' && (Counted + 1 >= Text.size() || Text[Counted + 1] != '\n')))
+                        ++Line;
+                }
+                Findings[I].Line = Line;
+            }
+            Report.push_back(std::move(Findings[I]));
+        }
+        return Report;
+    }
+
+private:
+    std::map<std::string, std::size_t> Index;
+    TReport Findings;
+    std::vector<std::size_t> Offsets;
+};
+
+std::size_t OffsetOf(pugi::xml_node Node)
+{
+    const std::ptrdiff_t Offset = Node.offset_debug();
+    return Offset < 0 ? NoOffset : static_cast<std::size_t>(Offset);
+}
+
+bool SheetSetsFillOrStroke(pugi::xml_node Style)
+{
+    for (const pugi::xml_node Child : Style.children()) {
+        const std::string_view Sheet = Child.value();
+        for (std::size_t Open = Sheet.find('{'); Open != std::string_view::npos; Open = Sheet.find('{', Open + 1)) {
+            const std::size_t Close = Sheet.find('}', Open);
+            for (const auto& [Key, Value] : StyleProperties(Sheet.substr(Open + 1, Close - Open - 1))) {
+                if (Key == "fill" || Key == "stroke")
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Findings on one path element that has path data, given what it inherits.
+void ReportPath(pugi::xml_node Path, const TInherited& Inherited, TCollector& Found,
+                const std::function<bool(std::string_view)>& IsKnownGradient)
+{
+    const std::size_t Offset = OffsetOf(Path);
+    if (Inherited.Container)
+        Found.Add(std::string("<") + Inherited.Container + ">", "its paths drawn as ordinary paths", Offset, true);
+    if (Inherited.Transform)
+        Found.Add("transform", "ignored: the path is drawn untransformed", Offset, true);
+    if (Inherited.Stroke)
+        Found.Add("stroke", "not drawn: paths are only filled", Offset, true);
+    if (Inherited.EvenOdd)
+        Found.Add("fill-rule=\"evenodd\"", "ignored: holes may come out filled", Offset, true);
+    if (Inherited.Opacity)
+        Found.Add("opacity", "ignored: drawn opaque", Offset, true);
+    if (Inherited.FillOpacity)
+        Found.Add("fill-opacity", "ignored: drawn opaque", Offset, true);
+    const pugi::xml_attribute Fill = Path.attribute("fill");
+    if (!Fill && !Property(Path, "fill") && Inherited.Fill)
+        Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
+    const std::string_view FillValue = Trimmed(Fill.value());
+    if (FillValue.starts_with("url(#") && FillValue.ends_with(")") &&
+        !IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
+        Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset, true);
+}
+
+// The element's own findings, and what it passes on to its content.
+TInherited ReportElement(pugi::xml_node Element, const TInherited& Parent, TCollector& Found,
+                         const std::function<bool(std::string_view)>& IsKnownGradient)
+{
+    const std::string_view Name = LocalName(Element.name());
+    const std::size_t Offset = OffsetOf(Element);
+    TInherited Inherited = Parent;
+    const bool Drawn = !Parent.Container;
+    if (Drawn && IsOneOf(Name, ShapesTheFullReadingDraws))
+        Found.Add("<" + std::string(Name) + ">", "not drawn", Offset, true);
+    if (Drawn && IsOneOf(Name, ElementsNeverDrawn))
+        Found.Add("<" + std::string(Name) + ">", "not drawn", Offset, false);
+    if (Name == "style" && SheetSetsFillOrStroke(Element))
+        Found.Add("<style>", "fill and stroke in it not read", Offset, true);
+    if (const pugi::xml_attribute Style = Element.attribute("style")) {
+        for (const auto& [Key, Value] : StyleProperties(Style.value())) {
+            if (Key == "fill" || Key == "stroke") {
+                Found.Add("style", "fill and stroke in it not read", Offset, true);
+                break;
+            }
+        }
+    }
+    if (IsOneOf(Name, Containers))
+        Inherited.Container = Element.name();
+    if (Element.attribute("transform"))
+        Inherited.Transform = true;
+    if (const auto Stroke = Property(Element, "stroke"))
+        Inherited.Stroke = *Stroke != "none" && *Stroke != "transparent";
+    if (const auto Rule = Property(Element, "fill-rule"))
+        Inherited.EvenOdd = *Rule == "evenodd";
+    if (const auto Opacity = Property(Element, "opacity"); Opacity && BelowOne(*Opacity))
+        Inherited.Opacity = true;
+    if (const auto FillOpacity = Property(Element, "fill-opacity"))
+        Inherited.FillOpacity = BelowOne(*FillOpacity);
+    if (Name == "path" && *Element.attribute("d").value() != '\0')
+        ReportPath(Element, Inherited, Found, IsKnownGradient);
+    else if (Property(Element, "fill"))
+        Inherited.Fill = true;
+    return Inherited;
+}
+
+// Every element below Root in document order, without recursion: nesting can be deep.
+void ReportTree(pugi::xml_node Root, TCollector& Found, const std::function<bool(std::string_view)>& IsKnownGradient)
+{
+    std::vector<TInherited> Stack{ReportElement(Root, {}, Found, IsKnownGradient)};
+    pugi::xml_node Node = Root.first_child();
+    while (Node && Node != Root) {
+        bool Descend = false;
+        if (Node.type() == pugi::node_element) {
+            Stack.push_back(ReportElement(Node, Stack.back(), Found, IsKnownGradient));
+            Descend = Node.first_child();
+            if (!Descend)
+                Stack.pop_back();
+        }
+        if (Descend) {
+            Node = Node.first_child();
+            continue;
+        }
+        while (Node != Root && !Node.next_sibling()) {
+            Node = Node.parent();
+            if (Node != Root)
+                Stack.pop_back();
+        }
+        if (Node != Root)
+            Node = Node.next_sibling();
+    }
+}
+
+// Path tags the text search finds whose d or fill it cannot read: they are in single
+// quotes. Returns how many tags it draws.
+std::size_t ReportPathTags(std::u16string_view Text, TCollector& Found)
+{
+    const auto HasSingleQuoted = [](std::u16string_view Tag, std::u16string_view Name) {
+        for (std::size_t At = Tag.find(Name); At != std::u16string_view::npos; At = Tag.find(Name, At + 1)) {
+            const char16_t Before = Tag[At - 1];
+            if ((Before == u' ' || (Before >= u'\t' && Before <= u'\r')) && Tag.substr(At + Name.size()).starts_with(u"='"))
+                return true;
+        }
+        return false;
+    };
+    std::size_t Drawn = 0;
+    for (const std::u16string_view Tag : FindPathTags(Text)) {
+        const std::size_t Offset = static_cast<std::size_t>(Tag.data() - Text.data());
+        const bool HasData = ExtractPathData(Tag).has_value();
+        Drawn += HasData;
+        if (!HasData && HasSingleQuoted(Tag, u"d"))
+            Found.Add("d", "in single quotes, not read: the path is left out", Offset, false);
+        if (HasData && !ExtractFill(Tag) && HasSingleQuoted(Tag, u"fill"))
+            Found.Add("fill", "in single quotes, not read: the picked colour is used", Offset, false);
+    }
+    return Drawn;
+}
+
+} // namespace
+
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem)
+{
+    // The XML is read from the bytes as they are, so that its offsets count lines as the
+    // file has them; UTF-16 is read from the decoded text instead.
+    const bool Utf16 = SvgBytes.starts_with("\xFF\xFE") || SvgBytes.starts_with("\xFE\xFF");
+    const std::string Converted = Utf16 ? ToUtf8(Text) : std::string();
+    const std::string_view Xml = Utf16 ? std::string_view(Converted) : SvgBytes;
+    pugi::xml_document Document;
+    const pugi::xml_parse_result Parsed =
+        Document.load_buffer(Xml.data(), Xml.size(), pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
+    const pugi::xml_node Root = Document.document_element();
+
+    TCollector Found;
+    if (!Root || LocalName(Root.name()) != "svg") {
+        Found.Add("<svg>", "missing: the file is not an SVG", NoOffset, false);
+        return Found.Take(Xml);
+    }
+    if (!Parsed)
+        Found.Add("XML", std::string("not well-formed (") + Parsed.description() +
+                             "): the text search may miss paths or find ones that are not there",
+                  static_cast<std::size_t>(Parsed.offset), false);
+    if (!ViewportProblem.empty()) {
+        // "width=\"24mm\" is not ...": the attribute as written, then why.
+        const std::size_t Quoted = ViewportProblem.find("\" is ");
+        const std::size_t Split = Quoted != std::string::npos ? Quoted + 1 : ViewportProblem.find(" is ");
+        Found.Add(ViewportProblem.substr(0, Split),
+                  ViewportProblem.substr(Split + 4) + "; the artwork is not mapped onto the 108 x 108 viewport",
+                  OffsetOf(Root), false);
+    }
+    std::optional<std::unordered_set<std::string>> GradientIds;
+    const auto IsKnownGradient = [&](std::string_view Id) {
+        if (!GradientIds) {
+            GradientIds.emplace();
+            for (const auto& Entry : CollectGradientColors(Text))
+                GradientIds->insert(ToUtf8(Entry.first));
+        }
+        return GradientIds->contains(std::string(Id));
+    };
+    ReportTree(Root, Found, IsKnownGradient);
+
+    TCollector FromText;
+    const std::size_t DrawnTags = ReportPathTags(Text, FromText);
+    TReport Report = Found.Take(Xml);
+    for (TFinding& Finding : FromText.Take(Text))
+        Report.push_back(std::move(Finding));
+    // By line, but a file the XML reading could not finish comes first: it casts doubt on everything else.
+    std::stable_sort(Report.begin(), Report.end(), [](const TFinding& A, const TFinding& B) {
+        const auto Rank = [](const TFinding& F) {
+            return F.Subject == "XML" ? 0 : F.Line == 0 ? static_cast<std::size_t>(-1) : F.Line;
+        };
+        return Rank(A) < Rank(B);
+    });
+    if (DrawnTags == 0)
+        Report.push_back({"<path>", "none found: the drawables are empty", 0, 0, false});
+    return Report;
+}
+
+} // namespace quillmere::detail

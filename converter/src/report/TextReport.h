@@ -1,0 +1,16 @@
+// What the text reading leaves out of the drawables, found by reading the SVG as XML.
+#pragma once
+
+#include "quillmere/SvgXmlConverter.h"
+
+#include <string>
+#include <string_view>
+
+namespace quillmere::detail {
+
+// The findings for SvgBytes, whose decoded text the text reading searched as Text;
+// ViewportProblem is MapViewport's reason for leaving the SVG unmapped, empty when it
+// mapped it. Reading the SVG as XML here changes nothing the drawables copy.
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem);
+
+} // namespace quillmere::detail
