@@ -14,24 +14,31 @@ namespace {
 constexpr const char* Program = "quillmere-convert";
 
 constexpr const char* Usage =
-    "Usage: quillmere-convert [--fill COLOR] [--output-dir DIR] SVG...\n"
+    "Usage: quillmere-convert [OPTION]... SVG...\n"
     "Writes the Android adaptive-icon drawables of each SVG:\n"
     "  NAME_Foreground.xml  the SVG's paths with their fill colours\n"
     "  NAME_Monochrome.xml  the same paths in white, for themed icons\n"
     "  NAME_Background.xml  a plain white 108 x 108 square\n"
-    "beside the SVG, or in DIR. Prints each written file's path.\n"
+    "beside the SVG, or in DIR, the three together or none. Prints each written\n"
+    "file's path. What the drawables leave out of the SVG (shapes other than paths,\n"
+    "strokes, transforms, styles, ...) is told on stderr, one warning a line.\n"
     "\n"
     "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
     "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
     "  --output-dir DIR    write the drawables into DIR\n"
-    "  --help              show this help\n"
+    "  --strict            an SVG with warnings fails: nothing is written for it\n"
+    "  --quiet             no warnings\n"
+    "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
+    "After several SVGs a summary line tells how many were converted, how many of\n"
+    "those had warnings, and how many failed.\n"
     "Exit status: 0 all converted, 1 an input failed, 2 wrong usage.\n";
 
 struct TOptions {
-    quillmere::TColor Fill = quillmere::clBlack;
+    quillmere::TConvertOptions Convert;
     std::optional<std::string> OutputDir;
+    bool Quiet = false;
     std::vector<std::string> Inputs;
 };
 
@@ -83,7 +90,7 @@ TOptions ParseArguments(int Argc, char** Argv)
             OptionsEnded = true;
             continue;
         }
-        if (Arg == "--help") {
+        if (Arg == "--help" || Arg == "-h") {
             std::fputs(Usage, stdout);
             std::exit(0);
         }
@@ -106,9 +113,13 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Fill);
             if (!Color)
                 UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
-            Options.Fill = *Color;
+            Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
             Options.OutputDir = *Dir;
+        } else if (Arg == "--strict") {
+            Options.Convert.Strict = true;
+        } else if (Arg == "--quiet") {
+            Options.Quiet = true;
         } else {
             UsageError("unknown option '" + std::string(Arg) + "'");
         }
@@ -118,28 +129,33 @@ TOptions ParseArguments(int Argc, char** Argv)
     return Options;
 }
 
-// Foreground, monochrome, then background, each only after the previous one was written.
-bool ConvertOne(const std::string& Svg, const TOptions& Options)
+enum class TOutcome { Converted, ConvertedWithFindings, Failed };
+
+void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptions& Options)
+{
+    if (Options.Quiet)
+        return;
+    for (const quillmere::TFinding& Finding : Report)
+        std::fprintf(stderr, "%s: warning: %s: %s\n", Program, Svg.c_str(), quillmere::FormatFinding(Finding).c_str());
+}
+
+TOutcome ConvertOne(const std::string& Svg, const TOptions& Options)
 {
     const quillmere::TOutputPaths Paths =
         Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
+    quillmere::TReport Report;
     try {
-        quillmere::ConvertForeground(Svg, Paths.Foreground, Options.Fill);
-        std::printf("%s\n", Paths.Foreground.c_str());
-        quillmere::ConvertMonochrome(Svg, Paths.Monochrome);
-        std::printf("%s\n", Paths.Monochrome.c_str());
+        Report = quillmere::ConvertSvg(Svg, Paths, Options.Convert);
     } catch (const std::exception& Error) {
-        std::fflush(stdout);
+        if (const auto* Strict = dynamic_cast<const quillmere::EStrictError*>(&Error))
+            Warn(Svg, Strict->Report, Options);
         std::fprintf(stderr, "%s: %s\n", Program, Error.what());
-        return false;
+        return TOutcome::Failed;
     }
-    if (!quillmere::CreateBackground(Paths.Background, quillmere::clWhite)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", Program, quillmere::BackgroundFailureMessage(Paths.Background).c_str());
-        return false;
-    }
-    std::printf("%s\n", Paths.Background.c_str());
-    return true;
+    std::printf("%s\n%s\n%s\n", Paths.Foreground.c_str(), Paths.Monochrome.c_str(), Paths.Background.c_str());
+    std::fflush(stdout);
+    Warn(Svg, Report, Options);
+    return Report.empty() ? TOutcome::Converted : TOutcome::ConvertedWithFindings;
 }
 
 } // namespace
@@ -147,8 +163,24 @@ bool ConvertOne(const std::string& Svg, const TOptions& Options)
 int main(int Argc, char** Argv)
 {
     const TOptions Options = ParseArguments(Argc, Argv);
-    bool AllConverted = true;
-    for (const std::string& Svg : Options.Inputs)
-        AllConverted = ConvertOne(Svg, Options) && AllConverted;
-    return AllConverted ? 0 : 1;
+    std::size_t Converted = 0;
+    std::size_t WithFindings = 0;
+    std::size_t Failed = 0;
+    for (const std::string& Svg : Options.Inputs) {
+        switch (ConvertOne(Svg, Options)) {
+        case TOutcome::ConvertedWithFindings:
+            ++WithFindings;
+            [[fallthrough]];
+        case TOutcome::Converted:
+            ++Converted;
+            break;
+        case TOutcome::Failed:
+            ++Failed;
+            break;
+        }
+    }
+    if (Options.Inputs.size() > 1)
+        std::fprintf(stderr, "%s: %zu SVGs: %zu converted, %zu of them with warnings; %zu failed\n", Program,
+                     Options.Inputs.size(), Converted, WithFindings, Failed);
+    return Failed == 0 ? 0 : 1;
 }

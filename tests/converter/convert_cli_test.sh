@@ -71,6 +71,34 @@ for args in "--bogus x.svg" "--fill chartreuse-ish x.svg" "--fill #12345 x.svg" 
     check "one error line for '$args'" test "$(wc -l <"$work/err")" = 2
 done
 
+# What the drawables leave out: one warning a line on stderr, nothing for a clean SVG.
+cp "$data/report/circle.svg" "$data/report/clean.svg" "$work/"
+run "$work/circle.svg"
+check "findings: still converted" test "$status" = 0
+check "findings: one warning a line" test "$err" = "quillmere-convert: warning: $work/circle.svg: <circle>: not drawn (2 times, first on line 3)"
+run "$work/clean.svg"
+check "clean SVG: silence" test -z "$err"
+run --quiet "$work/circle.svg"
+check "--quiet: no warnings" test -z "$err"
+
+rm "$work"/circle_*.xml
+run --strict "$work/circle.svg" "$work/clean.svg"
+check "--strict: status 1" test "$status" = 1
+check "--strict: warning still shown" grep -qxF "quillmere-convert: warning: $work/circle.svg: <circle>: not drawn (2 times, first on line 3)" "$work/err"
+check "--strict: the failure named" grep -q "^quillmere-convert: The SVG file \"$work/circle.svg\" holds what the drawables leave out" "$work/err"
+check "--strict: nothing written for it" test -z "$(ls "$work" | grep '^circle_')"
+check "--strict: a clean SVG still converted" test -f "$work/clean_Background.xml"
+check "summary after several inputs" test "$(tail -n 1 "$work/err")" = "quillmere-convert: 2 SVGs: 1 converted, 0 of them with warnings; 1 failed"
+run "$work/circle.svg" "$work/clean.svg"
+check "summary counts warnings" test "$(tail -n 1 "$work/err")" = "quillmere-convert: 2 SVGs: 2 converted, 1 of them with warnings; 0 failed"
+
+cp "$data/report/png-renamed.svg" "$work/photo.svg"
+run "$work/photo.svg"
+check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: <svg>: missing: the file is not an SVG"
+
+run -h
+check "-h" test "$status" = 0
+check "-h shows usage" grep -q "^Usage: quillmere-convert" "$work/out"
 run --help
 check "--help" test "$status" = 0
 check "--help shows usage" grep -q "^Usage: quillmere-convert" "$work/out"
