@@ -9,12 +9,36 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMERE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMERE_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
 // cairo draws no larger image.
 constexpr long MaxSide = 32767;
+
+// An SVG may make librsvg take memory without bound (an entity used thousands of times) or spin;
+// the window stops a drawing after its time limit, but the machine must not be driven into swap
+// meanwhile, nor a renderer whose window is gone spin on. AddressSanitizer reserves terabytes of
+// address space, so its builds go without the memory cap.
+void LimitResources()
+{
+#ifndef QUILLMERE_ADDRESS_SANITIZER
+    constexpr rlim_t AddressSpace = rlim_t(1) << 30;
+    const rlimit Memory{AddressSpace, AddressSpace};
+    ::setrlimit(RLIMIT_AS, &Memory);
+#endif
+    const rlimit Cpu{5, 6};
+    ::setrlimit(RLIMIT_CPU, &Cpu);
+}
 
 bool ReadSide(const char* Text, int& Side)
 {
@@ -68,6 +92,7 @@ bool WriteAll(int Fd, const unsigned char* Data, std::size_t Size)
 int main(int argc, char* argv[])
 {
     using namespace quillmere;
+    LimitResources();
     int Width = 0;
     int Height = 0;
     std::string Svg;

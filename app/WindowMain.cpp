@@ -16,5 +16,6 @@ int main(int argc, char* argv[])
 
     quillmere::TMainForm MainForm;
     MainForm.show();
+    quillmere::OpenFileArgument(MainForm, QCoreApplication::arguments());
     return Application.exec();
 }

@@ -1,6 +1,7 @@
 #include "MainFormU.h"
 
 #include "ColorBox.h"
+#include "SvgFile.h"
 #include "SvgPreview.h"
 
 #include <quillmere/SvgXmlConverter.h>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace quillmere {
 
@@ -99,6 +101,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     btnOpenSvg->setFocus();
 
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &TMainForm::btnOpenSvgClick);
     connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
 
@@ -139,8 +142,9 @@ void TMainForm::OpenSvg(const QString& Path)
     txtOutputBackgroundFile->setText(QString::fromStdString(Outputs.Background));
     txtOutputMonochrome->setText(QString::fromStdString(Outputs.Monochrome));
     try {
-        SkSvg1->LoadFromFile(Path);
+        SkSvg1->SetSource(ReadSvgFile(Path));
     } catch (const std::exception& Error) {
+        SkSvg1->SetSource(std::string());
         ShowError(Error.what());
     }
 }
@@ -150,6 +154,7 @@ void TMainForm::btnConvertClick()
     const std::string Input = txtInputFile->text().toStdString();
     const std::string Background = txtOutputBackgroundFile->text().toStdString();
     try {
+        CheckNotSpecialFile(txtInputFile->text());
         if (!ConvertForeground(Input, txtOuputXml->text().toStdString(), ColorBox1->Selected()) ||
             !ConvertMonochrome(Input, txtOutputMonochrome->text().toStdString()))
             return;

@@ -23,6 +23,10 @@ public:
     explicit TMainForm(std::unique_ptr<TDialogs> Dialogs = std::make_unique<TQtDialogs>(), QWidget* Parent = nullptr);
     ~TMainForm() override;
 
+    // What "Open SVG" does once a path is chosen: show the paths, then load the preview; a file
+    // that cannot be read clears the preview, which would otherwise show another file's picture.
+    void OpenSvg(const QString& Path);
+
 public Q_SLOTS:
     void btnOpenSvgClick();
     void btnConvertClick();
@@ -33,8 +37,6 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
-    // What "Open SVG" does once a path is chosen: show the paths, then load the preview.
-    void OpenSvg(const QString& Path);
     QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
     void ShowError(const char* Message);
 

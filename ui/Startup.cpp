@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Dialogs.h"
+#include "MainFormU.h"
 #include "SvgPreview.h"
 
 #include <QApplication>
@@ -73,6 +74,16 @@ bool ApplyStyle(const QString& Name, TDialogs& Dialogs)
     QApplication::setPalette(ReadPalette(Folder + QStringLiteral("/palette.ini")));
     qApp->setStyleSheet(QString::fromUtf8(Sheet.readAll()));
     return true;
+}
+
+void OpenFileArgument(TMainForm& Window, const QStringList& Arguments)
+{
+    if (Arguments.size() < 2 || Arguments.at(1).isEmpty())
+        return;
+    // Shown as the open dialog would give it, and opened after the window is up, so that it
+    // appears at once and an error box has it as its parent.
+    const QString Path = QFileInfo(Arguments.at(1)).absoluteFilePath();
+    QMetaObject::invokeMethod(&Window, [&Window, Path] { Window.OpenSvg(Path); }, Qt::QueuedConnection);
 }
 
 QIcon ApplicationIcon()

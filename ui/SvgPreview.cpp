@@ -2,74 +2,34 @@
 
 #include "PreviewProtocol.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <utility>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 
 namespace quillmere {
 
 namespace {
 
-[[noreturn]] void ThrowPathError(const char* What, const QString& Path)
-{
-    throw EPathError(QStringLiteral("%1\n[%2]").arg(QLatin1String(What), Path).toStdString());
-}
+const QString DrawingText = QStringLiteral("Drawing\u2026");
+const QString TimeLimitText = QStringLiteral("Gave up: drawing took longer than %1 s").arg(TSvgPreview::TimeLimitMs / 1000);
+const QString StoppedText = QStringLiteral("Gave up: the renderer stopped");
+const QString MissingText = QStringLiteral("No preview: cannot start %1").arg(QLatin1String(preview::ProgramName));
 
-// Tells apart the ways a path can fail before any byte is read, so the user learns
-// whether the folder or only the file is missing.
-void CheckPath(const QString& Path)
-{
-    if (Path.isEmpty())
-        throw EPathError("Path is empty");
-    // A NUL would end the message where it stands, so it is shown as "\0".
-    if (Path.contains(QChar(u'\0')))
-        ThrowPathError("Invalid characters in path", QString(Path).replace(QChar(u'\0'), QStringLiteral("\\0")));
-    struct stat Info {};
-    if (::stat(QFile::encodeName(Path).constData(), &Info) == 0) {
-        if (S_ISDIR(Info.st_mode))
-            ThrowPathError("The specified file was not found", Path);
-        return;
-    }
-    if (errno != ENOENT && errno != ENOTDIR)
-        return;
-    struct stat FolderInfo {};
-    const QByteArray Folder = QFile::encodeName(QFileInfo(Path).absolutePath());
-    if (::stat(Folder.constData(), &FolderInfo) != 0 || !S_ISDIR(FolderInfo.st_mode))
-        ThrowPathError("The specified path was not found", Path);
-    ThrowPathError("The specified file was not found", Path);
-}
-
-QByteArray ReadAll(const QString& Path)
-{
-    QFile File(Path);
-    QByteArray Bytes;
-    if (File.open(QIODevice::ReadOnly))
-        Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        throw EFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, File.errorString()).toStdString());
-    return Bytes;
-}
-
-// Decoded in a function of its own, so that the file's bytes are freed before the renderer works.
-std::string ReadText(const QString& Path)
-{
-    const QByteArray Bytes = ReadAll(Path);
-    return DecodeSvgBytes(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
-}
+constexpr int CheckerSide = 8;
 
 QSize DevicePixels(QSize Size, qreal Dpr)
 {
@@ -131,6 +91,19 @@ QImage TSvgDocument::Render(QSize Size, qreal Dpr, TAlphaColor OverrideColor) co
     return OverrideColor != 0 ? Silhouette(std::move(Image), OverrideColor) : Image;
 }
 
+void PaintPreviewBackground(QPainter& Painter, const QRect& Area, TPreviewBackground Background)
+{
+    if (Background == TPreviewBackground::Light) {
+        Painter.fillRect(Area, QColor(0xEB, 0xEB, 0xEB));
+        return;
+    }
+    Painter.fillRect(Area, QColor(0xFF, 0xFF, 0xFF));
+    for (int Y = 0; Y < Area.height(); Y += CheckerSide)
+        for (int X = (Y / CheckerSide % 2) * CheckerSide; X < Area.width(); X += 2 * CheckerSide)
+            Painter.fillRect(QRect(Area.left() + X, Area.top() + Y, CheckerSide, CheckerSide).intersected(Area),
+                             QColor(0xCC, 0xCC, 0xCC));
+}
+
 QImage Silhouette(QImage Picture, TAlphaColor Color)
 {
     QPainter Painter(&Picture);
@@ -142,24 +115,22 @@ QImage Silhouette(QImage Picture, TAlphaColor Color)
 
 TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent), FRenderer(FindRenderer())
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     FTimeLimit.setSingleShot(true);
     FTimeLimit.setInterval(TimeLimitMs);
     connect(&FTimeLimit, &QTimer::timeout, this, [this] {
         StopRendering();
-        ShowPlain(QImage());
+        ShowPlain(QImage(), TimeLimitText);
     });
+    // A quick drawing replaces the picture without a flicker; a slow one says so, and the
+    // earlier picture, which belongs to another source or size, goes.
+    FDrawingSign.setSingleShot(true);
+    FDrawingSign.setInterval(DrawingSignMs);
+    connect(&FDrawingSign, &QTimer::timeout, this, [this] { ShowPlain(QImage(), DrawingText); });
 }
 
 TSvgPreview::~TSvgPreview()
 {
     StopRendering();
-}
-
-void TSvgPreview::LoadFromFile(const QString& Path)
-{
-    CheckPath(Path);
-    SetSource(ReadText(Path));
 }
 
 void TSvgPreview::SetSource(std::string Svg)
@@ -192,6 +163,12 @@ void TSvgPreview::SetOverrideColor(TAlphaColor Color)
     update();
 }
 
+void TSvgPreview::SetBackground(TPreviewBackground Background)
+{
+    FBackground = Background;
+    update();
+}
+
 void TSvgPreview::StartRendering(QSize Pixels, qreal Dpr)
 {
     StopRendering();
@@ -213,7 +190,7 @@ void TSvgPreview::StartRendering(QSize Pixels, qreal Dpr)
     Process->start(FRenderer, {QString::number(Pixels.width()), QString::number(Pixels.height())});
     if (!Process->waitForStarted(TimeLimitMs)) {
         delete Process;
-        ShowPlain(QImage());
+        ShowPlain(QImage(), MissingText);
         return;
     }
     FRendering = Process;
@@ -222,11 +199,13 @@ void TSvgPreview::StartRendering(QSize Pixels, qreal Dpr)
     Process->write(QByteArray::fromRawData(FSource.data(), static_cast<qsizetype>(FSource.size())));
     Process->closeWriteChannel();
     FTimeLimit.start();
+    FDrawingSign.start();
 }
 
 void TSvgPreview::StopRendering()
 {
     FTimeLimit.stop();
+    FDrawingSign.stop();
     if (QProcess* Process = std::exchange(FRendering, nullptr)) {
         Process->disconnect(this);
         // Killed and reaped at once, so that no renderer or zombie outlives its drawing; deleted
@@ -242,14 +221,20 @@ void TSvgPreview::StopRendering()
 void TSvgPreview::TakeRendering()
 {
     QImage Plain = ReadPicture(*FRendering, FPixels, FDpr);
+    // Text that is no drawable SVG is no failure; a renderer that crashed, was stopped at one of
+    // its limits or answered nonsense is.
+    const bool NothingToDraw =
+        FRendering->exitStatus() == QProcess::NormalExit && FRendering->exitCode() == preview::NothingToDraw;
+    const QString Status = Plain.isNull() && !NothingToDraw ? StoppedText : QString();
     StopRendering();
-    ShowPlain(std::move(Plain));
+    ShowPlain(std::move(Plain), Status);
 }
 
-void TSvgPreview::ShowPlain(QImage Plain)
+void TSvgPreview::ShowPlain(QImage Plain, QString Status)
 {
     FPlain = std::move(Plain);
     FPicture = QImage();
+    FStatus = std::move(Status);
     update();
 }
 
@@ -260,11 +245,34 @@ void TSvgPreview::paintEvent(QPaintEvent*)
     // Drawn anew for a new size or screen; the earlier picture stands in until then.
     if (!FSource.empty() && (Pixels != FPixels || Dpr != FDpr))
         StartRendering(Pixels, Dpr);
-    if (FPlain.isNull())
+    QPainter Painter(this);
+    if (FPlain.isNull()) {
+        Painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        Painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, FStatus);
         return;
+    }
     if (FPicture.isNull())
         FPicture = FOverrideColor != 0 ? Silhouette(FPlain, FOverrideColor) : FPlain;
-    QPainter(this).drawImage(QPoint(0, 0), FPicture);
+    PaintPreviewBackground(Painter, rect(), FBackground);
+    Painter.drawImage(QPoint(0, 0), FPicture);
+}
+
+void TSvgPreview::contextMenuEvent(QContextMenuEvent* Event)
+{
+    QMenu Menu(this);
+    QActionGroup Choice(&Menu);
+    const std::pair<TPreviewBackground, QString> Backgrounds[] = {
+        {TPreviewBackground::Checkerboard, QStringLiteral("Checkerboard background")},
+        {TPreviewBackground::Light, QStringLiteral("Light background")},
+    };
+    for (const auto& [Background, Text] : Backgrounds) {
+        QAction* Action = Menu.addAction(Text);
+        Action->setCheckable(true);
+        Action->setChecked(Background == FBackground);
+        Choice.addAction(Action);
+        connect(Action, &QAction::triggered, this, [this, Background] { SetBackground(Background); });
+    }
+    Menu.exec(Event->globalPos());
 }
 
 } // namespace quillmere

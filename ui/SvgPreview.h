@@ -9,19 +9,13 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <stdexcept>
 #include <string>
 
 class QEventLoop;
+class QPainter;
 class QProcess;
 
 namespace quillmere {
-
-// A path the preview cannot read from: empty, with a NUL, in a missing folder, or naming no file.
-class EPathError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A parsed SVG document; empty when the text was no SVG that can be drawn.
 class TSvgDocument {
@@ -41,21 +35,25 @@ private:
 // Picture with every pixel's coverage kept and its colour replaced by Color (source-in).
 QImage Silhouette(QImage Picture, TAlphaColor Color);
 
+// What is shown behind a picture, so that dark and light artwork both stand out on the dark window.
+enum class TPreviewBackground { Checkerboard, Light };
+
+// Fills Area with Background.
+void PaintPreviewBackground(QPainter& Painter, const QRect& Area, TPreviewBackground Background);
+
 // Draws in a renderer process of its own, so that an SVG librsvg aborts on, or takes ages over,
-// cannot take the window down or freeze it: such an SVG shows nothing, as one that cannot be drawn.
+// cannot take the window down or freeze it: such an SVG shows no picture, and the preview says why.
+// A right-click picks the background.
 class TSvgPreview : public QWidget {
     Q_OBJECT
 public:
     // How long a drawing may take before it is given up.
     static constexpr int TimeLimitMs = 3000;
+    // How long a drawing goes on before the preview says it is at work.
+    static constexpr int DrawingSignMs = 150;
 
     explicit TSvgPreview(QWidget* Parent = nullptr);
     ~TSvgPreview() override;
-
-    // Reads Path as the new source: a byte-order mark picks the encoding, else strict
-    // UTF-8, else Windows-1252. Throws EPathError, or EFileOpenError when it cannot be read;
-    // the picture is then left as it was.
-    void LoadFromFile(const QString& Path);
 
     // UTF-8 SVG text. The same text again is not parsed again. Returns once the new picture is
     // drawn, or given up, handling events meanwhile; until then the earlier picture stays.
@@ -66,6 +64,14 @@ public:
     void SetOverrideColor(TAlphaColor Color);
     TAlphaColor OverrideColor() const { return FOverrideColor; }
 
+    TPreviewBackground Background() const { return FBackground; }
+    void SetBackground(TPreviewBackground Background);
+
+    // Whether a picture is shown, and the line shown instead of one while drawing or after a
+    // failure; empty when there is nothing to tell.
+    bool HasPicture() const { return !FPlain.isNull(); }
+    QString Status() const { return FStatus; }
+
     // How often a source has been parsed since construction: once for every drawing by the renderer.
     int ParseCount() const { return FParseCount; }
 
@@ -75,12 +81,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
 
 private:
     void StartRendering(QSize Pixels, qreal Dpr);
     void StopRendering();
     void TakeRendering();
-    void ShowPlain(QImage Plain);
+    void ShowPlain(QImage Plain, QString Status = QString());
 
     std::string FSource;
     TAlphaColor FOverrideColor = 0;
@@ -90,6 +97,9 @@ private:
     QProcess* FRendering = nullptr;
     QEventLoop* FWaiting = nullptr;
     QTimer FTimeLimit;
+    QTimer FDrawingSign;
+    TPreviewBackground FBackground = TPreviewBackground::Checkerboard;
+    QString FStatus;
     // What the latest drawing was asked for; the picture is drawn again only for a new source,
     // size or pixel ratio, and a new colour only tints the picture already drawn.
     QSize FPixels;

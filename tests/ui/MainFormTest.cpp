@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace quillmere;
 using quillmere::test::TFakeDialogs;
 
@@ -244,7 +246,8 @@ private Q_SLOTS:
         Window.Open(Svg);
         Window.Open(WriteFile(Dir, QStringLiteral("aborting.svg"), Aborting));
         QCOMPARE(Window.Text("txtInputFile"), Dir.filePath(QStringLiteral("aborting.svg")));
-        QVERIFY(IsBlank(Window.PreviewPixels()));
+        QVERIFY(!Window.Preview()->HasPicture());
+        QCOMPARE(Window.Preview()->Status(), QStringLiteral("Gave up: the renderer stopped"));
         QVERIFY(Window.Dialogs->Errors.isEmpty());
 
         Window.Open(Svg);
@@ -253,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
     }
 
-    void typedNameOfNoFileFillsThePathsThenFails()
+    // The picture of the file before would stand beside a name it does not belong to.
+    void typedNameOfNoFileFillsThePathsThenFailsAndClearsThePicture()
     {
         QTemporaryDir Dir;
         const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
@@ -264,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(Window.Text("txtInputFile"), Missing);
         QCOMPARE(Window.Text("txtOuputXml"), Missing + QStringLiteral("_Foreground.xml"));
         QCOMPARE(Window.Dialogs->Errors, QStringList{QStringLiteral("The specified file was not found\n[%1].").arg(Missing)});
+        QVERIFY(Window.Preview()->Source().empty());
+        QVERIFY(IsBlank(Window.PreviewPixels()));
+
+        Window.Open(Svg);
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+    }
+
+    // A FIFO nobody writes to would block the open, and a device would never end: both get an
+    // error box at once, from "Open SVG" and from "Convert", and the window goes on.
+    void fifoAnswersAtOnce()
+    {
+        QTemporaryDir Dir;
+        const QString Fifo = Dir.filePath(QStringLiteral("pipe.svg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+        const QString Error = QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(Fifo);
+        TWindow Window;
+        Window.Open(Fifo);
+        QCOMPARE(Window.Dialogs->Errors, QStringList{Error});
+        QVERIFY(!Window.Preview()->HasPicture());
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, (QStringList{Error, Error}));
+        QVERIFY(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
         QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
     }
 

@@ -1,5 +1,6 @@
 // quillmere-measure-preview SVG [RUNS]: how long the window's preview takes to show SVG, from
 // reading the file to the first picture, split into its steps, beside drawing it in this process.
+#include <SvgFile.h>
 #include <SvgPreview.h>
 
 #include <QApplication>
@@ -51,7 +52,7 @@ int main(int argc, char* argv[])
             TSvgPreview Preview;
             Preview.resize(Size);
             Clock.start();
-            Preview.LoadFromFile(Path);
+            Preview.SetSource(ReadSvgFile(Path));
             Preview.grab();
             Whole.push_back(Milliseconds(Clock));
             Preview.SetOverrideColor(0xFFFF0000);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,29 +180,42 @@ private Q_SLOTS:
         TSvgPreview Preview;
         Preview.resize(Size);
         Preview.SetSource(Svg.toStdString());
-        QCOMPARE(Shown(Preview), TSvgDocument(Svg.toStdString()).Render(Size, Preview.devicePixelRatioF()));
+        const QImage Picture = TSvgDocument(Svg.toStdString()).Render(Size, Preview.devicePixelRatioF());
+        QImage Expected(Picture.size(), QImage::Format_ARGB32_Premultiplied);
+        Expected.setDevicePixelRatio(Picture.devicePixelRatio());
+        Expected.fill(Qt::transparent);
+        if (!IsBlank(Picture)) {
+            QPainter Painter(&Expected);
+            PaintPreviewBackground(Painter, QRect(QPoint(0, 0), Size), Preview.Background());
+            Painter.drawImage(QPoint(0, 0), Picture);
+        }
+        QCOMPARE(Shown(Preview), Expected);
     }
 
     void misbehavingRendererShowsNothing_data()
     {
         QTest::addColumn<QByteArray>("Script");
         QTest::addColumn<bool>("Shown");
-        QTest::newRow("whole picture") << WhitePicture << true;
-        QTest::newRow("killed after the whole picture") << WhitePicture + "; kill -ABRT $$" << false;
-        QTest::newRow("failed after the whole picture") << WhitePicture + "; exit 2" << false;
-        QTest::newRow("nothing to draw") << QByteArray("cat >/dev/null; exit 1") << false;
-        QTest::newRow("picture cut short") << Header + R"(cat >/dev/null; printf "$H$W$W$W")" << false;
-        QTest::newRow("picture too long") << WhitePicture + R"(; printf "$W")" << false;
+        QTest::addColumn<QString>("Status");
+        const QString Stopped = QStringLiteral("Gave up: the renderer stopped");
+        QTest::newRow("whole picture") << WhitePicture << true << QString();
+        QTest::newRow("killed after the whole picture") << WhitePicture + "; kill -ABRT $$" << false << Stopped;
+        QTest::newRow("failed after the whole picture") << WhitePicture + "; exit 2" << false << Stopped;
+        QTest::newRow("nothing to draw") << QByteArray("cat >/dev/null; exit 1") << false << QString();
+        QTest::newRow("picture cut short") << Header + R"(cat >/dev/null; printf "$H$W$W$W")" << false << Stopped;
+        QTest::newRow("picture too long") << WhitePicture + R"(; printf "$W")" << false << Stopped;
         QTest::newRow("header of another size")
             << QByteArray(R"(W='\377\377\377\377'; cat >/dev/null; printf "\001\000\000\000\004\000\000\000$W$W$W$W")")
-            << false;
-        QTest::newRow("gone without reading the text") << QByteArray("exit 0") << false;
-        QTest::newRow("no such program") << QByteArray() << false;
+            << false << Stopped;
+        QTest::newRow("gone without reading the text") << QByteArray("exit 0") << false << Stopped;
+        QTest::newRow("no such program") << QByteArray() << false << QStringLiteral("No preview: cannot start quillmere-preview");
     }
+    // Without a picture the preview says why, unless the text simply draws nothing.
     void misbehavingRendererShowsNothing()
     {
         QFETCH(QByteArray, Script);
         QFETCH(bool, Shown);
+        QFETCH(QString, Status);
         QTemporaryDir Dir;
         TSvgPreview Preview;
         Preview.resize(2, 2);
@@ -212,7 +226,9 @@ private Q_SLOTS:
         Preview.SetRenderer(Script.isNull() ? Dir.filePath(QStringLiteral("missing")) : WriteRenderer(Dir, Script));
         // More than a pipe holds, so that a renderer that leaves early cuts the writing short.
         Preview.SetSource(Square("red").toStdString() + std::string(1 << 20, ' '));
-        QCOMPARE(!IsBlank(::Shown(Preview)), Shown);
+        QCOMPARE(Preview.HasPicture(), Shown);
+        QCOMPARE(Preview.Status(), Status);
+        QCOMPARE(IsBlank(::Shown(Preview)), !Shown && Status.isEmpty());
         QCOMPARE(Children(), QStringList());
     }
 
@@ -229,7 +245,8 @@ private Q_SLOTS:
         Preview.SetSource(Square("red").toStdString());
         QVERIFY(HandledMeanwhile);
         QCOMPARE(Children(), QStringList());
-        QVERIFY(IsBlank(Shown(Preview)));
+        QVERIFY(!Preview.HasPicture());
+        QCOMPARE(Preview.Status(), QStringLiteral("Gave up: drawing took longer than 3 s"));
 
         Preview.SetRenderer(Renderer);
         Preview.SetSource(Square("blue").toStdString());
@@ -264,91 +281,6 @@ private Q_SLOTS:
         QCOMPARE(Preview.ParseCount(), 1);
         Preview.SetSource(Square("blue").toStdString());
         QCOMPARE(Preview.ParseCount(), 2);
-    }
-
-    void loadDecodesTheFile_data()
-    {
-        QTest::addColumn<QByteArray>("Bytes");
-        const QByteArray Svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"><title>Grün</title>)"
-                               R"(<rect width="1" height="1"/></svg>)";
-        const QByteArray Utf8 = Svg;
-        QByteArray Cp1252 = Svg;
-        Cp1252.replace("ü", "\xFC");
-        QByteArray Utf16Le("\xFF\xFE", 2);
-        QByteArray Utf16Be("\xFE\xFF", 2);
-        for (const QChar Char : QString::fromUtf8(Svg)) {
-            Utf16Le.append(char(Char.unicode() & 0xFF)).append(char(Char.unicode() >> 8));
-            Utf16Be.append(char(Char.unicode() >> 8)).append(char(Char.unicode() & 0xFF));
-        }
-        QTest::newRow("UTF-8 without byte-order mark") << Utf8;
-        QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF") + Utf8;
-        QTest::newRow("Windows-1252") << Cp1252;
-        QTest::newRow("UTF-16 little-endian") << Utf16Le;
-        QTest::newRow("UTF-16 big-endian") << Utf16Be;
-    }
-    void loadDecodesTheFile()
-    {
-        QFETCH(QByteArray, Bytes);
-        QTemporaryDir Dir;
-        QFile File(Dir.filePath("icon.svg"));
-        QVERIFY(File.open(QIODevice::WriteOnly));
-        File.write(Bytes);
-        File.close();
-
-        TSvgPreview Preview;
-        Preview.resize(10, 10);
-        Preview.LoadFromFile(File.fileName());
-        QVERIFY(QString::fromStdString(Preview.Source()).contains(QStringLiteral("<title>Grün</title>")));
-        QCOMPARE(Preview.grab().toImage().pixel(5, 5), qRgb(0, 0, 0));
-    }
-
-    void loadRejectsBadPaths_data()
-    {
-        QTest::addColumn<QString>("Path");
-        QTest::addColumn<QString>("Message");
-        const QString Root = QDir::tempPath() + QStringLiteral("/quillmere-no-such-folder-") + QString::number(::getpid());
-        const QString Here = QDir::currentPath();
-        QTest::newRow("empty") << QString() << QStringLiteral("Path is empty");
-        const QString WithNul = Here + QStringLiteral("/a") + QChar(u'\0') + QStringLiteral("b.svg");
-        QTest::newRow("NUL") << WithNul << QStringLiteral("Invalid characters in path\n[%1/a\\0b.svg]").arg(Here);
-        QTest::newRow("missing folder") << Root + QStringLiteral("/logo.svg")
-                                        << QStringLiteral("The specified path was not found\n[%1/logo.svg]").arg(Root);
-        QTest::newRow("missing file") << Here + QStringLiteral("/no-such-logo.svg")
-                                      << QStringLiteral("The specified file was not found\n[%1/no-such-logo.svg]").arg(Here);
-        QTest::newRow("folder") << Here << QStringLiteral("The specified file was not found\n[%1]").arg(Here);
-    }
-    void loadRejectsBadPaths()
-    {
-        QFETCH(QString, Path);
-        QFETCH(QString, Message);
-        TSvgPreview Preview;
-        Preview.SetSource(Square("red").toStdString());
-        try {
-            Preview.LoadFromFile(Path);
-            QFAIL("no error");
-        } catch (const EPathError& Error) {
-            QCOMPARE(QString::fromStdString(Error.what()), Message);
-        }
-        QCOMPARE(Preview.Source(), Square("red").toStdString());
-    }
-
-    void loadReportsAnUnreadableFile()
-    {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
-        QTemporaryDir Dir;
-        QFile File(Dir.filePath("locked.svg"));
-        QVERIFY(File.open(QIODevice::WriteOnly));
-        File.close();
-        QVERIFY(File.setPermissions(QFileDevice::Permissions()));
-        TSvgPreview Preview;
-        try {
-            Preview.LoadFromFile(File.fileName());
-            QFAIL("no error");
-        } catch (const EFileOpenError& Error) {
-            QCOMPARE(QString::fromStdString(Error.what()),
-                     QStringLiteral("Cannot open file \"%1\". Permission denied").arg(File.fileName()));
-        }
     }
 };
 

@@ -1,0 +1,26 @@
+// Reading the SVG file the window shows: the preview only displays what it is given.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+namespace quillmere {
+
+// A path the window cannot read from: empty, with a NUL, in a missing folder, or naming no file.
+class EPathError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text of the SVG at Path, decoded to UTF-8: a byte-order mark picks the encoding, else strict
+// UTF-8, else Windows-1252. Only a regular file is read, and none larger than DefaultMaxInputSize,
+// so a FIFO, a device or an endless file fails at once. Throws EPathError, or EFileOpenError.
+std::string ReadSvgFile(const QString& Path);
+
+// Throws EFileOpenError when Path names a FIFO, a device or a socket, which a conversion would
+// wait on or never finish reading; anything else is left to the conversion to report.
+void CheckNotSpecialFile(const QString& Path);
+
+} // namespace quillmere
