@@ -12,14 +12,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLMERE_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 // cairo draws no larger image.
@@ -31,7 +23,7 @@ constexpr long MaxSide = 32767;
 // address space, so its builds go without the memory cap.
 void LimitResources()
 {
-#ifndef QUILLMERE_ADDRESS_SANITIZER
+#if !QUILLMERE_SANITIZED
     constexpr rlim_t AddressSpace = rlim_t(1) << 30;
     const rlimit Memory{AddressSpace, AddressSpace};
     ::setrlimit(RLIMIT_AS, &Memory);

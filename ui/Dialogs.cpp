@@ -3,15 +3,20 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace quillmere {
 
 namespace {
+
+// A title bar's icon, buttons and margins, with room to spare for a window manager's wider font.
+constexpr int CaptionRoom = 120;
 
 std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon Icon, QWidget* Parent, const QString& Text)
 {
@@ -21,6 +26,16 @@ std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon Icon, QWidget* Parent, co
     Box->setEscapeButton(QMessageBox::Ok);
     // A path in a message may contain "<"; it must be shown as it is, not taken for markup.
     Box->setTextFormat(Qt::PlainText);
+    // The box is as wide as its text, and a short one such as "Success" left the window manager
+    // too little title bar for the caption: a row of the width the caption needs, with room for
+    // the title bar's icon and buttons, keeps it whole.
+    if (auto* Grid = qobject_cast<QGridLayout*>(Box->layout())) {
+        QFont Bold = Box->font();
+        Bold.setBold(true);
+        const int Width = QFontMetrics(Bold).horizontalAdvance(Box->windowTitle()) + CaptionRoom;
+        Grid->addItem(new QSpacerItem(Width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), Grid->rowCount(), 0, 1,
+                      Grid->columnCount());
+    }
     return Box;
 }
 

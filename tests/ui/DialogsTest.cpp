@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTest>
 
 using namespace quillmere;
@@ -65,6 +66,18 @@ private Q_SLOTS:
         QTest::keyClick(Box.get(), Qt::Key_Escape);
         QTRY_VERIFY(!Box->isVisible());
         QCOMPARE(Box->clickedButton(), Ok);
+    }
+
+    // A window manager draws the caption in the title bar of the box's width; "Success" alone
+    // made it so narrow that the caption was cut.
+    void shortMessageLeavesRoomForTheCaption()
+    {
+        const auto Box = MakeInfoBox(nullptr, QStringLiteral("Success"));
+        Box->open();
+        QFont Bold = Box->font();
+        Bold.setBold(true);
+        QVERIFY(Box->width() >= QFontMetrics(Bold).horizontalAdvance(QStringLiteral("Quillmere")) + 100);
+        Box->close();
     }
 
     void openDialogLooks()

@@ -3,6 +3,7 @@
 
 #include <ColorBox.h>
 #include <MainFormU.h>
+#include <Startup.h>
 #include <SvgPreview.h>
 
 #include <QAbstractItemView>
@@ -426,6 +427,48 @@ private Q_SLOTS:
         QCOMPARE(Window.Dialogs->ColorInitial, (QList<QColor>{QColor(Qt::black), QColor(0x12, 0x34, 0x56)}));
         QCOMPARE(Window.PreviewCentre(), qRgb(0x12, 0x34, 0x56));
         QCOMPARE(Window.Colors()->Selected(), TColor(0x563412));
+    }
+
+    void ctrlOOpensTheDialog()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.Form.get()));
+        Window.Dialogs->OpenAnswers.push_back(Svg);
+        QTest::keyClick(Window.Form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(Window.Dialogs->OpenPrevious, QStringList{QString()});
+        QCOMPARE(Window.Text("txtInputFile"), Svg);
+        QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
+    }
+
+    void fileArgumentIsOpened_data()
+    {
+        QTest::addColumn<QStringList>("Arguments");
+        QTest::addColumn<QString>("Opened");
+        QTest::newRow("absolute") << QStringList{QStringLiteral("quillmere"), QStringLiteral("%1/logo.svg")}
+                                  << QStringLiteral("%1/logo.svg");
+        QTest::newRow("relative to the working folder") << QStringList{QStringLiteral("quillmere"), QStringLiteral("logo.svg")}
+                                                         << QStringLiteral("%1/logo.svg");
+        QTest::newRow("none") << QStringList{QStringLiteral("quillmere")} << QString();
+    }
+    void fileArgumentIsOpened()
+    {
+        QFETCH(QStringList, Arguments);
+        QFETCH(QString, Opened);
+        QTemporaryDir Dir;
+        WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        const QString Here = QDir::currentPath();
+        QDir::setCurrent(Dir.path());
+        TWindow Window;
+        OpenFileArgument(*Window.Form, Arguments.replaceInStrings(QStringLiteral("%1"), Dir.path()));
+        QDir::setCurrent(Here);
+        QCOMPARE(Window.Text("txtInputFile"), QString());
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(Window.Text("txtInputFile"), Opened.arg(Dir.path()));
+        QCOMPARE(IsBlank(Window.PreviewPixels()), Opened.isEmpty());
+        QVERIFY(Window.Dialogs->Errors.isEmpty());
     }
 
     void droppedSvgIsOpened_data()

@@ -2,9 +2,14 @@
 
 #include <SvgPreview.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +66,16 @@ QString WriteRenderer(const QTemporaryDir& Dir, const QByteArray& Body)
     File.setPermissions(File.permissions() | QFileDevice::ExeOwner);
     return File.fileName();
 }
+
+// The resource limits of a running process, as /proc shows them.
+QByteArray ReadLimits(qint64 Pid)
+{
+    QFile File(QStringLiteral("/proc/%1/limits").arg(Pid));
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// The side of the checkerboard's squares, in pixels.
+constexpr int CheckerSide = 8;
 
 // For a preview of 2 x 2 pixels: the header and four opaque white pixels.
 const QByteArray Header = R"(H='\002\000\000\000\002\000\000\000'; W='\377\377\377\377'; )";
@@ -251,6 +266,110 @@ private Q_SLOTS:
         Preview.SetRenderer(Renderer);
         Preview.SetSource(Square("blue").toStdString());
         QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 0xFF));
+    }
+
+    // The stand-in waits for the test to let it answer, so the preview is seen while at work.
+    void slowDrawingSaysSoAndLetsTheOldPictureGo()
+    {
+        QTemporaryDir Dir;
+        TSvgPreview Preview;
+        Preview.resize(2, 2);
+        Preview.SetRenderer(WriteRenderer(Dir, WhitePicture));
+        Preview.SetSource(Square("lime").toStdString());
+        QVERIFY(Preview.HasPicture());
+        const QString Go = Dir.filePath(QStringLiteral("go"));
+        Preview.SetRenderer(WriteRenderer(Dir, "cat >/dev/null; while [ ! -e '" + Go.toUtf8() + "' ]; do sleep 0.01; done; " +
+                                                   WhitePicture));
+        bool PictureMeanwhile = true;
+        QString StatusMeanwhile;
+        QTimer::singleShot(TSvgPreview::DrawingSignMs + 100, &Preview, [&] {
+            PictureMeanwhile = Preview.HasPicture();
+            StatusMeanwhile = Preview.Status();
+            QFile(Go).open(QIODevice::WriteOnly);
+        });
+        Preview.SetSource(Square("red").toStdString());
+        QVERIFY(!PictureMeanwhile);
+        QCOMPARE(StatusMeanwhile, QStringLiteral("Drawing\u2026"));
+        QVERIFY(Preview.HasPicture());
+        QCOMPARE(Preview.Status(), QString());
+    }
+
+    // An entity of 40 KB used 5,000 times makes librsvg take memory as fast as it can parse; the
+    // renderer is stopped at its limits or its time, the window stays well and draws the next one.
+    void entityFanOutStopsTheRendererOnly()
+    {
+        const QByteArray Entity = QByteArray("M0 0h1v1H0z").repeated(3636);
+        const QByteArray Svg = "<?xml version='1.0'?>\n<!DOCTYPE svg [<!ENTITY a \"<path d='" + Entity +
+                               "'/>\">]>\n<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>" +
+                               QByteArray("&a;").repeated(5000) + "</svg>\n";
+        TSvgPreview Preview;
+        Preview.resize(20, 20);
+        Preview.SetSource(Svg.toStdString());
+        QVERIFY(!Preview.HasPicture());
+        QVERIFY2(Preview.Status().startsWith(QLatin1String("Gave up: ")), qPrintable(Preview.Status()));
+        QCOMPARE(Children(), QStringList());
+        Preview.SetSource(Square("blue").toStdString());
+        QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 0xFF));
+    }
+
+    // Read from the kernel while the renderer waits for its text.
+    void rendererLimitsItsMemoryAndTime()
+    {
+        QProcess Renderer;
+        Renderer.start(TSvgPreview().Renderer(), {QStringLiteral("10"), QStringLiteral("10")});
+        QVERIFY(Renderer.waitForStarted());
+        const auto Limit = [&](const char* Name) {
+            const QRegularExpression Line(QStringLiteral("\\n%1 +(\\S+) +(\\S+)").arg(QLatin1String(Name)));
+            const QRegularExpressionMatch Match = Line.match(QString::fromLatin1(ReadLimits(Renderer.processId())));
+            return Match.captured(1) + QLatin1Char(' ') + Match.captured(2);
+        };
+        QTRY_COMPARE(Limit("Max cpu time"), QStringLiteral("5 6"));
+        const QString AddressSpace = Limit("Max address space");
+        Renderer.closeWriteChannel();
+        QVERIFY(Renderer.waitForFinished());
+#if QUILLMERE_SANITIZED
+        QSKIP("AddressSanitizer needs more address space than the limit");
+#endif
+        QCOMPARE(AddressSpace, QStringLiteral("1073741824 1073741824"));
+    }
+
+    void backgroundIsPickedByRightClick()
+    {
+        TSvgPreview Preview;
+        Preview.resize(32, 32);
+        // A picture that covers only a dot in its centre, so the background shows around it.
+        Preview.SetSource("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 32 32'>"
+                          "<rect x='15' y='15' width='2' height='2'/></svg>");
+        QCOMPARE(Preview.Background(), TPreviewBackground::Checkerboard);
+        const auto Corners = [&] {
+            const QImage Image = Shown(Preview);
+            return std::pair(Image.pixel(0, 0), Image.pixel(CheckerSide, 0));
+        };
+        QCOMPARE(Corners(), std::pair(qRgb(0xCC, 0xCC, 0xCC), qRgb(0xFF, 0xFF, 0xFF)));
+        QCOMPARE(Shown(Preview).pixel(16, 16), qRgb(0, 0, 0));
+
+        for (const auto& [Entry, Background, Expected] :
+             {std::tuple(1, TPreviewBackground::Light, std::pair(qRgb(0xEB, 0xEB, 0xEB), qRgb(0xEB, 0xEB, 0xEB))),
+              std::tuple(0, TPreviewBackground::Checkerboard, std::pair(qRgb(0xCC, 0xCC, 0xCC), qRgb(0xFF, 0xFF, 0xFF)))}) {
+            QStringList Entries;
+            QTimer::singleShot(0, &Preview, [&, Entry = Entry] {
+                auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!Menu)
+                    return;
+                for (QAction* Action : Menu->actions())
+                    Entries << Action->text() + (Action->isChecked() ? QStringLiteral(" *") : QString());
+                Menu->actions().at(Entry)->trigger();
+                Menu->close();
+            });
+            QContextMenuEvent Click(QContextMenuEvent::Mouse, QPoint(5, 5), Preview.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&Preview, &Click);
+            QCOMPARE(Entries.size(), 2);
+            QCOMPARE(Entries.at(0).startsWith(QLatin1String("Checkerboard background")), true);
+            QCOMPARE(Entries.at(1).startsWith(QLatin1String("Light background")), true);
+            QCOMPARE(Entries.at(Entry).endsWith(QLatin1String(" *")), false);
+            QCOMPARE(Preview.Background(), Background);
+            QCOMPARE(Corners(), Expected);
+        }
     }
 
     void newSourceStopsTheRenderingAtWork()
