@@ -1,6 +1,6 @@
 #include "SvgPreview.h"
 
-#include "PreviewProtocol.h"
+#include <quillmere/preview/PreviewProtocol.h>
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

@@ -1,8 +1,8 @@
 // quillmere-preview WIDTH HEIGHT: the window's preview renderer. It runs in a process of its own
 // because librsvg may abort on a malformed SVG, or take longer on a huge one than a window may
 // wait; the window stops it or outlives it. PreviewProtocol.h tells what goes in and out.
-#include <PreviewProtocol.h>
 #include <quillmere/drawing/SvgDrawing.h>
+#include <quillmere/preview/PreviewProtocol.h>
 
 #include <algorithm>
 #include <cerrno>
