@@ -83,4 +83,11 @@ void TSvgDrawing::Draw(unsigned char* Pixels, int Width, int Height, int Stride)
     cairo_surface_destroy(Surface);
 }
 
+TImage TSvgDrawing::Draw(int Width, int Height) const
+{
+    TImage Image(std::max(Width, 0), std::max(Height, 0));
+    Draw(Image.Bytes(), Image.Width, Image.Height, Image.Stride());
+    return Image;
+}
+
 } // namespace quillmere::drawing
