@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -268,9 +269,16 @@ std::u16string DecodeSvgFileText(std::string_view Bytes)
     return DecodeCp1252Lines(Bytes);
 }
 
-std::u16string LoadSvgText(const std::string& SvgPath)
+std::u16string LoadSvgText(const std::string& SvgPath, std::uint64_t MaxSize)
 {
-    return DecodeSvgFileText(ReadFileBytes(SvgPath));
+    const std::string Bytes = ReadFileBytes(SvgPath, MaxSize);
+    try {
+        return DecodeSvgFileText(Bytes);
+    } catch (const EEncodingError& Error) {
+        throw EEncodingError("Cannot read file \"" + SvgPath + "\". " + Error.what());
+    } catch (const std::bad_alloc&) {
+        throw EFileOpenError("Cannot read file \"" + SvgPath + "\". Not enough memory to decode it");
+    }
 }
 
 } // namespace detail

@@ -166,7 +166,9 @@ TEST(Convert, FailuresRaiseTheirMessageAndLeaveOutputsAlone)
         {Dir / "missing.svg", Output, "Cannot open file \"" + (Dir / "missing.svg") + "\". No such file or directory"},
         {"", Output, "Cannot open file \"\". No such file or directory"},
         {Dir.Path(), Output, "Cannot open file \"" + Dir.Path() + "\". Is a directory"},
-        {Dir / "bad-mark.svg", Output, "No mapping for the Unicode character exists in the target multi-byte code page"},
+        {Dir / "bad-mark.svg", Output,
+         "Cannot read file \"" + (Dir / "bad-mark.svg") +
+             "\". No mapping for the Unicode character exists in the target multi-byte code page"},
         {Dir / "control.svg", Output,
          "The SVG file \"" + (Dir / "control.svg") + "\" holds the character U+0001, which an XML file cannot hold"},
         {Dir / "reference.svg", Output,

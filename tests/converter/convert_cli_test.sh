@@ -47,7 +47,7 @@ check "failure gives status 1" test "$status" = 1
 check "missing file named" grep -qxF "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory" "$work/err"
 check "empty path named" grep -qxF 'quillmere-convert: Cannot open file "". No such file or directory' "$work/err"
 check "folder named" grep -qxF "quillmere-convert: Cannot open file \"$work/folder.svg\". Is a directory" "$work/err"
-check "encoding error" grep -qxF "quillmere-convert: No mapping for the Unicode character exists in the target multi-byte code page" "$work/err"
+check "encoding error" grep -qxF "quillmere-convert: Cannot read file \"$work/badmark.svg\". No mapping for the Unicode character exists in the target multi-byte code page" "$work/err"
 check "next input converted" test "$out" = "$work/res/tricky_Foreground.xml
 $work/res/tricky_Monochrome.xml
 $work/res/tricky_Background.xml"

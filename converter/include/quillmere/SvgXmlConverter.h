@@ -50,6 +50,12 @@ class EFileWriteError : public EConvertError {
 public:
     using EConvertError::EConvertError;
 };
+// An output that exists and may not be written, left as it is unless forced:
+// `Cannot create file "PATH". The file is read-only`.
+class EReadOnlyError : public EFileWriteError {
+public:
+    using EFileWriteError::EFileWriteError;
+};
 
 // "#RRGGBB" (upper-case digits) of Color; system colours are resolved first.
 std::string ColorToHex(TColor Color);
