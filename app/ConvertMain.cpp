@@ -1,10 +1,14 @@
 // quillmere-convert: the window's "Convert" for build scripts and batch work.
 #include "quillmere/SvgXmlConverter.h"
 
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
+#include <sys/resource.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,15 +23,19 @@ constexpr const char* Usage =
     "  NAME_Foreground.xml  the SVG's paths with their fill colours\n"
     "  NAME_Monochrome.xml  the same paths in white, for themed icons\n"
     "  NAME_Background.xml  a plain white 108 x 108 square\n"
-    "beside the SVG, or in DIR, the three together or none. Prints each written\n"
-    "file's path. What the drawables leave out of the SVG (shapes other than paths,\n"
-    "strokes, transforms, styles, ...) is told on stderr, one warning a line.\n"
+    "beside the SVG, or in DIR, each SVG's three together or none, once every SVG is\n"
+    "converted. Prints each written file's path. What the drawables leave out of the\n"
+    "SVG (shapes other than paths, strokes, transforms, styles, ...) is told on\n"
+    "stderr, one warning a line.\n"
     "\n"
     "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
     "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
     "  --output-dir DIR    write the drawables into DIR\n"
     "  --strict            an SVG with warnings fails: nothing is written for it\n"
     "  --quiet             no warnings\n"
+    "  --force             replace read-only drawables too\n"
+    "  --max-input-size SIZE  refuse SVGs larger than SIZE bytes (K, M, G: KiB, MiB,\n"
+    "                      GiB); default 256M\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -70,6 +78,32 @@ std::optional<quillmere::TColor> ParseColor(std::string_view Text)
     return quillmere::FindNamedColor(Text);
 }
 
+// "1000", "64K", "256M", "1G" (binary multiples, an optional "iB" or "B" after the letter).
+std::optional<std::uint64_t> ParseSize(std::string_view Text)
+{
+    std::uint64_t Value = 0;
+    std::size_t I = 0;
+    for (; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
+        if (Value > (UINT64_MAX - 9) / 10)
+            return std::nullopt;
+        Value = Value * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    }
+    if (I == 0 || Value == 0)
+        return std::nullopt;
+    std::string_view Unit = Text.substr(I);
+    int Shift = 0;
+    if (!Unit.empty()) {
+        const std::string_view Letters = "KMG";
+        const std::size_t Letter = Letters.find(static_cast<char>(Unit[0] & ~0x20));
+        if (Letter == std::string_view::npos || !(Unit.size() == 1 || Unit.substr(1) == "iB" || Unit.substr(1) == "B"))
+            return std::nullopt;
+        Shift = 10 * static_cast<int>(Letter + 1);
+    }
+    if (Value > (UINT64_MAX >> Shift))
+        return std::nullopt;
+    return Value << Shift;
+}
+
 [[noreturn]] void UsageError(const std::string& Message)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Program, Message.c_str(), Program);
@@ -93,6 +127,10 @@ TOptions ParseArguments(int Argc, char** Argv)
         if (Arg == "--help" || Arg == "-h") {
             std::fputs(Usage, stdout);
             std::exit(0);
+        }
+        if (Arg == "--force") {
+            Options.Convert.Force = true;
+            continue;
         }
         if (Arg == "--version") {
             std::printf("%s %s\n", Program, QUILLMERE_VERSION);
@@ -120,6 +158,11 @@ TOptions ParseArguments(int Argc, char** Argv)
             Options.Convert.Strict = true;
         } else if (Arg == "--quiet") {
             Options.Quiet = true;
+        } else if (const auto Size = Value("--max-input-size")) {
+            const auto Bytes = ParseSize(*Size);
+            if (!Bytes)
+                UsageError("invalid size '" + *Size + "' (use a number of bytes, or one with K, M or G)");
+            Options.Convert.MaxInputSize = *Bytes;
         } else {
             UsageError("unknown option '" + std::string(Arg) + "'");
         }
@@ -129,8 +172,6 @@ TOptions ParseArguments(int Argc, char** Argv)
     return Options;
 }
 
-enum class TOutcome { Converted, ConvertedWithFindings, Failed };
-
 void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptions& Options)
 {
     if (Options.Quiet)
@@ -139,23 +180,21 @@ void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptio
         std::fprintf(stderr, "%s: warning: %s: %s\n", Program, Svg.c_str(), quillmere::FormatFinding(Finding).c_str());
 }
 
-TOutcome ConvertOne(const std::string& Svg, const TOptions& Options)
+void PrintError(const std::string& Message)
 {
-    const quillmere::TOutputPaths Paths =
-        Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
-    quillmere::TReport Report;
-    try {
-        Report = quillmere::ConvertSvg(Svg, Paths, Options.Convert);
-    } catch (const std::exception& Error) {
-        if (const auto* Strict = dynamic_cast<const quillmere::EStrictError*>(&Error))
-            Warn(Svg, Strict->Report, Options);
-        std::fprintf(stderr, "%s: %s\n", Program, Error.what());
-        return TOutcome::Failed;
-    }
-    std::printf("%s\n%s\n%s\n", Paths.Foreground.c_str(), Paths.Monochrome.c_str(), Paths.Background.c_str());
     std::fflush(stdout);
-    Warn(Svg, Report, Options);
-    return Report.empty() ? TOutcome::Converted : TOutcome::ConvertedWithFindings;
+    std::fprintf(stderr, "%s: %s\n", Program, Message.c_str());
+}
+
+// Everything open files can cost: a batch keeps the drawables of many SVGs open until
+// they are written together.
+void RaiseOpenFileLimit()
+{
+    rlimit Limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur < Limit.rlim_max) {
+        Limit.rlim_cur = Limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &Limit);
+    }
 }
 
 } // namespace
@@ -163,21 +202,51 @@ TOutcome ConvertOne(const std::string& Svg, const TOptions& Options)
 int main(int Argc, char** Argv)
 {
     const TOptions Options = ParseArguments(Argc, Argv);
-    std::size_t Converted = 0;
-    std::size_t WithFindings = 0;
+    // A file grown past the size limit fails its write with a message instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    RaiseOpenFileLimit();
+    // Every SVG is converted first; their drawables are then written with one flush.
+    quillmere::TConvertBatch Batch(Options.Convert);
+    struct TAdded {
+        quillmere::TOutputPaths Paths;
+        quillmere::TReport Report;
+    };
+    std::vector<TAdded> Added;
     std::size_t Failed = 0;
     for (const std::string& Svg : Options.Inputs) {
-        switch (ConvertOne(Svg, Options)) {
-        case TOutcome::ConvertedWithFindings:
-            ++WithFindings;
-            [[fallthrough]];
-        case TOutcome::Converted:
-            ++Converted;
-            break;
-        case TOutcome::Failed:
-            ++Failed;
-            break;
+        const quillmere::TOutputPaths Paths =
+            Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
+        try {
+            quillmere::TReport Report = Batch.Add(Svg, Paths);
+            Added.push_back({Paths, std::move(Report)});
+            continue;
+        } catch (const quillmere::EStrictError& Error) {
+            Warn(Svg, Error.Report, Options);
+            PrintError(Error.what());
+        } catch (const quillmere::EReadOnlyError& Error) {
+            PrintError(std::string(Error.what()) + " (--force replaces it)");
+        } catch (const std::bad_alloc&) {
+            PrintError("Not enough memory to convert \"" + Svg + "\"");
+        } catch (const std::exception& Error) {
+            PrintError(Error.what());
         }
+        ++Failed;
+    }
+    std::size_t Converted = 0;
+    std::size_t WithFindings = 0;
+    const auto Results = Batch.Commit();
+    for (std::size_t I = 0; I < Results.size(); ++I) {
+        if (!Results[I].Error.empty()) {
+            PrintError(Results[I].Error);
+            ++Failed;
+            continue;
+        }
+        const quillmere::TOutputPaths& Paths = Added[I].Paths;
+        std::printf("%s\n%s\n%s\n", Paths.Foreground.c_str(), Paths.Monochrome.c_str(), Paths.Background.c_str());
+        std::fflush(stdout);
+        Warn(Results[I].SvgPath, Added[I].Report, Options);
+        ++Converted;
+        WithFindings += Added[I].Report.empty() ? 0 : 1;
     }
     if (Options.Inputs.size() > 1)
         std::fprintf(stderr, "%s: %zu SVGs: %zu converted, %zu of them with warnings; %zu failed\n", Program,

@@ -8,6 +8,11 @@
 #include "text/RootTag.h"
 #include "text/TextLayers.h"
 
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <sys/resource.h>
+
 namespace quillmere {
 
 namespace {
@@ -40,7 +45,7 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
         CheckStrict(Report, SvgName, Options);
         return Report;
     }
-    const std::u16string Text = DecodeSvgFileText(SvgBytes);
+    const std::u16string Text = DecodeSvgFileText(SvgBytes, SvgName);
     std::string Problem;
     const TViewportMapping Mapping = TextMapping(Text, Options.Scale, Problem);
     TReport Report = ReportTextReading(SvgBytes, Text, Problem);
@@ -48,6 +53,31 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
     WriteTextForeground(Text, SvgName, Options.FillColor, Mapping, Layers.Foreground);
     WriteTextMonochrome(Text, SvgName, Mapping, Layers.Monochrome);
     return Report;
+}
+
+// Reads SvgPath once and stages its three drawables in Batch as one set; on failure
+// nothing of it is staged.
+TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputPaths& Paths,
+                 const TConvertOptions& Options)
+{
+    const std::string SvgBytes = ReadFileBytes(SvgPath, Options.MaxInputSize);
+    const std::string Targets[] = {Paths.Foreground, Paths.Monochrome, Paths.Background};
+    const auto Files = Batch.Stage(SvgPath, Targets);
+    try {
+        TStagedSink Foreground(*Files[0]);
+        TStagedSink Monochrome(*Files[1]);
+        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
+        Files[2]->Write(BackgroundDrawable(Options.BackgroundColor));
+        for (const auto& File : Files)
+            File->Finish();
+        return Report;
+    } catch (const std::bad_alloc&) {
+        Batch.DropLast();
+        throw EConvertError("The SVG file \"" + SvgPath + "\" needs more memory than there is to convert it");
+    } catch (...) {
+        Batch.DropLast();
+        throw;
+    }
 }
 
 } // namespace
@@ -86,16 +116,68 @@ TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName
 
 TReport ConvertSvg(const std::string& SvgPath, const TOutputPaths& Paths, const TConvertOptions& Options)
 {
-    const std::string SvgBytes = ReadFileBytes(SvgPath);
-    TFileSink Foreground(Paths.Foreground);
-    TFileSink Monochrome(Paths.Monochrome);
-    TFileSink Background(Paths.Background);
-    TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
-    Background.Write(BackgroundDrawable(Options.BackgroundColor));
-    Foreground.Commit();
-    Monochrome.Commit();
-    Background.Commit();
+    TOutputBatch Batch(Options.Force);
+    TReport Report = StageSvg(Batch, SvgPath, Paths, Options);
+    const auto Placed = Batch.Commit();
+    if (!Placed.front().Error.empty())
+        throw EFileWriteError(Placed.front().Error);
     return Report;
+}
+
+struct TConvertBatch::TState {
+    TConvertOptions Options;
+    TOutputBatch Batch;
+    // Results of sets placed early, when the batch ran out of files to keep open.
+    std::vector<TResult> Placed;
+    std::size_t MaxStagedFiles;
+};
+
+namespace {
+
+// Half of what the process may open, so the caller keeps room for its own files.
+std::size_t StagedFileBudget()
+{
+    rlimit Limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
+        return 4096;
+    return std::max<std::size_t>(static_cast<std::size_t>(Limit.rlim_cur) / 2, 3);
+}
+
+std::vector<TConvertBatch::TResult> ResultsOf(std::vector<TOutputBatch::TPlaced> Placed)
+{
+    std::vector<TConvertBatch::TResult> Results;
+    Results.reserve(Placed.size());
+    for (auto& Set : Placed)
+        Results.push_back({std::move(Set.Owner), std::move(Set.Error)});
+    return Results;
+}
+
+} // namespace
+
+TConvertBatch::TConvertBatch(const TConvertOptions& Options)
+    : State(new TState{Options, TOutputBatch(Options.Force), {}, StagedFileBudget()})
+{
+}
+
+TConvertBatch::~TConvertBatch() = default;
+
+TReport TConvertBatch::Add(const std::string& SvgPath, const TOutputPaths& Paths)
+{
+    if (State->Batch.StagedFiles() + 3 > State->MaxStagedFiles) {
+        auto Placed = ResultsOf(State->Batch.Commit());
+        State->Placed.insert(State->Placed.end(), std::make_move_iterator(Placed.begin()),
+                             std::make_move_iterator(Placed.end()));
+    }
+    return StageSvg(State->Batch, SvgPath, Paths, State->Options);
+}
+
+std::vector<TConvertBatch::TResult> TConvertBatch::Commit()
+{
+    std::vector<TResult> Results = std::move(State->Placed);
+    State->Placed.clear();
+    auto Placed = ResultsOf(State->Batch.Commit());
+    Results.insert(Results.end(), std::make_move_iterator(Placed.begin()), std::make_move_iterator(Placed.end()));
+    return Results;
 }
 
 std::string FormatFinding(const TFinding& Finding)

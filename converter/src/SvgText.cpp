@@ -269,16 +269,20 @@ std::u16string DecodeSvgFileText(std::string_view Bytes)
     return DecodeCp1252Lines(Bytes);
 }
 
-std::u16string LoadSvgText(const std::string& SvgPath, std::uint64_t MaxSize)
+std::u16string DecodeSvgFileText(std::string_view Bytes, const std::string& SvgName)
 {
-    const std::string Bytes = ReadFileBytes(SvgPath, MaxSize);
     try {
         return DecodeSvgFileText(Bytes);
     } catch (const EEncodingError& Error) {
-        throw EEncodingError("Cannot read file \"" + SvgPath + "\". " + Error.what());
+        throw EEncodingError("Cannot read file \"" + SvgName + "\". " + Error.what());
     } catch (const std::bad_alloc&) {
-        throw EFileOpenError("Cannot read file \"" + SvgPath + "\". Not enough memory to decode it");
+        throw EFileOpenError("Cannot read file \"" + SvgName + "\". Not enough memory to decode it");
     }
+}
+
+std::u16string LoadSvgText(const std::string& SvgPath, std::uint64_t MaxSize)
+{
+    return DecodeSvgFileText(ReadFileBytes(SvgPath, MaxSize), SvgPath);
 }
 
 } // namespace detail

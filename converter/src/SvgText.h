@@ -17,4 +17,7 @@ std::u16string LoadSvgText(const std::string& SvgPath, std::uint64_t MaxSize = D
 // Decoding and line normalisation of LoadSvgText, for bytes already in memory.
 std::u16string DecodeSvgFileText(std::string_view Bytes);
 
+// The same, with SvgName in the message of an encoding error.
+std::u16string DecodeSvgFileText(std::string_view Bytes, const std::string& SvgName);
+
 } // namespace quillmere::detail

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -200,6 +201,37 @@ TAndroidIconPaths DeriveAndroidIconPaths(const std::string& ResDir, const std::s
 
 // The adaptive-icon resource that ties Name's background, foreground and monochrome drawables together.
 std::string AdaptiveIconXml(std::string_view Name);
+
+// Converts many SVGs with one flush to disk for all their drawables, as a build does:
+// Add reads an SVG once and makes its three drawables, Commit puts them in place. Each
+// SVG's three files replace the old ones together or not at all; what is not
+// committed is never written.
+class TConvertBatch {
+public:
+    explicit TConvertBatch(const TConvertOptions& Options);
+    ~TConvertBatch();
+    TConvertBatch(const TConvertBatch&) = delete;
+    TConvertBatch& operator=(const TConvertBatch&) = delete;
+
+    // Reads SvgPath once and makes its drawables for Paths. Throws EConvertError and
+    // writes nothing of SvgPath, also when Paths name files an earlier SVG of this batch
+    // writes. Keeps a bounded number of files open: when they run out, the SVGs added
+    // before are put in place first, and their results come with the next Commit.
+    TReport Add(const std::string& SvgPath, const TOutputPaths& Paths);
+
+    // What became of one added SVG: its drawables are in place when Error is empty.
+    struct TResult {
+        std::string SvgPath;
+        std::string Error;
+    };
+    // Puts the drawables of every SVG added since the last Commit in place, after one
+    // flush to disk for all of them. One result per SVG, in the order added.
+    std::vector<TResult> Commit();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> State;
+};
 
 // One entry of the colour list the window offers.
 struct TNamedColor {

@@ -36,6 +36,16 @@ private:
     std::optional<TReplacingFile> File;
 };
 
+// Hands the bytes to a file staged in a batch, placed when the batch commits.
+class TStagedSink : public TLayerSink {
+public:
+    explicit TStagedSink(TStagedFile& File) : File(File) {}
+    void Write(std::string_view Bytes) override { File.Write(Bytes); }
+
+private:
+    TStagedFile& File;
+};
+
 // The two path layers of one conversion.
 struct TLayerSinks {
     TLayerSink& Foreground;

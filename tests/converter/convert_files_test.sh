@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# quillmere-convert and the files around it: inputs that are pipes or never end,
+# outputs that are links, read-only or claimed twice, a full disk, a killed process.
+set -u
+convert=$1
+data=$2
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${disk_mounted:-}" ] && umount -l "$work/disk" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+passes=0
+skips=0
+
+check() { # name, then a command that must succeed
+    local name=$1; shift
+    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+skip() { echo "SKIP: $*"; skips=$((skips + 1)); }
+
+# run ARGS...: sets status, out, err
+run() {
+    "$convert" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+# Files in a folder, one name a line, hidden ones included.
+listing() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort); }
+paths_in() { grep -c '<path ' "$1"; }
+
+expected_paths=$(grep -c '<path' "$data/icon.svg")
+mkdir "$work/ref"
+run --output-dir "$work/ref" "$data/icon.svg"
+check "reference conversion" test "$status" = 0
+
+# --- inputs read once --------------------------------------------------------------
+mkdir "$work/pipe"
+cat "$data/icon.svg" | "$convert" --output-dir "$work/pipe" /dev/stdin >"$work/out" 2>"$work/err"
+check "stdin pipe: status 0" test $? = 0
+for layer in Foreground Monochrome Background; do
+    check "stdin pipe: $layer as from the file" cmp -s "$work/pipe/stdin_$layer.xml" "$work/ref/icon_$layer.xml"
+done
+run --output-dir "$work/pipe" <(cat "$data/icon.svg")
+check "process substitution: status 0" test "$status" = 0
+name=$(basename "$(head -n 1 "$work/out")")
+check "process substitution: monochrome has every path" \
+    test "$(paths_in "$work/pipe/${name%_Foreground.xml}_Monochrome.xml")" = "$(paths_in "$work/ref/icon_Monochrome.xml")"
+
+mkfifo "$work/fifo.svg"
+(cat "$data/icon.svg" >"$work/fifo.svg" &)
+timeout 10 "$convert" --output-dir "$work/pipe" "$work/fifo.svg" >"$work/out" 2>"$work/err"
+check "FIFO: read once, no hang" test $? = 0
+check "FIFO: monochrome as from the file" cmp -s "$work/pipe/fifo_Monochrome.xml" "$work/ref/icon_Monochrome.xml"
+
+# An endless input ends at the limit, in bounded time and memory, with the file named.
+start=$(date +%s)
+run --output-dir "$work/pipe" --max-input-size 8M /dev/zero
+check "/dev/zero: status 1" test "$status" = 1
+check "/dev/zero: file and limit named" \
+    test "$err" = 'quillmere-convert: Cannot open file "/dev/zero". It is larger than the input limit of 8 MiB'
+check "/dev/zero: bounded time" test $(($(date +%s) - start)) -le 5
+if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f %M -o "$work/rss" "$convert" --output-dir "$work/pipe" --max-input-size 64M /dev/zero >/dev/null 2>&1
+    check "/dev/zero: peak memory within three times the limit" test "$(tail -n 1 "$work/rss")" -lt $((3 * 64 * 1024))
+fi
+head -c 5000 "$data/icon.svg" >"$work/small.svg"
+run --output-dir "$work/pipe" --max-input-size=100 "$work/small.svg"
+check "regular file over the limit: named" grep -qxF "quillmere-convert: Cannot open file \"$work/small.svg\". It is larger than the input limit of 100 bytes" "$work/err"
+for size in 0 -5 12X 1.5M ""; do
+    run --max-input-size "$size" "$data/icon.svg"
+    check "--max-input-size '$size' is a usage error" test "$status" = 2
+done
+
+# --- outputs -----------------------------------------------------------------------
+# Two inputs that would write the same drawables: the second fails naming both.
+mkdir "$work/a" "$work/b" "$work/same"
+cp "$data/icon.svg" "$work/a/icon.svg"
+cp "$data/colors.svg" "$work/b/icon.svg"
+run --output-dir "$work/same" "$work/a/icon.svg" "$work/b/icon.svg"
+check "same names: status 1" test "$status" = 1
+check "same names: both inputs named" grep -qxF "quillmere-convert: Cannot create file \"$work/same/icon_Foreground.xml\" for \"$work/b/icon.svg\". It is written for \"$work/a/icon.svg\" already" "$work/err"
+for layer in Foreground Monochrome Background; do
+    check "same names: the first one's $layer stays" cmp -s "$work/same/icon_$layer.xml" "$work/ref/icon_$layer.xml"
+done
+
+# A symlinked output is written through; the link stays a link.
+mkdir "$work/linked" "$work/shared"
+echo old >"$work/shared/icon_Foreground.xml"
+ln -s ../shared/icon_Foreground.xml "$work/linked/icon_Foreground.xml"
+run --output-dir "$work/linked" "$data/icon.svg"
+check "symlinked output: status 0" test "$status" = 0
+check "symlinked output: still a link" test -L "$work/linked/icon_Foreground.xml"
+check "symlinked output: target replaced" cmp -s "$work/shared/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
+
+# A read-only output is refused, the whole set kept, unless --force; its mode stays.
+mkdir "$work/ro"
+for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/ro/icon_$layer.xml"; done
+chmod 0444 "$work/ro/icon_Monochrome.xml"
+run --output-dir "$work/ro" "$data/icon.svg"
+check "read-only output: status 1" test "$status" = 1
+check "read-only output: refused like cp" test "$err" = "quillmere-convert: Cannot create file \"$work/ro/icon_Monochrome.xml\". The file is read-only (--force replaces it)"
+for layer in Foreground Monochrome Background; do
+    check "read-only output: $layer kept" test "$(cat "$work/ro/icon_$layer.xml")" = "old $layer"
+done
+run --force --output-dir "$work/ro" "$data/icon.svg"
+check "--force: status 0" test "$status" = 0
+check "--force: replaced" cmp -s "$work/ro/icon_Monochrome.xml" "$work/ref/icon_Monochrome.xml"
+check "--force: mode kept" test "$(stat -c %a "$work/ro/icon_Monochrome.xml")" = 444
+
+# A full disk while the set is written keeps the old set byte for byte.
+mkdir "$work/disk"
+if mount -t tmpfs -o size=128k quillmere-test "$work/disk" 2>/dev/null; then
+    disk_mounted=1
+    for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/disk/big_$layer.xml"; done
+    awk 'BEGIN { print "<svg>"; for (i = 0; i < 3000; ++i) printf "<path d=\"M%d 0h10v10h-10z\"/>\n", i; print "</svg>" }' >"$work/big.svg"
+    run --output-dir "$work/disk" "$work/big.svg"
+    check "full disk: status 1" test "$status" = 1
+    check "full disk: says so" grep -qF "No space left on device" "$work/err"
+    for layer in Foreground Monochrome Background; do
+        check "full disk: old $layer kept" test "$(cat "$work/disk/big_$layer.xml")" = "old $layer"
+    done
+    check "full disk: nothing left behind" test "$(listing "$work/disk" | wc -l)" = 3
+else
+    skip "full disk: mounting a small tmpfs was refused (needs root)"
+fi
+
+# Killed while it writes a large set: no file of its own is left, the old set stays.
+awk 'BEGIN { print "<svg>"; for (i = 0; i < 400000; ++i) printf "<path d=\"M%d 0h10v10h-10zM3 4l5 6\" fill=\"#123456\"/>\n", i; print "</svg>" }' >"$work/huge.svg"
+for signal in KILL TERM INT; do
+    mkdir "$work/kill-$signal"
+    for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/kill-$signal/huge_$layer.xml"; done
+    # A background job of a script starts with SIGINT ignored; the converter gets it as from a terminal.
+    env --default-signal=INT "$convert" --output-dir "$work/kill-$signal" "$work/huge.svg" >/dev/null 2>&1 &
+    pid=$!
+    sleep 0.3
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    check "SIG$signal: killed by it" test $? -gt 128
+    check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
+    for layer in Foreground Monochrome Background; do
+        check "SIG$signal: old $layer kept" test "$(cat "$work/kill-$signal/huge_$layer.xml")" = "old $layer"
+    done
+done
+
+echo "$passes passed, $failures failed, $skips skipped"
+[ "$failures" = 0 ]
