@@ -90,7 +90,10 @@ private:
 void ArcToBezier(TPathWriter& Writer, double Cx, double Cy, double A, double B, double E1x, double E1y,
                  double Theta, double Start, double Sweep)
 {
-    // At most a quarter of a half-turn per cubic.
+    // At most a quarter of a half-turn per cubic. Radii of zero leave the sweep not a number,
+    // which a device's conversion to int turns into no segment at all.
+    if (!std::isfinite(Sweep))
+        return;
     const int Segments = static_cast<int>(std::ceil(std::fabs(Sweep * 4 / std::numbers::pi)));
     double Eta1 = Start;
     const double CosTheta = std::cos(Theta);
