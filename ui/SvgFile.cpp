@@ -56,29 +56,18 @@ void CheckPath(const QString& Path)
     ThrowPathError("The specified file was not found", Path);
 }
 
-class TFile {
-public:
-    explicit TFile(int Fd) : Fd(Fd) {}
-    ~TFile()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    const int Fd;
-};
-
 const QString NotRegular = QStringLiteral("Not a regular file");
 
 std::string ReadBytes(const QString& Path)
 {
-    // Opened without waiting, since opening a FIFO for reading waits for a writer.
-    const TFile File(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (File.Fd < 0)
+    // Opened without waiting, since opening a FIFO for reading waits for a writer; QFile then owns it.
+    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
         ThrowOpenError(Path, errno);
+    QFile File;
+    File.open(Fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     struct stat Info {};
-    if (::fstat(File.Fd, &Info) != 0)
+    if (::fstat(Fd, &Info) != 0)
         ThrowOpenError(Path, errno);
     if (!S_ISREG(Info.st_mode))
         ThrowOpenError(Path, NotRegular);
@@ -97,7 +86,7 @@ std::string ReadBytes(const QString& Path)
                 TooLarge();
             Bytes.resize(std::min(std::max(2 * Got, std::size_t(1) << 16), Limit + 1));
         }
-        const ssize_t Read = ::read(File.Fd, Bytes.data() + Got, Bytes.size() - Got);
+        const ssize_t Read = ::read(Fd, Bytes.data() + Got, Bytes.size() - Got);
         if (Read < 0) {
             if (errno == EINTR)
                 continue;

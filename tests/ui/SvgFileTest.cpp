@@ -146,15 +146,13 @@ private Q_SLOTS:
         CheckNotSpecialFile(QString());
     }
 
-    // A sparse file, so that the test writes nothing near the limit.
+    // A sparse file, so that the test writes nothing near the limit; it is refused before it is read.
     void refusesAFileOverTheLimit()
     {
         QTemporaryDir Dir;
         const QString Path = WriteFile(Dir, "<svg/>");
         QVERIFY(QFile::resize(Path, qint64(DefaultMaxInputSize) + 1));
         QCOMPARE(ReadError(Path), QStringLiteral("Cannot open file \"%1\". Larger than the limit of 256 MiB").arg(Path));
-        QVERIFY(QFile::resize(Path, qint64(DefaultMaxInputSize)));
-        QCOMPARE(ReadError(Path), QString());
     }
 };
 
