@@ -1,6 +1,8 @@
 // quillmere-convert: the window's "Convert" for build scripts and batch work.
 #include "quillmere/SvgXmlConverter.h"
 
+#include <quillmere/Ascii.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -50,25 +52,14 @@ struct TOptions {
     std::vector<std::string> Inputs;
 };
 
-int HexValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
 // "#RRGGBB" or a listed colour's name, as the same value the window's pick delivers.
 std::optional<quillmere::TColor> ParseColor(std::string_view Text)
 {
     if (Text.size() == 7 && Text[0] == '#') {
         int Rgb[3];
         for (int I = 0; I < 3; ++I) {
-            const int High = HexValue(Text[1 + 2 * I]);
-            const int Low = HexValue(Text[2 + 2 * I]);
+            const int High = quillmere::ascii::HexDigitValue(Text[1 + 2 * I]);
+            const int Low = quillmere::ascii::HexDigitValue(Text[2 + 2 * I]);
             if (High < 0 || Low < 0)
                 return std::nullopt;
             Rgb[I] = High * 16 + Low;

@@ -86,12 +86,9 @@ std::string ReadBytes(const QString& Path)
                 TooLarge();
             Bytes.resize(std::min(std::max(2 * Got, std::size_t(1) << 16), Limit + 1));
         }
-        const ssize_t Read = ::read(Fd, Bytes.data() + Got, Bytes.size() - Got);
-        if (Read < 0) {
-            if (errno == EINTR)
-                continue;
-            ThrowOpenError(Path, errno);
-        }
+        const qint64 Read = File.read(Bytes.data() + Got, static_cast<qint64>(Bytes.size() - Got));
+        if (Read < 0)
+            ThrowOpenError(Path, File.errorString());
         if (Read == 0)
             break;
         Got += static_cast<std::size_t>(Read);

@@ -2,6 +2,8 @@
 
 #include "WebColors.h"
 
+#include <quillmere/Ascii.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,25 +16,9 @@
 namespace quillmere::detail {
 namespace {
 
-constexpr bool IsCssSpace(char16_t C)
-{
-    return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r' || C == u'\f';
-}
-
-constexpr bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
-
-constexpr bool IsHexDigit(char C)
-{
-    return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
-}
-
-constexpr bool IsLetter(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
+using ascii::EqualsIgnoringCase;
+using ascii::IsDigit;
+using ascii::IsLetter;
 
 std::optional<std::string> ToAscii(std::u16string_view Text)
 {
@@ -50,7 +36,7 @@ std::optional<std::string> ToAscii(std::u16string_view Text)
 std::optional<std::string> FromHexNotation(std::string_view Text)
 {
     const std::string_view Digits = Text.substr(1);
-    if (!std::ranges::all_of(Digits, IsHexDigit))
+    if (!std::ranges::all_of(Digits, ascii::IsHexDigit<char>))
         return std::nullopt;
     switch (Digits.size()) {
     case 3:
@@ -79,10 +65,10 @@ std::string Hex(std::uint32_t Value, int DigitCount)
 
 std::optional<std::string> FromKeyword(std::string_view Text)
 {
-    if (EqualsIgnoringAsciiCase(Text, "none") || EqualsIgnoringAsciiCase(Text, "transparent"))
+    if (EqualsIgnoringCase(Text, "none") || EqualsIgnoringCase(Text, "transparent"))
         return "#00000000";
     const auto Found = std::ranges::find_if(
-        WebColors, [Text](const TWebColor& Color) { return EqualsIgnoringAsciiCase(Color.Name, Text); });
+        WebColors, [Text](const TWebColor& Color) { return EqualsIgnoringCase(Color.Name, Text); });
     if (Found == WebColors.end())
         return std::nullopt;
     return Hex(Found->Rgb, 6);
@@ -130,7 +116,7 @@ private:
 
     void SkipSpace()
     {
-        while (Position < Text.size() && IsCssSpace(Text[Position]))
+        while (Position < Text.size() && ascii::IsSpace(Text[Position]))
             ++Position;
     }
 
@@ -266,7 +252,7 @@ std::optional<double> HueDegrees(const TToken& Token)
         {"turn", 360.0},
     }};
     const auto Unit = std::ranges::find_if(
-        Units, [&Token](const TAngleUnit& Candidate) { return EqualsIgnoringAsciiCase(Candidate.Name, Token.Unit); });
+        Units, [&Token](const TAngleUnit& Candidate) { return EqualsIgnoringCase(Candidate.Name, Token.Unit); });
     if (Unit == Units.end())
         return std::nullopt;
     // Reducing in the token's own unit first keeps a huge angle from overflowing to infinity.
@@ -316,8 +302,8 @@ std::optional<std::string> FromFunction(std::string_view Text)
     if (Open == std::string_view::npos || !Text.ends_with(')'))
         return std::nullopt;
     const std::string_view Name = Text.substr(0, Open);
-    const bool Rgb = EqualsIgnoringAsciiCase(Name, "rgb") || EqualsIgnoringAsciiCase(Name, "rgba");
-    const bool Hsl = EqualsIgnoringAsciiCase(Name, "hsl") || EqualsIgnoringAsciiCase(Name, "hsla");
+    const bool Rgb = EqualsIgnoringCase(Name, "rgb") || EqualsIgnoringCase(Name, "rgba");
+    const bool Hsl = EqualsIgnoringCase(Name, "hsl") || EqualsIgnoringCase(Name, "hsla");
     if (!Rgb && !Hsl)
         return std::nullopt;
     const auto Tokens = TTokenizer(Text.substr(Open + 1, Text.size() - Open - 2)).Run();
@@ -338,9 +324,9 @@ std::optional<std::string> FromFunction(std::string_view Text)
 
 std::optional<std::string> ToAndroidColor(std::u16string_view Value)
 {
-    while (!Value.empty() && IsCssSpace(Value.front()))
+    while (!Value.empty() && ascii::IsSpace(Value.front()))
         Value.remove_prefix(1);
-    while (!Value.empty() && IsCssSpace(Value.back()))
+    while (!Value.empty() && ascii::IsSpace(Value.back()))
         Value.remove_suffix(1);
     const auto Text = ToAscii(Value);
     if (!Text || Text->empty())

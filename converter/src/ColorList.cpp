@@ -2,6 +2,8 @@
 
 #include "WebColors.h"
 
+#include <quillmere/Ascii.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,7 +12,7 @@
 namespace quillmere {
 namespace {
 
-using detail::EqualsIgnoringAsciiCase;
+using ascii::EqualsIgnoringCase;
 using detail::TWebColor;
 using detail::WebColors;
 
@@ -101,7 +103,7 @@ constexpr bool EqualsIgnoringSpacesAndCase(std::string_view A, std::string_view 
             ++J;
         if (I == A.size() || J == B.size())
             return I == A.size() && J == B.size();
-        if (detail::AsciiLower(A[I]) != detail::AsciiLower(B[J]))
+        if (ascii::ToLower(A[I]) != ascii::ToLower(B[J]))
             return false;
     }
 }
@@ -157,7 +159,7 @@ std::optional<TColor> FindNamedColor(std::string_view Name)
 {
     const auto Colors = std::span(AllNamedColors).subspan(StandardBegin);
     const auto Found = std::ranges::find_if(
-        Colors, [Name](const TNamedColor& Color) { return EqualsIgnoringAsciiCase(Color.Name, Name); });
+        Colors, [Name](const TNamedColor& Color) { return EqualsIgnoringCase(Color.Name, Name); });
     if (Found == Colors.end())
         return std::nullopt;
     return Found->Value;

@@ -167,19 +167,4 @@ inline constexpr std::array<TWebColor, 147> WebColors{{
     {"Yellowgreen", 0x9ACD32},
 }};
 
-constexpr char AsciiLower(char C)
-{
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
-constexpr bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (std::size_t I = 0; I < A.size(); ++I)
-        if (AsciiLower(A[I]) != AsciiLower(B[I]))
-            return false;
-    return true;
-}
-
 } // namespace quillmere::detail

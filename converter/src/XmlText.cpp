@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include <quillmere/Ascii.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -16,17 +18,6 @@ constexpr TNamedEntity NamedEntities[] = {
     {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''},
 };
 
-int HexDigitValue(char16_t C)
-{
-    if (C >= u'0' && C <= u'9')
-        return C - u'0';
-    if (C >= u'a' && C <= u'f')
-        return C - u'a' + 10;
-    if (C >= u'A' && C <= u'F')
-        return C - u'A' + 10;
-    return -1;
-}
-
 // Code point of a numeric reference body ("#65" or "#x41"), if it is one.
 std::optional<char32_t> ParseNumericReference(std::u16string_view Body)
 {
@@ -38,7 +29,7 @@ std::optional<char32_t> ParseNumericReference(std::u16string_view Body)
         return std::nullopt;
     char32_t Value = 0;
     for (const char16_t C : Digits) {
-        const int Digit = Hex ? HexDigitValue(C) : (C >= u'0' && C <= u'9' ? C - u'0' : -1);
+        const int Digit = Hex ? ascii::HexDigitValue(C) : (ascii::IsDigit(C) ? C - u'0' : -1);
         if (Digit < 0)
             return std::nullopt;
         Value = Value * (Hex ? 16 : 10) + static_cast<char32_t>(Digit);
@@ -86,7 +77,7 @@ void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&
             std::size_t Semi = I + 1;
             if (Semi < Value.size() && Value[Semi] == u'x')
                 ++Semi;
-            while (Semi < Value.size() && HexDigitValue(Value[Semi]) >= 0)
+            while (Semi < Value.size() && ascii::IsHexDigit(Value[Semi]))
                 ++Semi;
             if (Semi < Value.size() && Value[Semi] == u';') {
                 if (const auto CodePoint = ParseNumericReference(Value.substr(I, Semi - I))) {

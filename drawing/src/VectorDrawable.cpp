@@ -3,6 +3,7 @@
 #include "Gradient.h"
 #include "PathGeometry.h"
 
+#include <quillmere/Ascii.h>
 #include <quillmere/drawing/PathData.h>
 
 #include <cairo.h>
@@ -129,17 +130,10 @@ std::optional<std::uint32_t> ReadColor(std::string_view Text)
         return std::nullopt;
     std::uint32_t Digits = 0;
     for (std::size_t I = 1; I < Value.size(); ++I) {
-        const char C = Value[I];
-        std::uint32_t Digit = 0;
-        if (C >= '0' && C <= '9')
-            Digit = static_cast<std::uint32_t>(C - '0');
-        else if (C >= 'a' && C <= 'f')
-            Digit = static_cast<std::uint32_t>(C - 'a' + 10);
-        else if (C >= 'A' && C <= 'F')
-            Digit = static_cast<std::uint32_t>(C - 'A' + 10);
-        else
+        const int Digit = ascii::HexDigitValue(Value[I]);
+        if (Digit < 0)
             return std::nullopt;
-        Digits = Digits << 4 | Digit;
+        Digits = Digits << 4 | static_cast<std::uint32_t>(Digit);
     }
     const auto Widen = [](std::uint32_t Short) {
         std::uint32_t Long = 0;

@@ -1,5 +1,7 @@
 #include "quillmere/SvgXmlConverter.h"
 
+#include <quillmere/Ascii.h>
+
 #include <algorithm>
 #include <array>
 
@@ -29,7 +31,7 @@ bool IsLowerLetter(char C)
 
 bool IsNameChar(char C)
 {
-    return IsLowerLetter(C) || (C >= '0' && C <= '9') || C == '_';
+    return IsLowerLetter(C) || ascii::IsDigit(C) || C == '_';
 }
 
 } // namespace

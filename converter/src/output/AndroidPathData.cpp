@@ -1,5 +1,7 @@
 #include "output/AndroidPathData.h"
 
+#include <quillmere/Ascii.h>
+
 namespace quillmere::detail {
 
 namespace {
@@ -11,10 +13,7 @@ bool IsAndroidSeparator(char C)
     return C == ' ' || C == ',' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
 }
 
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
+using ascii::IsDigit;
 
 bool IsCommand(char C)
 {

@@ -1,5 +1,7 @@
 #include "output/Viewport.h"
 
+#include <quillmere/Ascii.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,19 +13,11 @@ namespace quillmere::detail {
 
 namespace {
 
-bool IsWsp(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
-}
-
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
+using ascii::IsDigit;
 
 std::size_t SkipWsp(std::string_view Text, std::size_t Pos)
 {
-    while (Pos < Text.size() && IsWsp(Text[Pos]))
+    while (Pos < Text.size() && ascii::IsSpace(Text[Pos]))
         ++Pos;
     return Pos;
 }
@@ -100,7 +94,7 @@ std::optional<double> ReadLength(std::string_view Text)
     if (!Number || *Number <= 0)
         return std::nullopt;
     std::size_t End = Text.size();
-    while (End > Pos && IsWsp(Text[End - 1]))
+    while (End > Pos && ascii::IsSpace(Text[End - 1]))
         --End;
     const std::string_view Unit = Text.substr(Pos, End - Pos);
     const bool IsPx = Unit.size() == 2 && (Unit[0] | 0x20) == 'p' && (Unit[1] | 0x20) == 'x';
@@ -124,7 +118,7 @@ TAspect ReadAspect(std::string_view Text)
     std::size_t Pos = 0;
     while ((Pos = SkipWsp(Text, Pos)) < Text.size()) {
         std::size_t End = Pos;
-        while (End < Text.size() && !IsWsp(Text[End]))
+        while (End < Text.size() && !ascii::IsSpace(Text[End]))
             ++End;
         Words.push_back(Text.substr(Pos, End - Pos));
         Pos = End;
