@@ -1,77 +1,24 @@
 #include "output/AndroidPathData.h"
 
 #include <gtest/gtest.h>
+#include <quillmere/drawing/PathData.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 namespace quillmere::detail {
 namespace {
 
-bool IsAndroidSpace(char C)
-{
-    return C == ' ' || C == ',' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
-}
-
-// The numbers of one command's arguments as Android's path parser splits them: at white
-// space, commas, a "-" not after an exponent's "e", and a second "." in one number.
-// Each piece is then parsed whole; a piece that is no number shows as "?".
-std::vector<std::string> AndroidNumbers(const std::string& Arguments)
-{
-    std::vector<std::string> Numbers;
-    std::size_t Start = 0;
-    while (Start < Arguments.size()) {
-        std::size_t At = Start;
-        bool SawDot = false;
-        bool AfterExponent = false;
-        bool SplitsBefore = false;
-        for (; At < Arguments.size(); ++At) {
-            const char C = Arguments[At];
-            const bool WasExponent = AfterExponent;
-            AfterExponent = C == 'e' || C == 'E';
-            if (IsAndroidSpace(C))
-                break;
-            if (C == '-' && At != Start && !WasExponent) {
-                SplitsBefore = true;
-                break;
-            }
-            if (C == '.') {
-                if (SawDot) {
-                    SplitsBefore = true;
-                    break;
-                }
-                SawDot = true;
-            }
-        }
-        if (At > Start) {
-            const std::string Piece = Arguments.substr(Start, At - Start);
-            std::size_t Used = 0;
-            try {
-                std::stod(Piece, &Used);
-            } catch (...) {
-            }
-            Numbers.push_back(Used == Piece.size() ? std::to_string(std::stod(Piece)) : "?");
-        }
-        Start = SplitsBefore ? At : At + 1;
-    }
-    return Numbers;
-}
-
 // Commands and their numbers as Android reads the data: "M|1.000000|2.000000".
 std::vector<std::string> AndroidRead(const std::string& Data)
 {
+    const drawing::TPathData Path = drawing::ReadPathData(Data);
     std::vector<std::string> Commands;
-    const auto IsCommand = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) && C != 'e' && C != 'E'; };
-    for (std::size_t Pos = 0; Pos < Data.size();) {
-        std::size_t End = Pos + 1;
-        while (End < Data.size() && !IsCommand(Data[End]))
-            ++End;
-        std::string Command(1, Data[Pos]);
-        for (const std::string& Number : AndroidNumbers(Data.substr(Pos + 1, End - Pos - 1)))
-            Command += "|" + Number;
-        Commands.push_back(Command);
-        Pos = End;
+    for (const auto& Command : Path.Commands) {
+        std::string Text(1, Command.Verb);
+        for (std::size_t I = 0; I < Command.Count; ++I)
+            Text += "|" + std::to_string(Path.Numbers[Command.First + I]);
+        Commands.push_back(Text);
     }
     return Commands;
 }
@@ -102,8 +49,17 @@ TEST(ToAndroidPathData, AndroidReadsWhatTheSvgMeans)
     for (const TDataCase& Case : Cases) {
         const std::string Written = ToAndroidPathData(Case.Svg);
         EXPECT_EQ(Written, Case.Written) << Case.Svg;
-        if (Case.Meant) {
-            EXPECT_EQ(AndroidRead(Written), AndroidRead(Case.Meant)) << Case.Svg;
+        if (!Case.Meant)
+            continue;
+        EXPECT_EQ(AndroidRead(Written), AndroidRead(Case.Meant)) << Case.Svg;
+        // Each change mends a real misreading: Android gets the data as written wrong.
+        if (Written != Case.Svg) {
+            bool Misread = true;
+            try {
+                Misread = AndroidRead(Case.Svg) != AndroidRead(Case.Meant);
+            } catch (const drawing::EPathDataError&) {
+            }
+            EXPECT_TRUE(Misread) << Case.Svg;
         }
     }
 }
