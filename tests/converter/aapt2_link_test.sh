@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every fixture's three drawables must compile and link with Android's resource tools.
+# Every fixture's three drawables, those mapped through a group included, must compile
+# and link with Android's resource tools.
 set -eu
 convert=$1
 data=$2
@@ -8,7 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/out" "$work/res/drawable"
-"$convert" --output-dir "$work/out" "$data"/*.svg >/dev/null
+"$convert" --quiet --output-dir "$work/out" "$data"/*.svg "$data"/faithful/*.svg "$data"/report/*.svg >/dev/null 2>&1
+# The small canvases are mapped through a group: that form must link too.
+grep -q '<group android:scaleX=' "$work/out/home_Foreground.xml"
 count=0
 for xml in "$work/out"/*.xml; do
     name=$(basename "$xml" | tr 'A-Z.' 'a-z.' | tr -c 'a-z0-9_.\n' '_')
