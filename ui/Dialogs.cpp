@@ -17,6 +17,7 @@ namespace {
 
 // A title bar's icon, buttons and margins, with room to spare for a window manager's wider font.
 constexpr int CaptionRoom = 120;
+constexpr int NoteWidth = 480;
 
 std::unique_ptr<QMessageBox> MakeBox(QMessageBox::Icon Icon, QWidget* Parent, const QString& Text)
 {
@@ -67,9 +68,21 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Prev
     return Dialog;
 }
 
-std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text)
+std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text, const QString& Note)
 {
-    return MakeBox(QMessageBox::NoIcon, Parent, Text);
+    auto Box = MakeBox(QMessageBox::NoIcon, Parent, Text);
+    if (!Note.isEmpty()) {
+        Box->setInformativeText(Note);
+        // The box guesses the note's format, and a note that starts with "<circle>" would pass
+        // for markup and lose its words.
+        if (auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            Label->setTextFormat(Qt::PlainText);
+        // Room for a finding on one line, where the box would wrap it after a few words.
+        if (auto* Grid = qobject_cast<QGridLayout*>(Box->layout()))
+            Grid->addItem(new QSpacerItem(NoteWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), Grid->rowCount(), 0,
+                          1, Grid->columnCount());
+    }
+    return Box;
 }
 
 std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* Parent, const QString& Text)
@@ -103,6 +116,11 @@ std::optional<QColor> TQtDialogs::GetColor(QWidget* Parent, const QColor& Initia
 void TQtDialogs::ShowInfo(QWidget* Parent, const QString& Text)
 {
     MakeInfoBox(Parent, Text)->exec();
+}
+
+void TQtDialogs::ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note)
+{
+    MakeInfoBox(Parent, Text, Note)->exec();
 }
 
 void TQtDialogs::ShowError(QWidget* Parent, const QString& Text)

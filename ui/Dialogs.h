@@ -22,6 +22,8 @@ public:
     // The accepted colour, or nothing when cancelled.
     virtual std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) = 0;
     virtual void ShowInfo(QWidget* Parent, const QString& Text) = 0;
+    // An information box with Note, lines of plain text, shown below Text.
+    virtual void ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note) = 0;
     virtual void ShowError(QWidget* Parent, const QString& Text) = 0;
 };
 
@@ -31,6 +33,7 @@ public:
     std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) override;
     std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) override;
     void ShowInfo(QWidget* Parent, const QString& Text) override;
+    void ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note) override;
     void ShowError(QWidget* Parent, const QString& Text) override;
 };
 
@@ -42,8 +45,9 @@ inline constexpr const char* EncodingNames[] = {"ANSI", "ASCII", "Unicode", "Big
 // with an "Encoding:" list below the file type and Previous preselected.
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Previous);
 
-// Boxes with one OK button that is default and answers Esc, captioned with the application title.
-std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text);
+// Boxes with one OK button that is default and answers Esc, captioned with the application title;
+// an information box may carry a note below its text. Both texts are plain text.
+std::unique_ptr<QMessageBox> MakeInfoBox(QWidget* Parent, const QString& Text, const QString& Note = QString());
 std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* Parent, const QString& Text);
 
 // An error message as the error box shows it: a full stop is added when the

@@ -34,6 +34,20 @@ QString DroppedSvg(const QMimeData* Data)
     return Path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? Path : QString();
 }
 
+// What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep more.
+QString FindingsNote(const TReport& Report, TReading Reading)
+{
+    QStringList Lines{QStringLiteral("The drawables leave out some of the SVG:")};
+    bool FullReadingKeepsMore = false;
+    for (const TFinding& Finding : Report) {
+        Lines << QString::fromStdString(FormatFinding(Finding));
+        FullReadingKeepsMore = FullReadingKeepsMore || Finding.KeptByFullReading;
+    }
+    if (FullReadingKeepsMore && Reading == TReading::Text)
+        Lines << QString() << QStringLiteral("\"Read as full SVG\" would keep more of it.");
+    return Lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
@@ -151,18 +165,18 @@ void TMainForm::OpenSvg(const QString& Path)
 
 void TMainForm::btnConvertClick()
 {
-    const std::string Input = txtInputFile->text().toStdString();
-    const std::string Background = txtOutputBackgroundFile->text().toStdString();
     try {
         CheckNotSpecialFile(txtInputFile->text());
-        if (!ConvertForeground(Input, txtOuputXml->text().toStdString(), ColorBox1->Selected()) ||
-            !ConvertMonochrome(Input, txtOutputMonochrome->text().toStdString()))
-            return;
-        if (!CreateBackground(Background, clWhite)) {
-            ShowError(BackgroundFailureMessage(Background).c_str());
-            return;
-        }
-        FDialogs->ShowInfo(this, QStringLiteral("Success"));
+        TConvertOptions Options;
+        Options.FillColor = ColorBox1->Selected();
+        const TReport Report = ConvertSvg(txtInputFile->text().toStdString(),
+                                          {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
+                                           txtOutputBackgroundFile->text().toStdString()},
+                                          Options);
+        if (Report.empty())
+            FDialogs->ShowInfo(this, QStringLiteral("Success"));
+        else
+            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Report, Options.Reading));
     } catch (const std::exception& Error) {
         ShowError(Error.what());
     }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 using namespace quillmere;
@@ -78,6 +79,19 @@ private Q_SLOTS:
         Bold.setBold(true);
         QVERIFY(Box->width() >= QFontMetrics(Bold).horizontalAdvance(QStringLiteral("Quillmere")) + 100);
         Box->close();
+    }
+
+    // A note that starts like markup is shown as it is written.
+    void infoBoxNoteIsPlainText()
+    {
+        const QString Note = QStringLiteral("<circle>: not drawn (line 3)\n<b>stroke</b>: not drawn");
+        const auto Box = MakeInfoBox(nullptr, QStringLiteral("Success"), Note);
+        QCOMPARE(Box->text(), QStringLiteral("Success"));
+        QCOMPARE(Box->informativeText(), Note);
+        auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(Label);
+        QCOMPARE(Label->textFormat(), Qt::PlainText);
+        QVERIFY(MakeInfoBox(nullptr, QStringLiteral("Success"))->informativeText().isEmpty());
     }
 
     void openDialogLooks()

@@ -19,6 +19,8 @@ public:
     QStringList OpenPrevious;
     QList<QColor> ColorInitial;
     QStringList Infos;
+    // The note of each information box, empty for one without.
+    QStringList InfoNotes;
     QStringList Errors;
 
     std::optional<QString> GetOpenFileName(QWidget*, const QString& Previous) override
@@ -33,7 +35,16 @@ public:
         const QColor Answer = ColorAnswers.isEmpty() ? QColor() : ColorAnswers.takeFirst();
         return Answer.isValid() ? std::optional(Answer) : std::nullopt;
     }
-    void ShowInfo(QWidget*, const QString& Text) override { Infos << Text; }
+    void ShowInfo(QWidget*, const QString& Text) override
+    {
+        Infos << Text;
+        InfoNotes << QString();
+    }
+    void ShowInfoWithNote(QWidget*, const QString& Text, const QString& Note) override
+    {
+        Infos << Text;
+        InfoNotes << Note;
+    }
     void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
 
 };

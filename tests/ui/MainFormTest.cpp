@@ -326,6 +326,34 @@ private Q_SLOTS:
         QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Background.xml"))).contains("#FFFFFF"));
     }
 
+    void convertTellsWhatTheDrawablesLeaveOut_data()
+    {
+        QTest::addColumn<QByteArray>("Svg");
+        QTest::addColumn<QString>("Note");
+        QTest::newRow("clean") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h4v4z\"/></svg>")
+                               << QString();
+        QTest::newRow("kept by the full reading")
+            << SquareSvg
+            << QStringLiteral("The drawables leave out some of the SVG:\n<rect>: not drawn (line 2)\n\n"
+                              "\"Read as full SVG\" would keep more of it.");
+        QTest::newRow("lost either way")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path d=\"M0 0h4v4z\"/><text>A</text><text>B</text>\n</svg>")
+            << QStringLiteral("The drawables leave out some of the SVG:\n<text>: not drawn (2 times, first on line 2)");
+    }
+    // "Success" stays the message; what the icon lost is the box's note.
+    void convertTellsWhatTheDrawablesLeaveOut()
+    {
+        QFETCH(QByteArray, Svg);
+        QFETCH(QString, Note);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("icon.svg"), Svg));
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{Note});
+    }
+
     void convertFailures_data()
     {
         QTest::addColumn<QString>("Blocked");
@@ -339,12 +367,13 @@ private Q_SLOTS:
         QTest::newRow("foreground") << QStringLiteral("logo_Foreground.xml")
                                     << QStringLiteral("Cannot create file \"%1/logo_Foreground.xml\". Is a directory.")
                                     << QStringList();
+        // The three drawables are replaced as one set: a failure on any leaves all three as they were.
         QTest::newRow("monochrome") << QStringLiteral("logo_Monochrome.xml")
                                     << QStringLiteral("Cannot create file \"%1/logo_Monochrome.xml\". Is a directory.")
-                                    << QStringList{QStringLiteral("logo_Foreground.xml")};
+                                    << QStringList();
         QTest::newRow("background") << QStringLiteral("logo_Background.xml")
-                                    << QStringLiteral("Cannot create file \"%1/logo_Background.xml\"")
-                                    << QStringList{QStringLiteral("logo_Foreground.xml"), QStringLiteral("logo_Monochrome.xml")};
+                                    << QStringLiteral("Cannot create file \"%1/logo_Background.xml\". Is a directory.")
+                                    << QStringList();
     }
     // Blocked names the file that cannot be read (removed) or written (a folder stands in its place).
     void convertFailures()
