@@ -100,6 +100,8 @@ struct TConvertOptions {
     // Colour of the background layer.
     TColor BackgroundColor = clWhite;
     TReading Reading = TReading::Text;
+    // Significant digits of the numbers the full SVG reading writes (1 to 17).
+    int Precision = 5;
     // The artwork scaled about the canvas centre (1: as the SVG places it).
     double Scale = 1.0;
     // A finding fails the conversion and nothing is written.

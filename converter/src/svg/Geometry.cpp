@@ -1,0 +1,668 @@
+#include "svg/Geometry.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace quillmere::detail {
+namespace {
+
+constexpr bool IsSpace(char C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
+}
+
+constexpr bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+
+// Reads SVG's numbers, commas and white space from a piece of text.
+class TNumberReader {
+public:
+    explicit TNumberReader(std::string_view Text) : Text(Text) {}
+
+    void SkipSpace()
+    {
+        while (Position < Text.size() && IsSpace(Text[Position]))
+            ++Position;
+    }
+
+    // White space with at most one comma in it.
+    void SkipSeparator()
+    {
+        SkipSpace();
+        if (Position < Text.size() && Text[Position] == ',') {
+            ++Position;
+            SkipSpace();
+        }
+    }
+
+    bool AtEnd() const { return Position >= Text.size(); }
+    char Peek() const { return Position < Text.size() ? Text[Position] : '\0'; }
+    void Skip() { ++Position; }
+
+    bool Number(double& Value)
+    {
+        std::size_t End = Position;
+        if (End < Text.size() && (Text[End] == '+' || Text[End] == '-'))
+            ++End;
+        const std::size_t DigitsStart = End;
+        while (End < Text.size() && IsDigit(Text[End]))
+            ++End;
+        bool HasDigits = End > DigitsStart;
+        if (End < Text.size() && Text[End] == '.') {
+            const std::size_t FractionStart = ++End;
+            while (End < Text.size() && IsDigit(Text[End]))
+                ++End;
+            HasDigits = HasDigits || End > FractionStart;
+        }
+        if (!HasDigits)
+            return false;
+        if (End < Text.size() && (Text[End] == 'e' || Text[End] == 'E')) {
+            std::size_t Exponent = End + 1;
+            if (Exponent < Text.size() && (Text[Exponent] == '+' || Text[Exponent] == '-'))
+                ++Exponent;
+            if (Exponent < Text.size() && IsDigit(Text[Exponent])) {
+                while (Exponent < Text.size() && IsDigit(Text[Exponent]))
+                    ++Exponent;
+                End = Exponent;
+            }
+        }
+        const char* First = Text.data() + Position + (Text[Position] == '+' ? 1 : 0);
+        const auto [Last, Error] = std::from_chars(First, Text.data() + End, Value);
+        if (Error == std::errc::result_out_of_range)
+            Value = *First == '-' ? -HUGE_VAL : HUGE_VAL;
+        else if (Error != std::errc())
+            return false;
+        Position = End;
+        return true;
+    }
+
+    // An arc flag: one character, "0" or "1", which needs no separator after it.
+    bool Flag(bool& Value)
+    {
+        if (Peek() != '0' && Peek() != '1')
+            return false;
+        Value = Text[Position++] == '1';
+        return true;
+    }
+
+private:
+    std::string_view Text;
+    std::size_t Position = 0;
+};
+
+TPoint Reflect(TPoint Control, TPoint About)
+{
+    return {2 * About.X - Control.X, 2 * About.Y - Control.Y};
+}
+
+void AddRoots(double A, double B, double C, std::array<double, 2>& Roots, int& Count)
+{
+    constexpr double Tiny = 1e-12;
+    if (std::abs(A) < Tiny) {
+        if (std::abs(B) > Tiny)
+            Roots[Count++] = -C / B;
+        return;
+    }
+    const double Discriminant = B * B - 4 * A * C;
+    if (Discriminant < 0)
+        return;
+    const double Root = std::sqrt(Discriminant);
+    Roots[Count++] = (-B + Root) / (2 * A);
+    Roots[Count++] = (-B - Root) / (2 * A);
+}
+
+double CubicAt(double P0, double P1, double P2, double P3, double T)
+{
+    const double U = 1 - T;
+    return U * U * U * P0 + 3 * U * U * T * P1 + 3 * U * T * T * P2 + T * T * T * P3;
+}
+
+// Extremes of one coordinate of a cubic between its ends.
+void AddCubicExtremes(double P0, double P1, double P2, double P3, double& Min, double& Max)
+{
+    std::array<double, 2> Roots{};
+    int Count = 0;
+    AddRoots(-P0 + 3 * P1 - 3 * P2 + P3, 2 * (P0 - 2 * P1 + P2), P1 - P0, Roots, Count);
+    for (int I = 0; I < Count; ++I) {
+        if (Roots[I] > 0 && Roots[I] < 1) {
+            const double V = CubicAt(P0, P1, P2, P3, Roots[I]);
+            Min = std::min(Min, V);
+            Max = std::max(Max, V);
+        }
+    }
+}
+
+} // namespace
+
+double TMatrix::MeanScale() const
+{
+    return std::sqrt(std::abs(Determinant()));
+}
+
+bool TMatrix::IsSimilarity() const
+{
+    const double Scale = std::max({std::abs(A), std::abs(B), std::abs(C), std::abs(D)});
+    const double Tolerance = 1e-9 * Scale;
+    return (std::abs(A - D) <= Tolerance && std::abs(B + C) <= Tolerance) ||
+           (std::abs(A + D) <= Tolerance && std::abs(B - C) <= Tolerance);
+}
+
+bool TMatrix::IsFinite() const
+{
+    return std::isfinite(A) && std::isfinite(B) && std::isfinite(C) && std::isfinite(D) && std::isfinite(E) &&
+           std::isfinite(F);
+}
+
+TMatrix operator*(const TMatrix& L, const TMatrix& R)
+{
+    return {L.A * R.A + L.C * R.B,       L.B * R.A + L.D * R.B,       L.A * R.C + L.C * R.D,
+            L.B * R.C + L.D * R.D,       L.A * R.E + L.C * R.F + L.E, L.B * R.E + L.D * R.F + L.F};
+}
+
+TMatrix Translation(double X, double Y)
+{
+    return {1, 0, 0, 1, X, Y};
+}
+
+TMatrix Scaling(double X, double Y)
+{
+    return {X, 0, 0, Y, 0, 0};
+}
+
+bool ParseTransform(std::string_view Text, TMatrix& Result)
+{
+    TNumberReader Reader(Text);
+    TMatrix Matrix;
+    Reader.SkipSpace();
+    while (!Reader.AtEnd()) {
+        std::string Name;
+        while (!Reader.AtEnd() && ((Reader.Peek() >= 'a' && Reader.Peek() <= 'z') || (Reader.Peek() >= 'A' && Reader.Peek() <= 'Z'))) {
+            Name.push_back(Reader.Peek());
+            Reader.Skip();
+        }
+        Reader.SkipSpace();
+        if (Reader.Peek() != '(')
+            return false;
+        Reader.Skip();
+        std::array<double, 6> Args{};
+        int Count = 0;
+        Reader.SkipSpace();
+        while (Reader.Peek() != ')') {
+            if (Count == 6 || !Reader.Number(Args[Count++]))
+                return false;
+            Reader.SkipSeparator();
+        }
+        Reader.Skip();
+        TMatrix Step;
+        const double Radians = Args[0] * std::numbers::pi / 180;
+        if (Name == "matrix" && Count == 6)
+            Step = {Args[0], Args[1], Args[2], Args[3], Args[4], Args[5]};
+        else if (Name == "translate" && (Count == 1 || Count == 2))
+            Step = Translation(Args[0], Args[1]);
+        else if (Name == "scale" && (Count == 1 || Count == 2))
+            Step = Scaling(Args[0], Count == 2 ? Args[1] : Args[0]);
+        else if (Name == "rotate" && (Count == 1 || Count == 3))
+            Step = Translation(Args[1], Args[2]) *
+                   TMatrix{std::cos(Radians), std::sin(Radians), -std::sin(Radians), std::cos(Radians), 0, 0} *
+                   Translation(-Args[1], -Args[2]);
+        else if (Name == "skewX" && Count == 1)
+            Step = {1, 0, std::tan(Radians), 1, 0, 0};
+        else if (Name == "skewY" && Count == 1)
+            Step = {1, std::tan(Radians), 0, 1, 0, 0};
+        else
+            return false;
+        Matrix = Matrix * Step;
+        Reader.SkipSeparator();
+    }
+    Result = Matrix;
+    return true;
+}
+
+void TOutline::MoveTo(TPoint P)
+{
+    Segments.push_back(TSegment::Move);
+    Points.push_back(P);
+}
+
+void TOutline::LineTo(TPoint P)
+{
+    Segments.push_back(TSegment::Line);
+    Points.push_back(P);
+}
+
+void TOutline::QuadTo(TPoint C, TPoint P)
+{
+    Segments.push_back(TSegment::Quad);
+    Points.push_back(C);
+    Points.push_back(P);
+}
+
+void TOutline::CubicTo(TPoint C1, TPoint C2, TPoint P)
+{
+    Segments.push_back(TSegment::Cubic);
+    Points.push_back(C1);
+    Points.push_back(C2);
+    Points.push_back(P);
+}
+
+void TOutline::Close()
+{
+    Segments.push_back(TSegment::Close);
+}
+
+void TOutline::ArcTo(TPoint From, double Rx, double Ry, double XAxisRotation, bool LargeArc, bool Sweep, TPoint To)
+{
+    if (From.X == To.X && From.Y == To.Y)
+        return;
+    Rx = std::abs(Rx);
+    Ry = std::abs(Ry);
+    if (Rx == 0 || Ry == 0 || !std::isfinite(Rx) || !std::isfinite(Ry)) {
+        LineTo(To);
+        return;
+    }
+    const double Phi = XAxisRotation * std::numbers::pi / 180;
+    const double CosPhi = std::cos(Phi);
+    const double SinPhi = std::sin(Phi);
+    const double Dx = (From.X - To.X) / 2;
+    const double Dy = (From.Y - To.Y) / 2;
+    const double X1 = CosPhi * Dx + SinPhi * Dy;
+    const double Y1 = -SinPhi * Dx + CosPhi * Dy;
+    const double Lambda = (X1 * X1) / (Rx * Rx) + (Y1 * Y1) / (Ry * Ry);
+    if (Lambda > 1) {
+        Rx *= std::sqrt(Lambda);
+        Ry *= std::sqrt(Lambda);
+    }
+    const double Numerator = Rx * Rx * Ry * Ry - Rx * Rx * Y1 * Y1 - Ry * Ry * X1 * X1;
+    const double Denominator = Rx * Rx * Y1 * Y1 + Ry * Ry * X1 * X1;
+    double Factor = std::sqrt(std::max(0.0, Numerator / Denominator));
+    if (LargeArc == Sweep)
+        Factor = -Factor;
+    const double Cx1 = Factor * Rx * Y1 / Ry;
+    const double Cy1 = -Factor * Ry * X1 / Rx;
+    const double Cx = CosPhi * Cx1 - SinPhi * Cy1 + (From.X + To.X) / 2;
+    const double Cy = SinPhi * Cx1 + CosPhi * Cy1 + (From.Y + To.Y) / 2;
+    const auto Angle = [](double Ux, double Uy, double Vx, double Vy) { return std::atan2(Ux * Vy - Uy * Vx, Ux * Vx + Uy * Vy); };
+    const double Theta = Angle(1, 0, (X1 - Cx1) / Rx, (Y1 - Cy1) / Ry);
+    double Delta = Angle((X1 - Cx1) / Rx, (Y1 - Cy1) / Ry, (-X1 - Cx1) / Rx, (-Y1 - Cy1) / Ry);
+    if (!Sweep && Delta > 0)
+        Delta -= 2 * std::numbers::pi;
+    else if (Sweep && Delta < 0)
+        Delta += 2 * std::numbers::pi;
+    const int Pieces = std::max(1, static_cast<int>(std::ceil(std::abs(Delta) / (std::numbers::pi / 2) - 1e-9)));
+    const double Step = Delta / Pieces;
+    const double Handle = 4.0 / 3.0 * std::tan(Step / 4);
+    const auto OnEllipse = [&](double X, double Y) {
+        return TPoint{Cx + CosPhi * Rx * X - SinPhi * Ry * Y, Cy + SinPhi * Rx * X + CosPhi * Ry * Y};
+    };
+    double Start = Theta;
+    for (int I = 0; I < Pieces; ++I) {
+        const double End = Start + Step;
+        const double C0 = std::cos(Start), S0 = std::sin(Start), C1 = std::cos(End), S1 = std::sin(End);
+        CubicTo(OnEllipse(C0 - Handle * S0, S0 + Handle * C0), OnEllipse(C1 + Handle * S1, S1 - Handle * C1),
+                I + 1 == Pieces ? To : OnEllipse(C1, S1));
+        Start = End;
+    }
+}
+
+void TOutline::Append(const TOutline& Other)
+{
+    Segments.insert(Segments.end(), Other.Segments.begin(), Other.Segments.end());
+    Points.insert(Points.end(), Other.Points.begin(), Other.Points.end());
+}
+
+void TOutline::Transform(const TMatrix& Matrix)
+{
+    for (TPoint& P : Points)
+        P = Matrix.Apply(P);
+}
+
+TOutline ParsePathData(std::string_view Data, bool& Error)
+{
+    TOutline Outline;
+    TNumberReader Reader(Data);
+    TPoint Current, Start, LastControl;
+    char Previous = 0;
+    char Command = 0;
+    Error = false;
+    Reader.SkipSpace();
+    while (!Reader.AtEnd()) {
+        const char Next = Reader.Peek();
+        const bool IsLetter = (Next >= 'a' && Next <= 'z') || (Next >= 'A' && Next <= 'Z');
+        if (IsLetter) {
+            Command = Next;
+            Reader.Skip();
+            Reader.SkipSpace();
+        } else if (Command == 0 || Command == 'z' || Command == 'Z') {
+            Error = true;
+            break;
+        }
+        if (Outline.Empty() && Command != 'M' && Command != 'm') {
+            Error = true;
+            break;
+        }
+        const bool Relative = Command >= 'a';
+        const TPoint Base = Relative ? Current : TPoint{};
+        const char Upper = static_cast<char>(Relative ? Command - 32 : Command);
+        std::array<double, 7> N{};
+        bool LargeArc = false, Sweep = false;
+        const auto ReadNumbers = [&](int Count, int First = 0) {
+            for (int I = First; I < First + Count; ++I) {
+                if (!Reader.Number(N[I]))
+                    return false;
+                Reader.SkipSeparator();
+            }
+            return true;
+        };
+        bool Read = true;
+        switch (Upper) {
+        case 'Z':
+            Outline.Close();
+            Current = Start;
+            break;
+        case 'M':
+        case 'L':
+        case 'T':
+            Read = ReadNumbers(2);
+            break;
+        case 'H':
+        case 'V':
+            Read = ReadNumbers(1);
+            break;
+        case 'S':
+        case 'Q':
+            Read = ReadNumbers(4);
+            break;
+        case 'C':
+            Read = ReadNumbers(6);
+            break;
+        case 'A':
+            Read = ReadNumbers(3) && Reader.Flag(LargeArc);
+            if (Read) {
+                Reader.SkipSeparator();
+                Read = Reader.Flag(Sweep);
+                Reader.SkipSeparator();
+            }
+            Read = Read && ReadNumbers(2, 3);
+            break;
+        default:
+            Read = false;
+        }
+        if (!Read) {
+            Error = true;
+            break;
+        }
+        const TPoint P0{Base.X + N[0], Base.Y + N[1]};
+        switch (Upper) {
+        case 'M':
+            Outline.MoveTo(P0);
+            Current = Start = LastControl = P0;
+            // Pairs after a move draw lines.
+            Command = Relative ? 'l' : 'L';
+            break;
+        case 'L':
+            Outline.LineTo(P0);
+            Current = LastControl = P0;
+            break;
+        case 'H':
+            Current = LastControl = {Relative ? Current.X + N[0] : N[0], Current.Y};
+            Outline.LineTo(Current);
+            break;
+        case 'V':
+            Current = LastControl = {Current.X, Relative ? Current.Y + N[0] : N[0]};
+            Outline.LineTo(Current);
+            break;
+        case 'C': {
+            const TPoint C2{Base.X + N[2], Base.Y + N[3]};
+            const TPoint P{Base.X + N[4], Base.Y + N[5]};
+            Outline.CubicTo(P0, C2, P);
+            LastControl = C2;
+            Current = P;
+            break;
+        }
+        case 'S': {
+            const TPoint C1 = (Previous == 'C' || Previous == 'S') ? Reflect(LastControl, Current) : Current;
+            const TPoint P{Base.X + N[2], Base.Y + N[3]};
+            Outline.CubicTo(C1, P0, P);
+            LastControl = P0;
+            Current = P;
+            break;
+        }
+        case 'Q': {
+            const TPoint P{Base.X + N[2], Base.Y + N[3]};
+            Outline.QuadTo(P0, P);
+            LastControl = P0;
+            Current = P;
+            break;
+        }
+        case 'T': {
+            const TPoint C = (Previous == 'Q' || Previous == 'T') ? Reflect(LastControl, Current) : Current;
+            Outline.QuadTo(C, P0);
+            LastControl = C;
+            Current = P0;
+            break;
+        }
+        case 'A': {
+            const TPoint To{Base.X + N[3], Base.Y + N[4]};
+            Outline.ArcTo(Current, N[0], N[1], N[2], LargeArc, Sweep, To);
+            Current = LastControl = To;
+            break;
+        }
+        default:
+            break;
+        }
+        Previous = Upper;
+        Reader.SkipSpace();
+    }
+    return Outline;
+}
+
+void TBounds::Add(TPoint P)
+{
+    if (!Valid) {
+        MinX = MaxX = P.X;
+        MinY = MaxY = P.Y;
+        Valid = true;
+        return;
+    }
+    MinX = std::min(MinX, P.X);
+    MaxX = std::max(MaxX, P.X);
+    MinY = std::min(MinY, P.Y);
+    MaxY = std::max(MaxY, P.Y);
+}
+
+void TBounds::Add(const TBounds& Other)
+{
+    if (Other.Valid) {
+        Add(TPoint{Other.MinX, Other.MinY});
+        Add(TPoint{Other.MaxX, Other.MaxY});
+    }
+}
+
+bool TBounds::Intersects(const TBounds& Other) const
+{
+    return Valid && Other.Valid && MinX < Other.MaxX && Other.MinX < MaxX && MinY < Other.MaxY && Other.MinY < MaxY;
+}
+
+TBounds OutlineBounds(const TOutline& Outline)
+{
+    TBounds Bounds;
+    std::size_t Index = 0;
+    TPoint Current;
+    for (const TSegment Segment : Outline.Segments) {
+        switch (Segment) {
+        case TSegment::Move:
+        case TSegment::Line:
+            Current = Outline.Points[Index++];
+            Bounds.Add(Current);
+            break;
+        case TSegment::Quad: {
+            const TPoint C = Outline.Points[Index];
+            const TPoint P = Outline.Points[Index + 1];
+            Index += 2;
+            // The same curve as a cubic: its control points two thirds of the way to C.
+            const TPoint C1{Current.X + 2.0 / 3 * (C.X - Current.X), Current.Y + 2.0 / 3 * (C.Y - Current.Y)};
+            const TPoint C2{P.X + 2.0 / 3 * (C.X - P.X), P.Y + 2.0 / 3 * (C.Y - P.Y)};
+            Bounds.Add(P);
+            AddCubicExtremes(Current.X, C1.X, C2.X, P.X, Bounds.MinX, Bounds.MaxX);
+            AddCubicExtremes(Current.Y, C1.Y, C2.Y, P.Y, Bounds.MinY, Bounds.MaxY);
+            Current = P;
+            break;
+        }
+        case TSegment::Cubic: {
+            const TPoint C1 = Outline.Points[Index];
+            const TPoint C2 = Outline.Points[Index + 1];
+            const TPoint P = Outline.Points[Index + 2];
+            Index += 3;
+            Bounds.Add(P);
+            AddCubicExtremes(Current.X, C1.X, C2.X, P.X, Bounds.MinX, Bounds.MaxX);
+            AddCubicExtremes(Current.Y, C1.Y, C2.Y, P.Y, Bounds.MinY, Bounds.MaxY);
+            Current = P;
+            break;
+        }
+        case TSegment::Close:
+            break;
+        }
+    }
+    return Bounds;
+}
+
+std::string FormatNumber(double Value, int Precision)
+{
+    if (!std::isfinite(Value) || Value == 0)
+        return "0";
+    const int Magnitude = static_cast<int>(std::floor(std::log10(std::abs(Value))));
+    int Decimals = Precision - 1 - Magnitude;
+    if (Decimals < 0) {
+        const double Unit = std::pow(10.0, -Decimals);
+        Value = std::round(Value / Unit) * Unit;
+        Decimals = 0;
+    }
+    Decimals = std::min(Decimals, Precision);
+    char Buffer[400];
+    const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, Decimals);
+    std::string Text(Buffer, Result.ptr);
+    if (Text.find('.') != std::string::npos) {
+        Text.erase(Text.find_last_not_of('0') + 1);
+        if (Text.back() == '.')
+            Text.pop_back();
+    }
+    if (Text == "-0")
+        return "0";
+    if (Text.starts_with("0."))
+        Text.erase(0, 1);
+    else if (Text.starts_with("-0."))
+        Text.erase(1, 1);
+    return Text;
+}
+
+namespace {
+
+// Joins numbers with no more separators than Android's parser needs.
+class TPathWriter {
+public:
+    explicit TPathWriter(int Precision) : Precision(Precision) {}
+
+    void Command(char Letter)
+    {
+        Text.push_back(Letter);
+        AfterCommand = true;
+    }
+
+    void Number(double Value)
+    {
+        const std::string Item = FormatNumber(Value, Precision);
+        const bool NeedsSpace = !AfterCommand && Item[0] != '-' && !(Item[0] == '.' && LastHadPoint);
+        if (NeedsSpace)
+            Text.push_back(' ');
+        Text += Item;
+        LastHadPoint = Item.find('.') != std::string::npos;
+        AfterCommand = false;
+    }
+
+    void Point(TPoint P)
+    {
+        Number(P.X);
+        Number(P.Y);
+    }
+
+    std::string Text;
+
+private:
+    int Precision;
+    bool AfterCommand = true;
+    bool LastHadPoint = false;
+};
+
+} // namespace
+
+std::string WritePathData(const TOutline& Outline, int Precision)
+{
+    TPathWriter Writer(Precision);
+    std::size_t Index = 0;
+    char Last = 0;
+    std::string CurrentX, CurrentY, StartX, StartY;
+    const auto Same = [&](double Value, const std::string& Written) { return FormatNumber(Value, Precision) == Written; };
+    const auto Begin = [&](char Letter) {
+        // A repeated command letter may be left out, except after a move, whose pairs draw lines.
+        if (Letter != Last || Letter == 'M')
+            Writer.Command(Letter);
+        Last = Letter;
+    };
+    for (const TSegment Segment : Outline.Segments) {
+        TPoint End;
+        switch (Segment) {
+        case TSegment::Move:
+            End = Outline.Points[Index++];
+            Begin('M');
+            Writer.Point(End);
+            break;
+        case TSegment::Line:
+            End = Outline.Points[Index++];
+            if (Same(End.Y, CurrentY)) {
+                Begin('H');
+                Writer.Number(End.X);
+            } else if (Same(End.X, CurrentX)) {
+                Begin('V');
+                Writer.Number(End.Y);
+            } else {
+                Begin('L');
+                Writer.Point(End);
+            }
+            break;
+        case TSegment::Quad:
+            Begin('Q');
+            Writer.Point(Outline.Points[Index]);
+            End = Outline.Points[Index + 1];
+            Writer.Point(End);
+            Index += 2;
+            break;
+        case TSegment::Cubic:
+            Begin('C');
+            Writer.Point(Outline.Points[Index]);
+            Writer.Point(Outline.Points[Index + 1]);
+            End = Outline.Points[Index + 2];
+            Writer.Point(End);
+            Index += 3;
+            break;
+        case TSegment::Close:
+            Begin('Z');
+            CurrentX = StartX;
+            CurrentY = StartY;
+            continue;
+        }
+        CurrentX = FormatNumber(End.X, Precision);
+        CurrentY = FormatNumber(End.Y, Precision);
+        if (Segment == TSegment::Move) {
+            StartX = CurrentX;
+            StartY = CurrentY;
+        }
+    }
+    return std::move(Writer.Text);
+}
+
+} // namespace quillmere::detail
