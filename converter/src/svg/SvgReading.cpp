@@ -28,7 +28,7 @@ constexpr const char* AaptNamespace = "http://schemas.android.com/aapt";
 // Deeper nesting than any drawing needs; it keeps the reader's recursion off the stack's end.
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
-constexpr std::size_t MinElementBudget = 200000;
+constexpr std::size_t MinElementBudget = 50000;
 // Coordinates on the 108 viewport beyond this are clamped: Android reads floats, and nothing there is seen.
 constexpr double CoordinateLimit = 1e6;
 // Gradient href chains longer than this are taken as cycles.
@@ -405,7 +405,7 @@ struct TOutputPlace {
 
 class TReader {
 public:
-    TReader(const TConvertOptions& Options) : Precision(std::clamp(Options.Precision, 1, 17))
+    TReader(const TConvertOptions& Options) : Precision(std::clamp(Options.Precision, 1, 17)), Scale(Options.Scale)
     {
         const auto Picked = ParseColor(ColorToHex(Options.FillColor));
         PickedColor = Picked.value_or(0xFF000000u);
@@ -428,7 +428,9 @@ public:
         NewVectorDocument(Foreground);
         NewVectorDocument(Monochrome);
         TContext Context;
-        Context.Matrix = RootMatrix(Root, Context.Viewport);
+        constexpr double Centre = ViewportSize / 2;
+        Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
+                         RootMatrix(Root, Context.Viewport);
         ComputeStyle(Root, TContext{}, Context.Style);
         Context.Opacity = Context.Style.Opacity;
         if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
@@ -443,6 +445,7 @@ public:
 
 private:
     int Precision;
+    double Scale;
     std::uint32_t PickedColor;
     pugi::xml_document Document;
     std::vector<std::size_t> LineStarts;
@@ -737,8 +740,10 @@ private:
         if (!ElementTransform(Element, Own))
             return;
         Context.Matrix = Parent.Matrix * Own;
-        if (!Context.Matrix.IsFinite())
+        if (!Context.Matrix.IsFinite()) {
+            Note("transform", "beyond any number Android reads: not drawn", Element);
             return;
+        }
         Context.Opacity = Parent.Opacity;
         const TStyle& Style = Context.Style;
         if (Style.Filtered)
@@ -915,14 +920,20 @@ private:
                 Outline.LineTo({X, Y + H});
                 Outline.Close();
             } else {
+                // Sides the corners use up whole are left out.
+                const bool Wide = W > 2 * RX, Tall = H > 2 * RY;
                 Outline.MoveTo({X + RX, Y});
-                Outline.LineTo({X + W - RX, Y});
+                if (Wide)
+                    Outline.LineTo({X + W - RX, Y});
                 Outline.ArcTo({X + W - RX, Y}, RX, RY, 0, false, true, {X + W, Y + RY});
-                Outline.LineTo({X + W, Y + H - RY});
+                if (Tall)
+                    Outline.LineTo({X + W, Y + H - RY});
                 Outline.ArcTo({X + W, Y + H - RY}, RX, RY, 0, false, true, {X + W - RX, Y + H});
-                Outline.LineTo({X + RX, Y + H});
+                if (Wide)
+                    Outline.LineTo({X + RX, Y + H});
                 Outline.ArcTo({X + RX, Y + H}, RX, RY, 0, false, true, {X, Y + H - RY});
-                Outline.LineTo({X, Y + RY});
+                if (Tall)
+                    Outline.LineTo({X, Y + RY});
                 Outline.ArcTo({X, Y + RY}, RX, RY, 0, false, true, {X + RX, Y});
                 Outline.Close();
             }
@@ -1265,7 +1276,8 @@ private:
         TColorOut Fill = Open ? TColorOut{} : ResolvePaint(Style.Fill, Style.FillOpacity * Opacity, Style,
                                                             Context.Matrix, Box, Context.Viewport, Element);
         TColorOut Stroke;
-        const double StrokeWidth = Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale());
+        const double StrokeWidth = std::min(
+            CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale()));
         if (Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0)
             Stroke = ResolvePaint(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
                                   Context.Viewport, Element);
@@ -1282,8 +1294,10 @@ private:
 
         Outline->Transform(Context.Matrix);
         for (TPoint& P : Outline->Points) {
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y))
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y)) {
+                Note("coordinates", "beyond any number Android reads: not drawn", Element);
                 return;
+            }
             if (std::abs(P.X) > CoordinateLimit || std::abs(P.Y) > CoordinateLimit) {
                 Note("coordinates", "clamped to ±1000000", Element);
                 P.X = std::clamp(P.X, -CoordinateLimit, CoordinateLimit);
@@ -1350,6 +1364,7 @@ private:
         Attr.append_attribute("name").set_value(ColorName);
         pugi::xml_node Element = Attr.append_child("gradient");
         const auto Set = [&](const char* Name, double Value) {
+            Value = std::clamp(Value, -CoordinateLimit, CoordinateLimit);
             Element.append_attribute(Name).set_value(FormatNumber(Value, Precision).c_str());
         };
         Element.append_attribute("android:type").set_value(Gradient.Radial ? "radial" : "linear");
@@ -1372,13 +1387,30 @@ private:
         }
     }
 
-    static std::string Save(const TVectorDocument& Doc)
+    // Two spaces a level and a line feed after each element, as the text search's output
+    // is laid out; an element without children stays in its short form.
+    static void Indent(pugi::xml_node Element, int Level)
+    {
+        if (!Element.first_child())
+            return;
+        const std::string Inner = "\n" + std::string(static_cast<std::size_t>(Level + 1) * 2, ' ');
+        for (pugi::xml_node Child = Element.first_child(); Child;) {
+            const pugi::xml_node Next = Child.next_sibling();
+            Element.insert_child_before(pugi::node_pcdata, Child).set_value(Inner.c_str());
+            Indent(Child, Level + 1);
+            Child = Next;
+        }
+        Element.append_child(pugi::node_pcdata).set_value(("\n" + std::string(static_cast<std::size_t>(Level) * 2, ' ')).c_str());
+    }
+
+    static std::string Save(TVectorDocument& Doc)
     {
         struct TStringWriter : pugi::xml_writer {
             std::string Text;
             void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
         } Writer;
-        Doc.Document.save(Writer, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+        Indent(Doc.Root, 0);
+        Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
         return std::move(Writer.Text);
     }
 };

@@ -1,0 +1,319 @@
+#include "svg/SvgReading.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace quillmere::detail {
+namespace {
+
+const std::string Open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                         "viewBox=\"0 0 108 108\">";
+
+TSvgDrawables Read(const std::string& Svg, TColor Picked = clBlack)
+{
+    TConvertOptions Options;
+    Options.FillColor = Picked;
+    return ReadSvgDrawables(Svg, "icon.svg", Options);
+}
+
+// Every element under the drawable's root, one line each, depth first: its name and its
+// attributes with "android:" left out, as "path pathData=M0 0H9Z fillColor=#FF0000".
+std::vector<std::string> Summary(const std::string& Drawable)
+{
+    pugi::xml_document Document;
+    EXPECT_TRUE(Document.load_string(Drawable.c_str())) << Drawable;
+    std::vector<std::string> Lines;
+    struct TWalker : pugi::xml_tree_walker {
+        std::vector<std::string>* Lines;
+        bool for_each(pugi::xml_node& Node) override
+        {
+            if (Node.type() != pugi::node_element)
+                return true;
+            std::string Line = Node.name();
+            for (const pugi::xml_attribute Attribute : Node.attributes()) {
+                std::string Name = Attribute.name();
+                if (Name.starts_with("android:"))
+                    Name.erase(0, 8);
+                Line += " " + Name + "=" + Attribute.value();
+            }
+            Lines->push_back(Line);
+            return true;
+        }
+    } Walker;
+    Walker.Lines = &Lines;
+    Document.document_element().traverse(Walker);
+    return Lines;
+}
+
+std::vector<std::string> Subjects(const TReport& Report)
+{
+    std::vector<std::string> Result;
+    for (const TFinding& Finding : Report)
+        Result.push_back(Finding.Subject + ": " + Finding.Effect);
+    return Result;
+}
+
+struct TReadCase {
+    const char* Name;
+    std::string Body;
+    std::vector<std::string> Foreground;
+};
+
+class SvgReadingCase : public testing::TestWithParam<TReadCase> {};
+
+TEST_P(SvgReadingCase, DrawsAsTheSvg)
+{
+    const TSvgDrawables Drawables = Read(Open + GetParam().Body + "</svg>", 0x000000FF);
+    EXPECT_EQ(Summary(Drawables.Foreground), GetParam().Foreground);
+    EXPECT_TRUE(Drawables.Report.empty()) << Subjects(Drawables.Report).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Features, SvgReadingCase,
+    testing::Values(
+        TReadCase{"Shapes",
+                  "<rect x='1' y='2' width='3' height='4'/><line x1='0' y1='0' x2='9' y2='9' stroke='red'/>"
+                  "<polygon points='0,0 9,0 9,9'/><polyline points='0 0 5 5' fill='red'/>",
+                  {"path pathData=M1 2H4V6H1Z fillColor=#000000",
+                   "path pathData=M0 0L9 9 strokeColor=#FF0000 strokeWidth=1", "path pathData=M0 0H9V9Z fillColor=#000000"}},
+        TReadCase{"RoundedRectangleRadiiAreClampedAndShared",
+                  "<rect width='10' height='4' ry='5'/>",
+                  {"path pathData=M5 0C7.7614 0 10 .89543 10 2 10 3.1046 7.7614 4 5 4 2.2386 4 0 3.1046 0 2 0 .89543 "
+                   "2.2386 0 5 0Z fillColor=#000000"}},
+        TReadCase{"InheritedPresentationAttributesAndStyleAttributeOverThem",
+                  "<g fill='red' stroke='#00f' stroke-width='2'><path d='M0 0h9v9z' style='fill: lime; stroke:none'/>"
+                  "<path d='M0 0h9v9z' stroke-linecap='round' stroke-linejoin='bevel' stroke-miterlimit='8'/></g>",
+                  {"path pathData=M0 0H9V9Z fillColor=#00FF00",
+                   "path pathData=M0 0H9V9Z fillColor=#FF0000 strokeColor=#0000FF strokeWidth=2 strokeLineCap=round "
+                   "strokeLineJoin=bevel"}},
+        TReadCase{"StyleSheetBySpecificityThenOrder",
+                  "<style>path{fill:red} .a{fill:lime} #p{fill:blue} g .b{fill:yellow} .b{fill:teal} * {stroke:none} "
+                  "path.a, rect {fill-rule:evenodd}</style>"
+                  "<path class='a' d='M0 0h9v9z' fill='black'/><path id='p' class='a' d='M0 0h9v9z'/>"
+                  "<g><path class='b' d='M0 0h9v9z'/></g><path class='b' d='M0 0h9v9z'/><path d='M0 0h9v9z'/>",
+                  {"path pathData=M0 0H9V9Z fillColor=#00FF00 fillType=evenOdd",
+                   "path pathData=M0 0H9V9Z fillColor=#0000FF fillType=evenOdd", "path pathData=M0 0H9V9Z fillColor=#FFFF00",
+                   "path pathData=M0 0H9V9Z fillColor=#008080", "path pathData=M0 0H9V9Z fillColor=#FF0000"}},
+        TReadCase{"ImportantBeatsTheStyleAttribute",
+                  "<style>.a{fill:red !important}</style><path class='a' style='fill:blue' d='M0 0h9v9z'/>",
+                  {"path pathData=M0 0H9V9Z fillColor=#FF0000"}},
+        TReadCase{"TransformsAreBakedIntoCoordinatesAndScaleStrokes",
+                  "<g transform='translate(10 10) scale(2)'><path d='M0 0h5' stroke='red' stroke-width='1pt'/>"
+                  "<path d='M0 0h5v5z' transform='skewX(45)'/></g>",
+                  {"path pathData=M10 10H20 fillColor=#000000 strokeColor=#FF0000 strokeWidth=2.6667",
+                   "path pathData=M10 10H20L30 20Z fillColor=#000000"}},
+        TReadCase{"CurrentColorTakesColorElseThePickedColour",
+                  "<path d='M0 0h9v9z' fill='currentColor'/><g color='#123456'><path d='M0 0h9v9z' fill='currentColor'/></g>",
+                  {"path pathData=M0 0H9V9Z fillColor=#FF0000", "path pathData=M0 0H9V9Z fillColor=#123456"}},
+        TReadCase{"InvisibleStaysInvisible",
+                  "<path d='M0 0h9v9z' fill='none'/><path d='M0 0h9v9z' fill='#ff000000'/><g display='none'><path "
+                  "d='M0 0h9v9z'/></g><g visibility='hidden'><path d='M0 0h9v9z'/><path d='M1 1h9v9z' "
+                  "visibility='visible'/></g><path d='M0 0h9v9z' style='display:none'/><rect width='0' height='9'/>",
+                  {"path pathData=M1 1H10V10Z fillColor=#000000"}},
+        TReadCase{"OpacityGoesOntoTheShapes",
+                  "<g opacity='.5'><path d='M0 0h9v9z' fill='red' fill-opacity='.5'/><path d='M20 20h9v9z' stroke='red' "
+                  "fill='none' stroke-opacity='.2'/></g>",
+                  {"path pathData=M0 0H9V9Z fillColor=#40FF0000",
+                   "path pathData=M20 20H29V29Z strokeColor=#1AFF0000 strokeWidth=1"}},
+        TReadCase{"UseAndSymbolWithTheirViewports",
+                  "<defs><path id='p' d='M0 0h2v2z'/><symbol id='s' viewBox='0 0 2 2'><path d='M0 0h2v2z'/></symbol></defs>"
+                  "<use href='#p' x='10' fill='red'/><use xlink:href='#p' y='10'/>"
+                  "<use href='#s' x='20' y='20' width='10' height='10'/>",
+                  {"path pathData=M10 0H12V2Z fillColor=#FF0000", "path pathData=M0 10H2V12Z fillColor=#000000",
+                   "path pathData=M20 20H30V30Z fillColor=#000000"}},
+        TReadCase{"NestedSvgMapsItsViewBox",
+                  "<svg x='50' y='50' width='20' height='10' viewBox='0 0 1 1'><path d='M0 0h1v1z'/></svg>",
+                  {"path pathData=M55 50H65V60Z fillColor=#000000"}},
+        TReadCase{"LinearGradientInheritsStopsThroughHref",
+                  "<linearGradient id='base'><stop offset='0' stop-color='red'/><stop offset='100%' stop-color='blue' "
+                  "stop-opacity='.5'/></linearGradient><linearGradient id='g' href='#base' x1='0' x2='0' y2='1' "
+                  "spreadMethod='reflect'/><rect x='10' y='10' width='20' height='40' fill='url(#g)'/>",
+                  {"path pathData=M10 10H30V50H10Z", "aapt:attr name=android:fillColor",
+                   "gradient type=linear startX=10 startY=10 endX=10 endY=50 tileMode=mirror",
+                   "item offset=0 color=#FF0000", "item offset=1 color=#800000FF"}},
+        TReadCase{"LinearGradientStaysPerpendicularUnderAStretch",
+                  "<linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='1' y2='1'><stop "
+                  "stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+                  "<path d='M0 0h1v1h-1z' fill='url(#g)' transform='scale(10 20)'/>",
+                  {"path pathData=M0 0H10V20H0Z", "aapt:attr name=android:fillColor",
+                   "gradient type=linear startX=0 startY=0 endX=16 endY=8", "item offset=0 color=#FF0000",
+                   "item offset=1 color=#0000FF"}},
+        TReadCase{"RadialGradientAndSingleStops",
+                  "<radialGradient id='r' cx='.5' cy='.5' r='.5'><stop offset='.2' stop-color='#fff'/><stop "
+                  "offset='.1' stop-color='#000'/></radialGradient><linearGradient id='one'><stop stop-color='lime'/>"
+                  "</linearGradient><circle cx='20' cy='20' r='10' fill='url(#r)' stroke='url(#one)'/>",
+                  {"path pathData=M30 20C30 25.523 25.523 30 20 30 14.477 30 10 25.523 10 20 10 14.477 14.477 10 20 10 "
+                   "25.523 10 30 14.477 30 20Z strokeColor=#00FF00 strokeWidth=1",
+                   "aapt:attr name=android:fillColor", "gradient type=radial centerX=20 centerY=20 gradientRadius=10",
+                   "item offset=.2 color=#FFFFFF", "item offset=.2 color=#000000"}},
+        TReadCase{"ClipPathBecomesAClippingGroup",
+                  "<clipPath id='c'><rect width='5' height='5'/><circle r='1' cx='9' cy='9' display='none'/></clipPath>"
+                  "<g clip-path='url(#c)' transform='translate(1 1)'><path d='M0 0h9v9z'/></g>",
+                  {"group", "clip-path pathData=M1 1H6V6H1Z", "path pathData=M1 1H10V10Z fillColor=#000000"}},
+        TReadCase{"AnOpaqueMaskIsTheClipItDrawsAs",
+                  "<mask id='m'><rect width='5' height='5' fill='#fff'/></mask>"
+                  "<path d='M0 0h9v9z' mask='url(#m)'/>",
+                  {"group", "clip-path pathData=M0 0H5V5H0Z", "path pathData=M0 0H9V9Z fillColor=#000000"}},
+        TReadCase{"ObjectBoundingBoxClip",
+                  "<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath>"
+                  "<rect x='10' y='10' width='20' height='20' clip-path='url(#c)'/>",
+                  {"group", "clip-path pathData=M10 10H20V30H10Z", "path pathData=M10 10H30V30H10Z fillColor=#000000"}},
+        TReadCase{"SwitchDrawsItsFirstChildOnly",
+                  "<switch><g requiredExtensions='http://example.com/x'><path d='M0 0h1v1z'/></g><path d='M0 0h9v9z'/>"
+                  "<path d='M5 5h9v9z'/></switch>",
+                  {"path pathData=M0 0H9V9Z fillColor=#000000"}}),
+    [](const testing::TestParamInfo<TReadCase>& Info) { return Info.param.Name; });
+
+TEST(SvgReading, RootViewBoxSizeAndScaleMapOntoTheViewport)
+{
+    struct TCase {
+        std::string Svg;
+        TConvertOptions Options;
+        const char* Data;
+    };
+    TConvertOptions Half;
+    Half.Scale = 0.5;
+    const TCase Cases[] = {
+        {"<svg viewBox='0 0 24 24'><path d='M0 0h24v24z'/></svg>", {}, "M0 0H108V108Z"},
+        {"<svg viewBox='0,0,24,12'><path d='M0 0h24v12z'/></svg>", {}, "M0 27H108V81Z"},
+        {"<svg viewBox='0 0 24 12' preserveAspectRatio='xMinYMax slice'><path d='M0 0h24v12z'/></svg>", {}, "M0 0H216V108Z"},
+        {"<svg viewBox='0 0 24 12' preserveAspectRatio='none'><path d='M0 0h24v12z'/></svg>", {}, "M0 0H108V108Z"},
+        {"<svg width='1in' height='96px'><path d='M0 0h96v96z'/></svg>", {}, "M0 0H108V108Z"},
+        {"<svg><path d='M0 0h9v9z'/></svg>", {}, "M0 0H9V9Z"},
+        {"<svg viewBox='0 0 108 108'><path d='M0 0h108v108z'/></svg>", Half, "M27 27H81V81Z"},
+    };
+    for (const TCase& Case : Cases) {
+        const auto Lines = Summary(ReadSvgDrawables(Case.Svg, "icon.svg", Case.Options).Foreground);
+        ASSERT_EQ(Lines.size(), 1u) << Case.Svg;
+        EXPECT_EQ(Lines[0], std::string("path pathData=") + Case.Data + " fillColor=#000000") << Case.Svg;
+    }
+}
+
+TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
+{
+    const TSvgDrawables Drawables =
+        Read(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
+                    "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>"
+                    "</linearGradient><linearGradient id='o'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
+                    "</linearGradient><path d='M0 0h9v9z' fill='url(#g)'/><path d='M0 0h9v9z' fill='url(#o)' "
+                    "fill-opacity='.25'/><path d='M0 0h9v9z' fill='none'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Monochrome),
+              (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#80FFFFFF",
+                                        "path pathData=M0 0H9V9Z strokeColor=#80FFFFFF strokeWidth=1",
+                                        "path pathData=M0 0H9V9Z", "aapt:attr name=android:fillColor",
+                                        "gradient type=linear startX=0 startY=0 endX=9 endY=0",
+                                        "item offset=0 color=#FFFFFF", "item offset=1 color=#00FFFFFF",
+                                        "path pathData=M0 0H9V9Z fillColor=#40FFFFFF"}));
+    EXPECT_NE(Drawables.Monochrome.find("xmlns:aapt=\"http://schemas.android.com/aapt\""), std::string::npos);
+}
+
+TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
+{
+    const TSvgDrawables Drawables =
+        Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
+                    "<path d='M0 0h9' stroke='red' stroke-dasharray='2 1'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
+                    "<mask id='m'><rect width='5' height='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
+                    "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>\n"
+                    "<style>g > path {fill:red} @media print {path{fill:blue}}</style>\n"
+                    "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
+    EXPECT_EQ(Subjects(Drawables.Report),
+              (std::vector<std::string>{"CSS selector g > path: ignored", "@media: ignored", "<text>: not drawn",
+                                        "<image>: not drawn", "stroke-dasharray: drawn solid", "filter: ignored",
+                                        "<mask>: ignored: only a mask of opaque white shapes is drawn, as a clip",
+                                        "opacity: applied to each shape: where they overlap it differs",
+                                        "url(#missing): not found: drawn with its fallback",
+                                        "d: drawn up to its first error"}));
+    EXPECT_EQ(Drawables.Report[2].Count, 2u);
+    EXPECT_EQ(Drawables.Report[2].Line, 2u);
+    EXPECT_EQ(Drawables.Report[0].Line, 8u);
+    EXPECT_EQ(Drawables.Report[6].Line, 6u);
+}
+
+TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
+{
+    for (const std::string& Bytes : {std::string("\x89PNG\r\n\x1a\n\0\0", 10), std::string("<svg><g></svg>"),
+                                     std::string("<html><body/></html>")}) {
+        try {
+            Read(Bytes);
+            ADD_FAILURE() << Bytes;
+        } catch (const EConvertError& Error) {
+            EXPECT_NE(std::string(Error.what()).find("icon.svg"), std::string::npos) << Error.what();
+        }
+    }
+}
+
+// Hostile inputs: each gives a bounded result or a clear error. None may read a file,
+// expand an entity, recurse without end or grow beyond a bound set by its own size.
+TEST(SvgReading, EntitiesAreNeverExpanded)
+{
+    std::string Laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'lol'>";
+    for (char Level = 'b'; Level <= 'k'; ++Level) {
+        Laughs += std::string("<!ENTITY ") + Level + " '";
+        for (int I = 0; I < 10; ++I)
+            Laughs += std::string("&") + static_cast<char>(Level - 1) + ";";
+        Laughs += "'>";
+    }
+    Laughs += "<!ENTITY file SYSTEM 'file:///etc/hostname'>]><svg viewBox='0 0 108 108'><path d='M0 0h9v9z' "
+              "fill='&k;'/><path d='M0 0h9v9z' fill='&file;'/></svg>";
+    const TSvgDrawables Drawables = Read(Laughs);
+    EXPECT_LT(Drawables.Foreground.size(), 1000u);
+    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
+                                                                        "path pathData=M0 0H9V9Z fillColor=#000000"}));
+}
+
+TEST(SvgReading, UseCyclesAndFanOutAreBounded)
+{
+    const TSvgDrawables Cycle = Read(Open + "<g id='a'><use href='#b'/><path d='M0 0h9v9z'/></g><g id='b'><use href='#a'/>"
+                                            "</g><use id='self' href='#self'/></svg>");
+    EXPECT_EQ(Subjects(Cycle.Report), std::vector<std::string>{"<use>: not drawn: it refers to itself"});
+
+    std::string FanOut = Open + "<defs><path id='l0' d='M0 0h1v1z'/>";
+    for (int Level = 1; Level <= 40; ++Level) {
+        FanOut += "<g id='l" + std::to_string(Level) + "'>";
+        for (int I = 0; I < 10; ++I)
+            FanOut += "<use href='#l" + std::to_string(Level - 1) + "'/>";
+        FanOut += "</g>";
+    }
+    FanOut += "</defs><use href='#l40'/></svg>";
+    const TSvgDrawables Expanded = Read(FanOut);
+    EXPECT_EQ(Subjects(Expanded.Report),
+              std::vector<std::string>{"<use>: not all drawn: the copies it makes exceed what a drawable can hold"});
+    EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
+}
+
+TEST(SvgReading, DeepNestingIsCutWithoutExhaustingTheStack)
+{
+    constexpr int Depth = 100000;
+    std::string Svg = Open;
+    for (int I = 0; I < Depth; ++I)
+        Svg += "<g>";
+    Svg += "<path d='M0 0h9v9z'/>";
+    for (int I = 0; I < Depth; ++I)
+        Svg += "</g>";
+    Svg += "<path id='x' d='M0 0h1v1z'/></svg>";
+    const TSvgDrawables Drawables = Read(Svg);
+    EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"<g>: not drawn: nested more than 256 deep"});
+    EXPECT_EQ(Summary(Drawables.Foreground), std::vector<std::string>{"path pathData=M0 0H1V1Z fillColor=#000000"});
+}
+
+TEST(SvgReading, HugeNumbersNeverReachTheOutput)
+{
+    const TSvgDrawables Drawables =
+        Read(Open + "<path d='M0 0L1e400 5H9z'/><path d='M0 0h1e30v9z' stroke='red' stroke-width='1e300'/>"
+                    "<path d='M0 0h9v9z' transform='scale(1e308) scale(1e308)'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground),
+              (std::vector<std::string>{
+                  "path pathData=M0 0H1000000V9Z fillColor=#000000 strokeColor=#FF0000 strokeWidth=1000000"}));
+    EXPECT_EQ(Subjects(Drawables.Report),
+              (std::vector<std::string>{"coordinates: beyond any number Android reads: not drawn",
+                                        "coordinates: clamped to ±1000000",
+                                        "transform: beyond any number Android reads: not drawn"}));
+}
+
+} // namespace
+} // namespace quillmere::detail
