@@ -14,11 +14,27 @@ namespace {
 const std::string Open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                          "viewBox=\"0 0 108 108\">";
 
+struct TSvgDrawables {
+    std::string Foreground;
+    std::string Monochrome;
+    TReport Report;
+};
+
+TSvgDrawables Read(const std::string& Svg, const TConvertOptions& Options)
+{
+    TStringSink Foreground, Monochrome;
+    TSvgDrawables Result;
+    Result.Report = WriteFullSvgLayers(Svg, "icon.svg", Options, {Foreground, Monochrome});
+    Result.Foreground = std::move(Foreground.Text);
+    Result.Monochrome = std::move(Monochrome.Text);
+    return Result;
+}
+
 TSvgDrawables Read(const std::string& Svg, TColor Picked = clBlack)
 {
     TConvertOptions Options;
     Options.FillColor = Picked;
-    return ReadSvgDrawables(Svg, "icon.svg", Options);
+    return Read(Svg, Options);
 }
 
 // Every element under the drawable's root, one line each, depth first: its name and its
@@ -188,7 +204,7 @@ TEST(SvgReading, RootViewBoxSizeAndScaleMapOntoTheViewport)
         {"<svg viewBox='0 0 108 108'><path d='M0 0h108v108z'/></svg>", Half, "M27 27H81V81Z"},
     };
     for (const TCase& Case : Cases) {
-        const auto Lines = Summary(ReadSvgDrawables(Case.Svg, "icon.svg", Case.Options).Foreground);
+        const auto Lines = Summary(Read(Case.Svg, Case.Options).Foreground);
         ASSERT_EQ(Lines.size(), 1u) << Case.Svg;
         EXPECT_EQ(Lines[0], std::string("path pathData=") + Case.Data + " fillColor=#000000") << Case.Svg;
     }

@@ -1403,15 +1403,16 @@ private:
         Element.append_child(pugi::node_pcdata).set_value(("\n" + std::string(static_cast<std::size_t>(Level) * 2, ' ')).c_str());
     }
 
-    static std::string Save(TVectorDocument& Doc)
+    static void Save(TVectorDocument& Doc, TLayerSink& Sink)
     {
         struct TStringWriter : pugi::xml_writer {
-            std::string Text;
             void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+            std::string Text;
         } Writer;
         Indent(Doc.Root, 0);
         Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        return std::move(Writer.Text);
+        // One write once pugixml has returned: an error of the sink must not pass through pugixml.
+        Sink.Write(Writer.Text);
     }
 };
 
