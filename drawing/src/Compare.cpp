@@ -8,7 +8,9 @@ namespace quillmere::drawing {
 
 namespace {
 
-constexpr std::uint32_t CoveredAlpha = 128;
+// Just under 40 %: no usual opacity lands near it, so an alpha that one renderer cuts and another
+// rounds (a 0.5 fill: 127 or 128) counts alike in both.
+constexpr std::uint32_t CoveredAlpha = 100;
 
 int Straight(std::uint32_t Pixel, int Shift)
 {

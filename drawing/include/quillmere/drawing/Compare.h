@@ -8,7 +8,7 @@ namespace quillmere::drawing {
 // The measures Compare takes of two pictures of one size.
 struct TComparison {
     // Pixels covered in both over pixels covered in either, a pixel covered when its alpha is at
-    // least half; 1 when neither covers any.
+    // least 100 of 255; 1 when neither covers any.
     double CoverageIoU = 1;
     // The same with coverage as a fraction: the sum over pixels of the smaller alpha over the sum
     // of the larger; 1 when both are empty.
