@@ -34,7 +34,10 @@ bool Encode(png_structp Png, png_infop Info, const TImage& Image, std::vector<pn
     png_set_write_fn(Png, &Output, AppendBytes, FlushNothing);
     png_set_IHDR(Png, Info, static_cast<png_uint_32>(Image.Width), static_cast<png_uint_32>(Image.Height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Icons are small: a quick deflate costs a few per cent of size and saves most of the time.
+    // Icons are flat colour and runs of transparency: unfiltered rows deflate about as small as
+    // libpng's adaptive filtering makes them, and a light deflate halves the time of the default
+    // for a third more bytes.
+    png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(Png, 3);
     png_set_rows(Png, Info, Rows.data());
     png_write_png(Png, Info, PNG_TRANSFORM_IDENTITY, nullptr);
