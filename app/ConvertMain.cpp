@@ -3,6 +3,7 @@
 
 #include <quillmere/Ascii.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,11 @@ constexpr const char* Usage =
     "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
     "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
     "  --output-dir DIR    write the drawables into DIR\n"
+    "  --read svg|text     read the SVG as SVG (shapes, styles, transforms, strokes,\n"
+    "                      gradients, clips) or search its text for path tags\n"
+    "                      (the default)\n"
+    "  --precision N       significant digits of the numbers --read svg writes\n"
+    "                      (1 to 17); default 5\n"
     "  --strict            an SVG with warnings fails: nothing is written for it\n"
     "  --quiet             no warnings\n"
     "  --force             replace read-only drawables too\n"
@@ -145,6 +151,16 @@ TOptions ParseArguments(int Argc, char** Argv)
             Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
             Options.OutputDir = *Dir;
+        } else if (const auto Reading = Value("--read")) {
+            if (*Reading != "svg" && *Reading != "text")
+                UsageError("unknown reading '" + *Reading + "' (use svg or text)");
+            Options.Convert.Reading = *Reading == "svg" ? quillmere::TReading::Svg : quillmere::TReading::Text;
+        } else if (const auto Digits = Value("--precision")) {
+            int Count = 0;
+            const auto [End, Error] = std::from_chars(Digits->data(), Digits->data() + Digits->size(), Count);
+            if (Error != std::errc() || End != Digits->data() + Digits->size() || Count < 1 || Count > 17)
+                UsageError("invalid precision '" + *Digits + "' (use a number of digits from 1 to 17)");
+            Options.Convert.Precision = Count;
         } else if (Arg == "--strict") {
             Options.Convert.Strict = true;
         } else if (Arg == "--quiet") {

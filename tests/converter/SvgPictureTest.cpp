@@ -1,0 +1,123 @@
+// Each SVG fixture and icon read as SVG must draw, as Android draws its drawables, like
+// the SVG as librsvg draws it; and its monochrome layer must cover what the foreground covers.
+#include "output/LayerSink.h"
+#include "svg/SvgReading.h"
+#include "TestFiles.h"
+
+#include <quillmere/drawing/Compare.h>
+#include <quillmere/drawing/Png.h>
+#include <quillmere/drawing/SvgDrawing.h>
+#include <quillmere/drawing/VectorDrawable.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmere::detail {
+namespace {
+
+using drawing::TImage;
+
+// An xxxhdpi launcher icon's layer: 108 dp at four pixels a dp.
+constexpr int Side = 432;
+
+std::vector<std::string> SvgFiles(const std::string& Folder)
+{
+    std::vector<std::string> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(test::DataPath(Folder)))
+        if (Entry.is_regular_file() && Entry.path().extension() == ".svg")
+            Files.push_back(Entry.path().string());
+    std::ranges::sort(Files);
+    return Files;
+}
+
+struct TLayers {
+    std::string Foreground;
+    std::string Monochrome;
+    TReport Report;
+};
+
+TLayers ReadAsSvg(const std::string& Svg)
+{
+    TStringSink Foreground, Monochrome;
+    TLayers Layers;
+    Layers.Report = WriteFullSvgLayers(Svg, "fixture.svg", TConvertOptions{}, {Foreground, Monochrome});
+    Layers.Foreground = std::move(Foreground.Text);
+    Layers.Monochrome = std::move(Monochrome.Text);
+    return Layers;
+}
+
+TImage DrawSvg(const std::string& Svg)
+{
+    TImage Image(Side, Side);
+    drawing::TSvgDrawing(Svg).Draw(Image.Bytes(), Side, Side, Image.Stride());
+    return Image;
+}
+
+// With QUILLMERE_PICTURE_DIR set, the pictures compared are kept there to be looked at.
+void Keep(const std::string& File, const TImage& Svg, const TImage& Drawable)
+{
+    const char* Folder = std::getenv("QUILLMERE_PICTURE_DIR");
+    if (!Folder)
+        return;
+    const std::string Stem = std::filesystem::path(File).parent_path().filename().string() + "-" +
+                             std::filesystem::path(File).stem().string();
+    drawing::WritePng(Svg, std::string(Folder) + "/" + Stem + "-svg.png");
+    drawing::WritePng(Drawable, std::string(Folder) + "/" + Stem + "-drawable.png");
+}
+
+// The monochrome layer is the foreground's coverage in white: alpha for alpha.
+void ExpectMonochromeMatches(const TImage& Foreground, const TImage& Monochrome)
+{
+    double AlphaDifference = 0;
+    std::size_t NotWhite = 0;
+    for (std::size_t I = 0; I < Foreground.Pixels.size(); ++I) {
+        const std::uint32_t Alpha = Monochrome.Pixels[I] >> 24;
+        AlphaDifference += std::abs(static_cast<int>(Foreground.Pixels[I] >> 24) - static_cast<int>(Alpha));
+        // Premultiplied white: every channel equals the alpha.
+        if (Alpha > 0 && (Monochrome.Pixels[I] & 0xFFFFFF) != (Alpha << 16 | Alpha << 8 | Alpha))
+            ++NotWhite;
+    }
+    EXPECT_LT(AlphaDifference / static_cast<double>(Foreground.Pixels.size()) / 255, 0.01);
+    EXPECT_EQ(NotWhite, 0u);
+}
+
+void CheckFaithful(const std::string& File)
+{
+    SCOPED_TRACE(File);
+    const std::string Svg = test::ReadBytes(File);
+    const TLayers Layers = ReadAsSvg(Svg);
+    const TImage Expected = DrawSvg(Svg);
+    const TImage Foreground = drawing::TVectorDrawable(Layers.Foreground).Draw(Side, Side);
+    const TImage Monochrome = drawing::TVectorDrawable(Layers.Monochrome).Draw(Side, Side);
+    Keep(File, Expected, Foreground);
+    const drawing::TComparison Comparison = drawing::Compare(Foreground, Expected);
+    EXPECT_TRUE(drawing::IsFaithful(Comparison))
+        << "coverage IoU " << Comparison.CoverageIoU << ", colour difference " << Comparison.MeanColorDifference;
+    ExpectMonochromeMatches(Foreground, Monochrome);
+    for (const TFinding& Finding : Layers.Report)
+        ADD_FAILURE() << "reported: " << FormatFinding(Finding);
+}
+
+TEST(SvgPictures, EachFeatureFixtureDrawsAsTheSvg)
+{
+    const auto Files = SvgFiles("svg");
+    ASSERT_GE(Files.size(), 10u);
+    for (const std::string& File : Files)
+        CheckFaithful(File);
+}
+
+TEST(SvgPictures, RealIconsDrawAsTheSvg)
+{
+    const auto Files = SvgFiles("icons");
+    ASSERT_GE(Files.size(), 30u);
+    for (const std::string& File : Files)
+        CheckFaithful(File);
+}
+
+} // namespace
+} // namespace quillmere::detail
