@@ -6,6 +6,7 @@
 
 #include <quillmere/SvgXmlConverter.h>
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -101,6 +102,10 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(16, 224, 163, 22);
 
+    chkFullSvg = new QCheckBox(QStringLiteral("Read as full SVG (shapes, styles, transforms)"), this);
+    chkFullSvg->setObjectName(QStringLiteral("chkFullSvg"));
+    chkFullSvg->setGeometry(16, 256, 300, 19);
+
     txtOutputBackgroundFile =
         AddLabeledEdit("txtOutputBackgroundFile", QStringLiteral("Output XML Drawable Background"), QRect(208, 167, 491, 23));
     txtOutputMonochrome =
@@ -110,7 +115,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     QWidget::setTabOrder(txtInputFile, txtOuputXml);
     QWidget::setTabOrder(txtOuputXml, btnConvert);
     QWidget::setTabOrder(btnConvert, ColorBox1);
-    QWidget::setTabOrder(ColorBox1, txtOutputBackgroundFile);
+    QWidget::setTabOrder(ColorBox1, chkFullSvg);
+    QWidget::setTabOrder(chkFullSvg, txtOutputBackgroundFile);
     QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
     btnOpenSvg->setFocus();
 
@@ -169,6 +175,7 @@ void TMainForm::btnConvertClick()
         CheckNotSpecialFile(txtInputFile->text());
         TConvertOptions Options;
         Options.FillColor = ColorBox1->Selected();
+        Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
         const TReport Report = ConvertSvg(txtInputFile->text().toStdString(),
                                           {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
                                            txtOutputBackgroundFile->text().toStdString()},

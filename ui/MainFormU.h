@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,7 @@ private:
     QLineEdit* txtOuputXml;
     QPushButton* btnConvert;
     TColorBox* ColorBox1;
+    QCheckBox* chkFullSvg;
     QLineEdit* txtOutputBackgroundFile;
     QLineEdit* txtOutputMonochrome;
 };

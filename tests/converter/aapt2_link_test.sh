@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every fixture's three drawables, those mapped through a group included, must compile
-# and link with Android's resource tools.
+# Every fixture's three drawables, those mapped through a group included, and those the
+# SVG reading writes (gradients inline, clip paths) must compile and link with Android's
+# resource tools.
 set -eu
 convert=$1
 data=$2
@@ -12,6 +13,16 @@ mkdir -p "$work/out" "$work/res/drawable"
 "$convert" --quiet --output-dir "$work/out" "$data"/*.svg "$data"/faithful/*.svg "$data"/report/*.svg >/dev/null 2>&1
 # The small canvases are mapped through a group: that form must link too.
 grep -q '<group android:scaleX=' "$work/out/home_Foreground.xml"
+# Read as SVG: the feature fixtures and the real icons, each set in a folder of its own
+# since names repeat across sets.
+for set in "$data"/svg "$data"/icons/*/; do
+    prefix=full_$(basename "$set")_
+    mkdir -p "$work/full"
+    "$convert" --read svg --quiet --output-dir "$work/full" "$set"/*.svg >/dev/null 2>&1
+    for xml in "$work/full"/*.xml; do mv "$xml" "$work/out/$prefix$(basename "$xml")"; done
+done
+grep -q '<aapt:attr name="android:fillColor">' "$work"/out/full_svg_gradients_Foreground.xml
+grep -q '<clip-path ' "$work"/out/full_svg_clips_Foreground.xml
 count=0
 for xml in "$work/out"/*.xml; do
     name=$(basename "$xml" | tr 'A-Z.' 'a-z.' | tr -c 'a-z0-9_.\n' '_')

@@ -96,6 +96,29 @@ cp "$data/report/png-renamed.svg" "$work/photo.svg"
 run "$work/photo.svg"
 check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: <svg>: missing: the file is not an SVG"
 
+# Read as SVG: shapes and strokes are drawn, mapped onto the 108 viewport, with no warning.
+run --read svg --output-dir "$work" "$data/svg/shapes.svg"
+check "--read svg: converted" test "$status" = 0
+check "--read svg: no warnings" test -z "$err"
+check "--read svg: a circle drawn" grep -q 'android:pathData="M45 67.5C45' "$work/shapes_Foreground.xml"
+check "--read svg: a stroke drawn" grep -q 'android:strokeWidth="6.75"' "$work/shapes_Foreground.xml"
+run --read=svg --precision 2 --output-dir "$work" "$data/svg/shapes.svg"
+check "--precision: fewer digits" grep -q 'android:pathData="M45 68C45' "$work/shapes_Foreground.xml"
+run --read text --output-dir "$work" "$data/svg/shapes.svg"
+check "--read text: the text search" test "$(grep -c '<path' "$work/shapes_Foreground.xml")" = 0
+printf '<svg xmlns="http://www.w3.org/2000/svg">\n<text>A</text><path d="M0 0h9v9z"/></svg>' >"$work/text.svg"
+run --read svg --strict "$work/text.svg"
+check "--read svg --strict: what Android cannot draw fails the SVG" test "$status" = 1
+check "--read svg --strict: named" grep -qxF "quillmere-convert: warning: $work/text.svg: <text>: not drawn (line 2)" "$work/err"
+check "--read svg --strict: nothing written" test ! -e "$work/text_Foreground.xml"
+run --read svg "$data/report/png-renamed.svg" --output-dir "$work"
+check "--read svg: not XML is an error" test "$status" = 1
+for args in "--read pdf x.svg" "--precision 0 x.svg" "--precision 18 x.svg" "--precision 5x x.svg"; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage error for '$args'" test "$status" = 2
+done
+
 run -h
 check "-h" test "$status" = 0
 check "-h shows usage" grep -q "^Usage: quillmere-convert" "$work/out"

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -127,6 +128,8 @@ private Q_SLOTS:
                                      << "Output XML Drawable Foreground";
         QTest::newRow("btnConvert") << "btnConvert" << "QPushButton" << QRect(639, 301, 75, 25) << "Convert";
         QTest::newRow("ColorBox1") << "ColorBox1" << "quillmere::TColorBox" << QRect(16, 224, 163, 22) << "Black";
+        QTest::newRow("chkFullSvg") << "chkFullSvg" << "QCheckBox" << QRect(16, 256, 300, 19)
+                                    << "Read as full SVG (shapes, styles, transforms)";
         QTest::newRow("txtOutputBackgroundFile") << "txtOutputBackgroundFile" << "QLineEdit" << QRect(208, 167, 491, 23)
                                                  << "Output XML Drawable Background";
         QTest::newRow("txtOutputMonochrome") << "txtOutputMonochrome" << "QLineEdit" << QRect(208, 224, 491, 23)
@@ -146,8 +149,10 @@ private Q_SLOTS:
         QCOMPARE(Control->parentWidget(), Window.Form.get());
         if (auto* Label = qobject_cast<QLabel*>(Control))
             QCOMPARE(Label->text(), Text);
-        if (auto* Button = qobject_cast<QPushButton*>(Control))
+        if (auto* Button = qobject_cast<QAbstractButton*>(Control))
             QCOMPARE(Button->text(), Text);
+        if (auto* Box = qobject_cast<QCheckBox*>(Control))
+            QVERIFY(!Box->isChecked());
         if (auto* Box = qobject_cast<TColorBox*>(Control))
             QCOMPARE(Box->currentText(), Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
@@ -190,7 +195,7 @@ private Q_SLOTS:
                 Order << Widget->objectName();
             Widget = Widget->nextInFocusChain();
         } while (Widget != Window.Control("btnOpenSvg"));
-        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "ColorBox1",
+        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "ColorBox1", "chkFullSvg",
                                      "txtOutputBackgroundFile", "txtOutputMonochrome"}));
     }
 
@@ -324,6 +329,23 @@ private Q_SLOTS:
         QVERIFY2(Foreground.contains("android:fillColor=\"#FF0000\""), Foreground.constData());
         QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Monochrome.xml"))).contains("<vector"));
         QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Background.xml"))).contains("#FFFFFF"));
+    }
+
+    // Ticked, the box reads the SVG as SVG: the rectangle the text search leaves out is drawn, mapped
+    // onto the 108 viewport, and nothing is left to report.
+    void convertReadsAsFullSvgWhenTicked()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        QTest::mouseClick(Window.Control<QCheckBox>("chkFullSvg"), Qt::LeftButton);
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{QString()});
+        const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
+        QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
+                 Foreground.constData());
     }
 
     void convertTellsWhatTheDrawablesLeaveOut_data()
