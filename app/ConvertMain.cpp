@@ -1,9 +1,11 @@
 // quillmere-convert: the window's "Convert" for build scripts and batch work.
+#include "quillmere/AndroidExport.h"
 #include "quillmere/SvgXmlConverter.h"
 
 #include <quillmere/Ascii.h>
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -22,10 +24,12 @@ constexpr const char* Program = "quillmere-convert";
 
 constexpr const char* Usage =
     "Usage: quillmere-convert [OPTION]... SVG...\n"
+    "       quillmere-convert --res DIR [--name NAME] [--background COLOR]\n"
+    "                         [--scale PERCENT|fit] [--store-icon PATH] [OPTION]... SVG\n"
     "Writes the Android adaptive-icon drawables of each SVG:\n"
     "  NAME_Foreground.xml  the SVG's paths with their fill colours\n"
     "  NAME_Monochrome.xml  the same paths in white, for themed icons\n"
-    "  NAME_Background.xml  a plain white 108 x 108 square\n"
+    "  NAME_Background.xml  a plain 108 x 108 square, white unless --background\n"
     "beside the SVG, or in DIR, each SVG's three together or none, once every SVG is\n"
     "converted. Prints each written file's path. What the drawables leave out of the\n"
     "SVG (shapes other than paths, strokes, transforms, styles, ...) is told on\n"
@@ -44,6 +48,19 @@ constexpr const char* Usage =
     "  --force             replace read-only drawables too\n"
     "  --max-input-size SIZE  refuse SVGs larger than SIZE bytes (K, M, G: KiB, MiB,\n"
     "                      GiB); default 256M\n"
+    "  --background COLOR  colour of the background layer, as --fill; default White\n"
+    "  --scale PERCENT     the artwork scaled about the canvas centre (61 brings a\n"
+    "                      full-bleed SVG into the 66 dp safe zone); default 100\n"
+    "\n"
+    "  --res DIR           put the icon into the Android resource folder DIR instead:\n"
+    "                      drawable/NAME_{foreground,monochrome,background}.xml,\n"
+    "                      mipmap-anydpi-v26/NAME.xml and NAME_round.xml, the legacy\n"
+    "                      mipmap-*dpi/NAME.png and NAME_round.png, and the store icon\n"
+    "                      NAME-playstore.png beside DIR\n"
+    "  --name NAME         the icon's resource name; default ic_launcher\n"
+    "  --scale fit         the size that puts the artwork's bounds inside the safe zone\n"
+    "  --store-icon PATH   write the 512 x 512 store icon to PATH\n"
+    "\n"
     "  -h, --help          show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -56,6 +73,10 @@ struct TOptions {
     std::optional<std::string> OutputDir;
     bool Quiet = false;
     std::vector<std::string> Inputs;
+    std::optional<std::string> ResDir;
+    quillmere::TAndroidExportOptions Export;
+    // Options that only an export into a resource folder takes, as the user wrote them.
+    std::vector<std::string> ExportOnly;
 };
 
 // "#RRGGBB" or a listed colour's name, as the same value the window's pick delivers.
@@ -99,6 +120,21 @@ std::optional<std::uint64_t> ParseSize(std::string_view Text)
     if (Value > (UINT64_MAX >> Shift))
         return std::nullopt;
     return Value << Shift;
+}
+
+// "61", "61.5" or "61%" as a factor; nothing unless above 0 and at most 1000 %.
+std::optional<double> ParsePercent(const std::string& Text)
+{
+    std::string Number = Text;
+    if (!Number.empty() && Number.back() == '%')
+        Number.pop_back();
+    if (Number.empty() || !((Number[0] >= '0' && Number[0] <= '9') || Number[0] == '.'))
+        return std::nullopt;
+    char* End = nullptr;
+    const double Percent = std::strtod(Number.c_str(), &End);
+    if (*End != '\0' || !std::isfinite(Percent) || Percent <= 0 || Percent > 1000)
+        return std::nullopt;
+    return Percent / 100;
 }
 
 [[noreturn]] void UsageError(const std::string& Message)
@@ -170,12 +206,48 @@ TOptions ParseArguments(int Argc, char** Argv)
             if (!Bytes)
                 UsageError("invalid size '" + *Size + "' (use a number of bytes, or one with K, M or G)");
             Options.Convert.MaxInputSize = *Bytes;
+        } else if (const auto Res = Value("--res")) {
+            Options.ResDir = *Res;
+        } else if (const auto Name = Value("--name")) {
+            if (const std::string Problem = quillmere::ResourceNameProblem(*Name); !Problem.empty())
+                UsageError("invalid --name '" + *Name + "': a resource name " + Problem);
+            Options.Export.Name = *Name;
+            Options.ExportOnly.emplace_back("--name");
+        } else if (const auto Background = Value("--background")) {
+            const auto Color = ParseColor(*Background);
+            if (!Color)
+                UsageError("unknown colour '" + *Background + "' (use #RRGGBB or a colour name such as White)");
+            Options.Convert.BackgroundColor = *Color;
+        } else if (const auto Scale = Value("--scale")) {
+            if (*Scale == "fit") {
+                Options.Export.FitSafeZone = true;
+                Options.ExportOnly.emplace_back("--scale fit");
+            } else if (const auto Factor = ParsePercent(*Scale)) {
+                Options.Convert.Scale = *Factor;
+            } else {
+                UsageError("invalid --scale '" + *Scale + "' (use a percentage above 0 and at most 1000, or fit)");
+            }
+        } else if (const auto StoreIcon = Value("--store-icon")) {
+            if (StoreIcon->empty())
+                UsageError("--store-icon needs a file name");
+            Options.Export.StoreIconPath = *StoreIcon;
+            Options.ExportOnly.emplace_back("--store-icon");
         } else {
             UsageError("unknown option '" + std::string(Arg) + "'");
         }
     }
     if (Options.Inputs.empty())
         UsageError("no SVG file given");
+    if (Options.ResDir) {
+        if (Options.ResDir->empty())
+            UsageError("--res needs a folder");
+        if (Options.OutputDir)
+            UsageError("--res and --output-dir cannot be used together");
+        if (Options.Inputs.size() > 1)
+            UsageError("--res takes one SVG, " + std::to_string(Options.Inputs.size()) + " given");
+    } else if (!Options.ExportOnly.empty()) {
+        UsageError("option '" + Options.ExportOnly.front() + "' needs --res DIR");
+    }
     return Options;
 }
 
@@ -204,6 +276,31 @@ void RaiseOpenFileLimit()
     }
 }
 
+// Puts the icon into the resource folder as one set, and prints each written file's path.
+bool ExportOne(const std::string& Svg, const TOptions& Options)
+{
+    try {
+        quillmere::TAndroidExportOptions Export = Options.Export;
+        Export.Convert = Options.Convert;
+        const quillmere::TAndroidExport Result = quillmere::ExportAndroidIcon(Svg, *Options.ResDir, Export);
+        for (const std::string& Path : Result.Written)
+            std::printf("%s\n", Path.c_str());
+        std::fflush(stdout);
+        Warn(Svg, Result.Report, Options);
+        return true;
+    } catch (const quillmere::EStrictError& Error) {
+        Warn(Svg, Error.Report, Options);
+        PrintError(Error.what());
+    } catch (const quillmere::EReadOnlyError& Error) {
+        PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const std::bad_alloc&) {
+        PrintError("Not enough memory to convert \"" + Svg + "\"");
+    } catch (const std::exception& Error) {
+        PrintError(Error.what());
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -211,6 +308,8 @@ int main(int Argc, char** Argv)
     const TOptions Options = ParseArguments(Argc, Argv);
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (Options.ResDir)
+        return ExportOne(Options.Inputs.front(), Options) ? 0 : 1;
     RaiseOpenFileLimit();
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);

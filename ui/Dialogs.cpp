@@ -113,6 +113,14 @@ std::optional<QColor> TQtDialogs::GetColor(QWidget* Parent, const QColor& Initia
     return Chosen;
 }
 
+std::optional<TAndroidExportRequest> TQtDialogs::GetAndroidExport(QWidget* Parent, const TAndroidExportRequest& Previous)
+{
+    TExportDialog Dialog(Parent, Previous);
+    if (Dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Dialog.Request();
+}
+
 void TQtDialogs::ShowInfo(QWidget* Parent, const QString& Text)
 {
     MakeInfoBox(Parent, Text)->exec();

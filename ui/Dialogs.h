@@ -2,6 +2,8 @@
 // them only via TDialogs, so a test can answer them without a person.
 #pragma once
 
+#include "ExportDialog.h"
+
 #include <QColor>
 #include <QString>
 
@@ -21,6 +23,8 @@ public:
     virtual std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) = 0;
     // The accepted colour, or nothing when cancelled.
     virtual std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) = 0;
+    // Where and how to export to an Android project, or nothing when cancelled; Previous is filled in.
+    virtual std::optional<TAndroidExportRequest> GetAndroidExport(QWidget* Parent, const TAndroidExportRequest& Previous) = 0;
     virtual void ShowInfo(QWidget* Parent, const QString& Text) = 0;
     // An information box with Note, lines of plain text, shown below Text.
     virtual void ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note) = 0;
@@ -32,6 +36,7 @@ class TQtDialogs : public TDialogs {
 public:
     std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) override;
     std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) override;
+    std::optional<TAndroidExportRequest> GetAndroidExport(QWidget* Parent, const TAndroidExportRequest& Previous) override;
     void ShowInfo(QWidget* Parent, const QString& Text) override;
     void ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note) override;
     void ShowError(QWidget* Parent, const QString& Text) override;

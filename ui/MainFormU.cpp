@@ -4,6 +4,7 @@
 #include "SvgFile.h"
 #include "SvgPreview.h"
 
+#include <quillmere/AndroidExport.h>
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
@@ -98,6 +99,10 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
     btnConvert->setGeometry(639, 301, 75, 25);
 
+    btnExportAndroid = new QPushButton(QStringLiteral("Export to Android project..."), this);
+    btnExportAndroid->setObjectName(QStringLiteral("btnExportAndroid"));
+    btnExportAndroid->setGeometry(459, 301, 170, 25);
+
     ColorBox1 = new TColorBox(*FDialogs, this);
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(16, 224, 163, 22);
@@ -114,7 +119,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     QWidget::setTabOrder(btnOpenSvg, txtInputFile);
     QWidget::setTabOrder(txtInputFile, txtOuputXml);
     QWidget::setTabOrder(txtOuputXml, btnConvert);
-    QWidget::setTabOrder(btnConvert, ColorBox1);
+    QWidget::setTabOrder(btnConvert, btnExportAndroid);
+    QWidget::setTabOrder(btnExportAndroid, ColorBox1);
     QWidget::setTabOrder(ColorBox1, chkFullSvg);
     QWidget::setTabOrder(chkFullSvg, txtOutputBackgroundFile);
     QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
@@ -123,6 +129,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &TMainForm::btnOpenSvgClick);
     connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
+    connect(btnExportAndroid, &QPushButton::clicked, this, &TMainForm::btnExportAndroidClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
 
     move(screen()->availableGeometry().center() - rect().center());
@@ -169,13 +176,19 @@ void TMainForm::OpenSvg(const QString& Path)
     }
 }
 
+TConvertOptions TMainForm::ChosenOptions() const
+{
+    TConvertOptions Options;
+    Options.FillColor = ColorBox1->Selected();
+    Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
+    return Options;
+}
+
 void TMainForm::btnConvertClick()
 {
     try {
         CheckNotSpecialFile(txtInputFile->text());
-        TConvertOptions Options;
-        Options.FillColor = ColorBox1->Selected();
-        Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
+        const TConvertOptions Options = ChosenOptions();
         const TReport Report = ConvertSvg(txtInputFile->text().toStdString(),
                                           {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
                                            txtOutputBackgroundFile->text().toStdString()},
@@ -184,6 +197,32 @@ void TMainForm::btnConvertClick()
             FDialogs->ShowInfo(this, QStringLiteral("Success"));
         else
             FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Report, Options.Reading));
+    } catch (const std::exception& Error) {
+        ShowError(Error.what());
+    }
+}
+
+void TMainForm::btnExportAndroidClick()
+{
+    const std::optional<TAndroidExportRequest> Request = FDialogs->GetAndroidExport(this, FExportRequest);
+    if (!Request)
+        return;
+    FExportRequest = *Request;
+    TAndroidExportOptions Options;
+    Options.Name = Request->Name.toStdString();
+    Options.FitSafeZone = Request->FitSafeZone;
+    Options.Convert = ChosenOptions();
+    const QColor Background = Request->Background.toRgb();
+    Options.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
+    Options.Convert.Scale = Request->ScalePercent / 100.0;
+    try {
+        CheckNotSpecialFile(txtInputFile->text());
+        const TAndroidExport Result =
+            ExportAndroidIcon(txtInputFile->text().toStdString(), Request->ResDir.toStdString(), Options);
+        if (Result.Report.empty())
+            FDialogs->ShowInfo(this, QStringLiteral("Success"));
+        else
+            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Result.Report, Options.Convert.Reading));
     } catch (const std::exception& Error) {
         ShowError(Error.what());
     }

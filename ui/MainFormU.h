@@ -3,6 +3,8 @@
 
 #include "Dialogs.h"
 
+#include <quillmere/SvgXmlConverter.h>
+
 #include <QWidget>
 
 #include <memory>
@@ -31,6 +33,7 @@ public:
 public Q_SLOTS:
     void btnOpenSvgClick();
     void btnConvertClick();
+    void btnExportAndroidClick();
     void ColorBox1Change();
 
 protected:
@@ -40,8 +43,12 @@ protected:
 private:
     QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
     void ShowError(const char* Message);
+    // What "Convert" and the export take from the window's choices.
+    TConvertOptions ChosenOptions() const;
 
     std::unique_ptr<TDialogs> FDialogs;
+    // The last export's answers, offered again for the next one.
+    TAndroidExportRequest FExportRequest;
     QLabel* lblColor;
     QLabel* Label1;
     TSvgPreview* SkSvg1;
@@ -50,6 +57,7 @@ private:
     QLineEdit* txtInputFile;
     QLineEdit* txtOuputXml;
     QPushButton* btnConvert;
+    QPushButton* btnExportAndroid;
     TColorBox* ColorBox1;
     QCheckBox* chkFullSvg;
     QLineEdit* txtOutputBackgroundFile;

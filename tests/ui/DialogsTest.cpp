@@ -1,6 +1,10 @@
 #include <Dialogs.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -138,6 +142,64 @@ private Q_SLOTS:
         QTest::keyClick(Name, Qt::Key_Return);
         QTRY_COMPARE(Dialog->result(), int(QDialog::Accepted));
         QCOMPARE(Dialog->selectedFiles(), QStringList{Previous});
+    }
+
+    void exportDialogStartsFromThePreviousAnswers()
+    {
+        TAndroidExportRequest Previous;
+        Previous.ResDir = QStringLiteral("/p/app/src/main/res");
+        Previous.Name = QStringLiteral("ic_quill");
+        Previous.Background = QColor(0x3D, 0xDC, 0x84);
+        Previous.ScalePercent = 61;
+        TExportDialog Dialog(nullptr, Previous);
+        const TAndroidExportRequest Shown = Dialog.Request();
+        QCOMPARE(Shown.ResDir, Previous.ResDir);
+        QCOMPARE(Shown.Name, Previous.Name);
+        QCOMPARE(Shown.Background, Previous.Background);
+        QCOMPARE(Shown.ScalePercent, 61);
+        QCOMPARE(Shown.FitSafeZone, false);
+        QCOMPARE(Dialog.findChild<QPushButton*>(QStringLiteral("btnBackground"))->text(), QStringLiteral("#3DDC84"));
+
+        auto* Fit = Dialog.findChild<QCheckBox*>(QStringLiteral("chkFitSafeZone"));
+        auto* Scale = Dialog.findChild<QSpinBox*>(QStringLiteral("spnScale"));
+        QVERIFY(Scale->isEnabled());
+        Fit->click();
+        QVERIFY(!Scale->isEnabled());
+        QVERIFY(Dialog.Request().FitSafeZone);
+    }
+
+    // OK stays off until the folder is given and the name is one Android takes; the dialog says what is wrong.
+    void exportDialogChecksTheName_data()
+    {
+        QTest::addColumn<QString>("ResDir");
+        QTest::addColumn<QString>("Name");
+        QTest::addColumn<QString>("Problem");
+        QTest::newRow("default name") << "res" << "ic_launcher" << QString();
+        QTest::newRow("no folder") << "" << "ic_launcher" << QString();
+        QTest::newRow("upper case") << "res" << "Ic_launcher"
+                                    << "The name must contain only [a-z0-9_]: Android wants lower-case letters";
+        QTest::newRow("hyphen") << "res" << "fe-heart" << "The name must contain only [a-z0-9_]";
+        QTest::newRow("digit first") << "res" << "1icon" << "The name must start with a letter";
+        QTest::newRow("keyword") << "res" << "new" << "The name must not be a Java keyword";
+        QTest::newRow("empty") << "res" << "" << "The name must not be empty";
+    }
+    void exportDialogChecksTheName()
+    {
+        QFETCH(QString, ResDir);
+        QFETCH(QString, Name);
+        QFETCH(QString, Problem);
+        TExportDialog Dialog(nullptr, TAndroidExportRequest());
+        auto* Res = Dialog.findChild<QLineEdit*>(QStringLiteral("txtResDir"));
+        auto* NameEdit = Dialog.findChild<QLineEdit*>(QStringLiteral("txtName"));
+        Res->clear();
+        QTest::keyClicks(Res, ResDir);
+        NameEdit->clear();
+        QTest::keyClicks(NameEdit, Name);
+        QCOMPARE(Dialog.findChild<QLabel*>(QStringLiteral("lblNameProblem"))->text(), Problem);
+        auto* Buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("Buttons"));
+        QCOMPARE(Buttons->button(QDialogButtonBox::Ok)->isEnabled(), Problem.isEmpty() && !ResDir.isEmpty());
+        QCOMPARE(Dialog.Request().Name, Name);
+        QCOMPARE(Dialog.Request().ResDir, ResDir);
     }
 };
 

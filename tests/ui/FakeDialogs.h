@@ -15,9 +15,11 @@ public:
     // Answers in order; an empty path, an invalid colour or running out cancels the dialog.
     QStringList OpenAnswers;
     QList<QColor> ColorAnswers;
+    QList<TAndroidExportRequest> ExportAnswers;
 
     QStringList OpenPrevious;
     QList<QColor> ColorInitial;
+    QList<TAndroidExportRequest> ExportPrevious;
     QStringList Infos;
     // The note of each information box, empty for one without.
     QStringList InfoNotes;
@@ -34,6 +36,13 @@ public:
         ColorInitial << Initial;
         const QColor Answer = ColorAnswers.isEmpty() ? QColor() : ColorAnswers.takeFirst();
         return Answer.isValid() ? std::optional(Answer) : std::nullopt;
+    }
+    std::optional<TAndroidExportRequest> GetAndroidExport(QWidget*, const TAndroidExportRequest& Previous) override
+    {
+        ExportPrevious << Previous;
+        if (ExportAnswers.isEmpty())
+            return std::nullopt;
+        return ExportAnswers.takeFirst();
     }
     void ShowInfo(QWidget*, const QString& Text) override
     {

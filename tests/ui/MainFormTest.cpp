@@ -127,6 +127,8 @@ private Q_SLOTS:
         QTest::newRow("txtOuputXml") << "txtOuputXml" << "QLineEdit" << QRect(208, 105, 491, 23)
                                      << "Output XML Drawable Foreground";
         QTest::newRow("btnConvert") << "btnConvert" << "QPushButton" << QRect(639, 301, 75, 25) << "Convert";
+        QTest::newRow("btnExportAndroid") << "btnExportAndroid" << "QPushButton" << QRect(459, 301, 170, 25)
+                                          << "Export to Android project...";
         QTest::newRow("ColorBox1") << "ColorBox1" << "quillmere::TColorBox" << QRect(16, 224, 163, 22) << "Black";
         QTest::newRow("chkFullSvg") << "chkFullSvg" << "QCheckBox" << QRect(16, 256, 300, 19)
                                     << "Read as full SVG (shapes, styles, transforms)";
@@ -195,8 +197,8 @@ private Q_SLOTS:
                 Order << Widget->objectName();
             Widget = Widget->nextInFocusChain();
         } while (Widget != Window.Control("btnOpenSvg"));
-        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "ColorBox1", "chkFullSvg",
-                                     "txtOutputBackgroundFile", "txtOutputMonochrome"}));
+        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "btnExportAndroid",
+                                     "ColorBox1", "chkFullSvg", "txtOutputBackgroundFile", "txtOutputMonochrome"}));
     }
 
     void startsWithBlackAndAnEmptyPreview()
@@ -374,6 +376,82 @@ private Q_SLOTS:
         QCOMPARE(Window.Dialogs->Errors, QStringList());
         QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
         QCOMPARE(Window.Dialogs->InfoNotes, QStringList{Note});
+    }
+
+    void exportWritesTheIconIntoTheResFolder()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        TWindow Window;
+        Window.Open(Svg);
+        QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+        TAndroidExportRequest Request;
+        Request.ResDir = Dir.filePath(QStringLiteral("app/src/main/res"));
+        Request.Name = QStringLiteral("ic_logo");
+        Request.Background = QColor(0x3D, 0xDC, 0x84);
+        Request.ScalePercent = 61;
+        Window.Dialogs->ExportAnswers << Request;
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        // As after Convert, the box tells what the icon lost.
+        QVERIFY(Window.Dialogs->InfoNotes.value(0).contains(QStringLiteral("<rect>: not drawn")));
+        const QString Res = Request.ResDir + QLatin1Char('/');
+        QVERIFY(ReadFile(Res + QStringLiteral("drawable/ic_logo_foreground.xml")).contains("android:fillColor=\"#FF0000\""));
+        QVERIFY(ReadFile(Res + QStringLiteral("drawable/ic_logo_background.xml")).contains("#3DDC84"));
+        QVERIFY(ReadFile(Res + QStringLiteral("mipmap-anydpi-v26/ic_logo_round.xml")).contains("@drawable/ic_logo_monochrome"));
+        const QImage Legacy(Res + QStringLiteral("mipmap-xxxhdpi/ic_logo_round.png"));
+        QCOMPARE(Legacy.size(), QSize(192, 192));
+        QVERIFY(QFile::exists(Dir.filePath(QStringLiteral("app/src/main/ic_logo-playstore.png"))));
+        QVERIFY(!QFile::exists(Dir.filePath(QStringLiteral("logo_Foreground.xml"))));
+
+        // The next export offers the same answers; cancelling it writes and says nothing.
+        QFile::remove(Res + QStringLiteral("drawable/ic_logo_foreground.xml"));
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->ExportPrevious.size(), 2);
+        QCOMPARE(Window.Dialogs->ExportPrevious[0].ResDir, QString());
+        QCOMPARE(Window.Dialogs->ExportPrevious[1].ResDir, Request.ResDir);
+        QCOMPARE(Window.Dialogs->ExportPrevious[1].Name, Request.Name);
+        QCOMPARE(Window.Dialogs->ExportPrevious[1].Background, Request.Background);
+        QCOMPARE(Window.Dialogs->ExportPrevious[1].ScalePercent, 61);
+        QVERIFY(!QFile::exists(Res + QStringLiteral("drawable/ic_logo_foreground.xml")));
+        QCOMPARE(Window.Dialogs->Infos.size(), 1);
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+    }
+
+    void exportFollowsTheReadingChosen()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        Window.Control<QCheckBox>("chkFullSvg")->click();
+        TAndroidExportRequest Request;
+        Request.ResDir = Dir.filePath(QStringLiteral("res"));
+        Window.Dialogs->ExportAnswers << Request;
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{QString()});
+        // The square is a <rect>, which only the full reading draws.
+        const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("res/drawable/ic_launcher_foreground.xml")));
+        QVERIFY2(Foreground.contains("#0000FF") || Foreground.contains("#0000ff") || Foreground.contains("#00F"),
+                 Foreground.constData());
+    }
+
+    void exportFailureSaysWhy()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        const QString NotAFolder = WriteFile(Dir, QStringLiteral("res"), "a file");
+        TWindow Window;
+        Window.Open(Svg);
+        TAndroidExportRequest Request;
+        Request.ResDir = NotAFolder;
+        Window.Dialogs->ExportAnswers << Request;
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->Infos, QStringList());
+        QCOMPARE(Window.Dialogs->Errors,
+                 QStringList{QStringLiteral("Cannot create folder \"%1\". Not a directory.").arg(NotAFolder)});
+        QCOMPARE(ReadFile(NotAFolder), QByteArray("a file"));
     }
 
     void convertFailures_data()

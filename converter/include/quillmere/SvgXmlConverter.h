@@ -164,6 +164,20 @@ TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName
 // output stays as it was. Returns the report; throws EConvertError.
 TReport ConvertSvg(const std::string& SvgPath, const TOutputPaths& Paths, const TConvertOptions& Options);
 
+// All bytes of an input, read as the conversions read theirs. Throws EFileOpenError.
+std::string ReadInputFile(const std::string& Path, std::uint64_t MaxSize = DefaultMaxInputSize);
+
+// One output and the whole of its new content.
+struct TOutputFile {
+    std::string Path;
+    std::string Bytes;
+};
+
+// Writes Files, made from Owner (named in messages), as one set: all are made first, then
+// they replace their targets together, so on a failure before that every target stays as
+// it was. Read-only targets are refused unless Force. Throws EFileWriteError.
+void ReplaceFileSet(const std::string& Owner, std::span<const TOutputFile> Files, bool Force);
+
 // Resource name of an exported icon unless the user names it.
 inline constexpr std::string_view DefaultIconName = "ic_launcher";
 

@@ -1,0 +1,117 @@
+#include "quillmere/AndroidExport.h"
+
+#include "LauncherIcon.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+namespace quillmere {
+
+namespace {
+
+[[noreturn]] void ThrowFolderError(const std::string& Folder, int Error)
+{
+    throw EFileWriteError("Cannot create folder \"" + Folder + "\". " + std::strerror(Error));
+}
+
+std::string FolderOf(const std::string& Path)
+{
+    const std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos)
+        return {};
+    return Slash == 0 ? "/" : Path.substr(0, Slash);
+}
+
+// The folders an export makes, parents first; removed again, if still empty, unless kept.
+class TMadeFolders {
+public:
+    TMadeFolders() = default;
+    TMadeFolders(const TMadeFolders&) = delete;
+    TMadeFolders& operator=(const TMadeFolders&) = delete;
+    ~TMadeFolders()
+    {
+        if (Kept)
+            return;
+        for (auto Folder = Made.rbegin(); Folder != Made.rend(); ++Folder)
+            ::rmdir(Folder->c_str());
+    }
+
+    void Make(const std::string& Folder)
+    {
+        if (Folder.empty())
+            return;
+        struct stat Info {};
+        if (::stat(Folder.c_str(), &Info) == 0) {
+            if (!S_ISDIR(Info.st_mode))
+                ThrowFolderError(Folder, ENOTDIR);
+            return;
+        }
+        // A file on the way up is named rather than the folder below it.
+        if (errno != ENOENT && errno != ENOTDIR)
+            ThrowFolderError(Folder, errno);
+        Make(FolderOf(Folder));
+        if (::mkdir(Folder.c_str(), 0777) != 0)
+            ThrowFolderError(Folder, errno);
+        Made.push_back(Folder);
+    }
+
+    void Keep() { Kept = true; }
+
+private:
+    std::vector<std::string> Made;
+    bool Kept = false;
+};
+
+} // namespace
+
+TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
+                                 const TAndroidExportOptions& Options)
+{
+    if (const std::string Problem = ResourceNameProblem(Options.Name); !Problem.empty())
+        throw EConvertError("The icon's name \"" + Options.Name + "\" " + Problem);
+    const std::string Svg = ReadInputFile(SvgPath, Options.Convert.MaxInputSize);
+    TConvertOptions Convert = Options.Convert;
+    TDrawables Drawables = ConvertSvgBytes(Svg, SvgPath, Convert);
+    if (Options.FitSafeZone) {
+        Convert.Scale = SafeZoneScale(Drawables.Foreground);
+        if (Convert.Scale != Options.Convert.Scale)
+            Drawables = ConvertSvgBytes(Svg, SvgPath, Convert);
+    }
+
+    TAndroidIconPaths Paths = DeriveAndroidIconPaths(ResDir, Options.Name);
+    if (!Options.StoreIconPath.empty())
+        Paths.StoreIcon = Options.StoreIconPath;
+    std::vector<TOutputFile> Files;
+    Files.push_back({Paths.Drawables.Foreground, Drawables.Foreground});
+    Files.push_back({Paths.Drawables.Monochrome, Drawables.Monochrome});
+    Files.push_back({Paths.Drawables.Background, Drawables.Background});
+    const std::string AdaptiveIcon = AdaptiveIconXml(Options.Name);
+    Files.push_back({Paths.AdaptiveIcon, AdaptiveIcon});
+    Files.push_back({Paths.RoundAdaptiveIcon, AdaptiveIcon});
+    const TLauncherIcon Icon(Drawables.Background, Drawables.Foreground);
+    constexpr TIconMask LegacyMasks[] = {TIconMask::RoundedSquare, TIconMask::Circle};
+    for (const TLegacyIconPaths& Legacy : Paths.LegacyIcons) {
+        std::vector<std::string> Pngs = Icon.Pngs(Legacy.Size, LegacyMasks);
+        Files.push_back({Legacy.Square, std::move(Pngs[0])});
+        Files.push_back({Legacy.Round, std::move(Pngs[1])});
+    }
+    constexpr TIconMask StoreMask[] = {TIconMask::None};
+    Files.push_back({Paths.StoreIcon, std::move(Icon.Pngs(StoreIconSize, StoreMask)[0])});
+
+    TMadeFolders Folders;
+    for (const TOutputFile& File : Files)
+        Folders.Make(FolderOf(File.Path));
+    ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
+    Folders.Keep();
+
+    TAndroidExport Result;
+    for (const TOutputFile& File : Files)
+        Result.Written.push_back(File.Path);
+    Result.Scale = Convert.Scale;
+    Result.Report = std::move(Drawables.Report);
+    return Result;
+}
+
+} // namespace quillmere

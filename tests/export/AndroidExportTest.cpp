@@ -1,0 +1,219 @@
+#include "quillmere/AndroidExport.h"
+#include "quillmere/drawing/SvgDrawing.h"
+#include "TestFiles.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace quillmere {
+namespace {
+
+using test::DataPath;
+using test::ReadBytes;
+using test::TScratchDir;
+
+using TSurface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+struct TPngHeader {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    int BitDepth = 0;
+    int ColorType = 0;
+};
+
+// The IHDR chunk, which a PNG must start with after its signature.
+TPngHeader ReadPngHeader(const std::string& Bytes)
+{
+    TPngHeader Header;
+    if (Bytes.size() < 26 || Bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || Bytes.compare(12, 4, "IHDR") != 0)
+        return Header;
+    const auto Byte = [&](std::size_t I) { return static_cast<std::uint32_t>(static_cast<unsigned char>(Bytes[I])); };
+    Header.Width = Byte(16) << 24 | Byte(17) << 16 | Byte(18) << 8 | Byte(19);
+    Header.Height = Byte(20) << 24 | Byte(21) << 16 | Byte(22) << 8 | Byte(23);
+    Header.BitDepth = static_cast<int>(Byte(24));
+    Header.ColorType = static_cast<int>(Byte(25));
+    return Header;
+}
+
+TSurface LoadPng(const std::string& Path)
+{
+    return TSurface(cairo_image_surface_create_from_png(Path.c_str()), cairo_surface_destroy);
+}
+
+// A pixel as red, green, blue and alpha, not premultiplied, as the PNG holds it.
+struct TRgba {
+    double R, G, B, A;
+};
+
+TRgba Pixel(cairo_surface_t* Surface, int X, int Y)
+{
+    cairo_surface_flush(Surface);
+    const unsigned char* Row = cairo_image_surface_get_data(Surface) + Y * cairo_image_surface_get_stride(Surface);
+    const std::uint32_t Argb = reinterpret_cast<const std::uint32_t*>(Row)[X];
+    const double A = (Argb >> 24) / 255.0;
+    if (A == 0)
+        return {0, 0, 0, 0};
+    return {((Argb >> 16) & 255) / 255.0 / A, ((Argb >> 8) & 255) / 255.0 / A, (Argb & 255) / 255.0 / A, A};
+}
+
+TAndroidExport Export(const TScratchDir& Dir, const std::string& Svg, const TAndroidExportOptions& Options)
+{
+    return ExportAndroidIcon(DataPath(Svg), Dir / "res", Options);
+}
+
+TEST(AndroidExport, PngIconsAreEightBitRgbaOfTheirSize)
+{
+    TScratchDir Dir;
+    TAndroidExportOptions Options;
+    Options.Convert.BackgroundColor = 0x84DC3D;
+    // Small enough for the background to show at every edge.
+    Options.Convert.Scale = 0.5;
+    const TAndroidExport Result = Export(Dir, "launcher.svg", Options);
+    ASSERT_EQ(Result.Written.size(), 16u);
+    const TAndroidIconPaths Paths = DeriveAndroidIconPaths(Dir / "res", "ic_launcher");
+    for (const TLegacyIconPaths& Legacy : Paths.LegacyIcons) {
+        for (const std::string& Png : {Legacy.Square, Legacy.Round}) {
+            const TPngHeader Header = ReadPngHeader(ReadBytes(Png));
+            EXPECT_EQ(Header.Width, static_cast<std::uint32_t>(Legacy.Size)) << Png;
+            EXPECT_EQ(Header.Height, static_cast<std::uint32_t>(Legacy.Size)) << Png;
+            EXPECT_EQ(Header.BitDepth, 8) << Png;
+            EXPECT_EQ(Header.ColorType, 6) << Png;
+            const TSurface Icon = LoadPng(Png);
+            const int Last = Legacy.Size - 1;
+            EXPECT_EQ(Pixel(Icon.get(), 0, 0).A, 0) << "corner outside the mask: " << Png;
+            EXPECT_EQ(Pixel(Icon.get(), Last, Last).A, 0) << "corner outside the mask: " << Png;
+            EXPECT_EQ(Pixel(Icon.get(), Legacy.Size / 2, Legacy.Size / 2).A, 1) << Png;
+            // The edge's half-covered pixels keep the background's colour: alpha is not
+            // multiplied into the colour a second time.
+            const TRgba Edge = Pixel(Icon.get(), Legacy.Size / 2, 0);
+            EXPECT_GT(Edge.A, 0.2) << Png;
+            EXPECT_NEAR(Edge.R, 0x3D / 255.0, 0.03) << Png;
+            EXPECT_NEAR(Edge.G, 0xDC / 255.0, 0.03) << Png;
+            EXPECT_NEAR(Edge.B, 0x84 / 255.0, 0.03) << Png;
+        }
+    }
+    const TPngHeader Store = ReadPngHeader(ReadBytes(Dir / "ic_launcher-playstore.png"));
+    EXPECT_EQ(Store.Width, 512u);
+    EXPECT_EQ(Store.Height, 512u);
+    EXPECT_EQ(Store.ColorType, 6);
+    const TSurface StoreIcon = LoadPng(Dir / "ic_launcher-playstore.png");
+    EXPECT_EQ(Pixel(StoreIcon.get(), 0, 0).A, 1) << "the store rounds the corners itself";
+}
+
+// The icon a launcher shows, with the SVG drawn by librsvg in the foreground's place: the
+// canvas mapped onto 108 dp, scaled about its centre, the middle 72 dp filling Size pixels.
+TSurface ReferenceIcon(const std::string& Svg, int Size, double Scale, bool Round)
+{
+    const double PixelsPerDp = Size / 72.0;
+    const int Canvas = static_cast<int>(std::lround(108 * PixelsPerDp * Scale));
+    TSurface Artwork(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Canvas, Canvas), cairo_surface_destroy);
+    drawing::TSvgDrawing(Svg).Draw(cairo_image_surface_get_data(Artwork.get()), Canvas, Canvas,
+                                   cairo_image_surface_get_stride(Artwork.get()));
+    cairo_surface_mark_dirty(Artwork.get());
+
+    TSurface Icon(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Size, Size), cairo_surface_destroy);
+    cairo_t* Cr = cairo_create(Icon.get());
+    if (Round)
+        cairo_arc(Cr, Size / 2.0, Size / 2.0, Size / 2.0, 0, 2 * M_PI);
+    else
+        cairo_rectangle(Cr, 0, 0, Size, Size);
+    cairo_clip(Cr);
+    cairo_set_source_rgb(Cr, 1, 1, 1);
+    cairo_paint(Cr);
+    cairo_set_source_surface(Cr, Artwork.get(), (Size - Canvas) / 2.0, (Size - Canvas) / 2.0);
+    cairo_paint(Cr);
+    cairo_destroy(Cr);
+    return Icon;
+}
+
+// Mean difference of red, green, blue and alpha over the pixels, 0 to 1.
+double MeanDifference(cairo_surface_t* A, cairo_surface_t* B)
+{
+    const int Size = cairo_image_surface_get_width(A);
+    double Sum = 0;
+    for (int Y = 0; Y < Size; ++Y)
+        for (int X = 0; X < Size; ++X) {
+            const TRgba P = Pixel(A, X, Y);
+            const TRgba Q = Pixel(B, X, Y);
+            Sum += std::abs(P.R * P.A - Q.R * Q.A) + std::abs(P.G * P.A - Q.G * Q.A) +
+                   std::abs(P.B * P.A - Q.B * Q.A) + std::abs(P.A - Q.A);
+        }
+    return Sum / (4.0 * Size * Size);
+}
+
+TEST(AndroidExport, LegacyIconsLookLikeTheSvgUnderTheLauncherMask)
+{
+    const std::string Svg = ReadBytes(DataPath("launcher.svg"));
+    for (const double Scale : {1.0, 0.61}) {
+        TScratchDir Dir;
+        TAndroidExportOptions Options;
+        Options.Convert.Scale = Scale;
+        Export(Dir, "launcher.svg", Options);
+        const TSurface Round = LoadPng(Dir / "res/mipmap-xxxhdpi/ic_launcher_round.png");
+        const TSurface Expected = ReferenceIcon(Svg, 192, Scale, true);
+        EXPECT_LT(MeanDifference(Round.get(), Expected.get()), 0.01) << "scale " << Scale;
+        // Compared with the mask alone, so that the test would see an artwork drawn elsewhere.
+        const TSurface Other = ReferenceIcon(Svg, 192, Scale * 0.8, true);
+        EXPECT_GT(MeanDifference(Round.get(), Other.get()), 0.03) << "scale " << Scale;
+    }
+}
+
+TEST(AndroidExport, FitPutsTheArtworksBoundsInsideTheSafeZone)
+{
+    const auto Square = [](double Left, double Top, double Right, double Bottom) {
+        const auto N = [](double V) { return std::to_string(V); };
+        return "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
+               "android:height=\"108dp\" android:viewportWidth=\"108\" android:viewportHeight=\"108\"><path "
+               "android:fillColor=\"#FF0000\" android:pathData=\"M" + N(Left) + " " + N(Top) + "H" + N(Right) +
+               "V" + N(Bottom) + "H" + N(Left) + "z\"/></vector>";
+    };
+    const struct {
+        double Left, Top, Right, Bottom;
+    } Cases[] = {{0, 0, 108, 108}, {44, 44, 64, 64}, {54, 10, 60, 54}, {20, 50, 100, 58}};
+    for (const auto& Case : Cases) {
+        // The farthest corner from the centre lands on the circle.
+        const double Dx = std::max(std::abs(Case.Left - 54), std::abs(Case.Right - 54));
+        const double Dy = std::max(std::abs(Case.Top - 54), std::abs(Case.Bottom - 54));
+        const double Exact = 33 / std::hypot(Dx, Dy);
+        const double Scale = SafeZoneScale(Square(Case.Left, Case.Top, Case.Right, Case.Bottom));
+        EXPECT_LE(Scale, Exact) << Case.Left << "," << Case.Top;
+        EXPECT_GT(Scale, Exact * 0.97) << Case.Left << "," << Case.Top;
+    }
+    EXPECT_EQ(SafeZoneScale("<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" "
+                            "android:width=\"108dp\" android:height=\"108dp\" android:viewportWidth=\"108\" "
+                            "android:viewportHeight=\"108\"/>"),
+              1.0);
+}
+
+TEST(AndroidExport, FitIsTheScaleTheExportUses)
+{
+    TScratchDir Dir;
+    TAndroidExportOptions Options;
+    Options.FitSafeZone = true;
+    const TAndroidExport Result = Export(Dir, "launcher.svg", Options);
+    // The artwork spans 9 to 99 dp: its corners lie 45 * sqrt(2) dp from the centre.
+    EXPECT_NEAR(Result.Scale, 33 / (45 * std::sqrt(2.0)), 0.02);
+}
+
+TEST(AndroidExport, AnInvalidNameWritesNothing)
+{
+    TScratchDir Dir;
+    TAndroidExportOptions Options;
+    Options.Name = "ic-launcher";
+    try {
+        Export(Dir, "launcher.svg", Options);
+        FAIL() << "no error";
+    } catch (const EConvertError& Error) {
+        EXPECT_STREQ(Error.what(), "The icon's name \"ic-launcher\" must contain only [a-z0-9_]");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir / "res"));
+}
+
+} // namespace
+} // namespace quillmere
