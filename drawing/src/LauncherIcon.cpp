@@ -6,7 +6,6 @@
 
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace quillmere::drawing {
@@ -79,7 +78,7 @@ std::string_view MaskPathData(TMask Mask)
 
 TImage ComposeIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, TMask Mask, int Size)
 {
-    TImage Icon(std::max(Size, 0), std::max(Size, 0));
+    TImage Icon(Size, Size);
     if (Icon.Pixels.empty())
         return Icon;
     const TLayerPlacement Placement = PlaceLayer(Size);
@@ -97,7 +96,7 @@ TImage ComposeIcon(const TVectorDrawable& Background, const TVectorDrawable& For
 
 TImage ComposeThemedIcon(const TVectorDrawable& Monochrome, TMask Mask, int Size, TThemeColors Colors)
 {
-    TImage Icon(std::max(Size, 0), std::max(Size, 0));
+    TImage Icon(Size, Size);
     if (Icon.Pixels.empty())
         return Icon;
     const TLayerPlacement Placement = PlaceLayer(Size);

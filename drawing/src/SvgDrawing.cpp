@@ -85,7 +85,7 @@ void TSvgDrawing::Draw(unsigned char* Pixels, int Width, int Height, int Stride)
 
 TImage TSvgDrawing::Draw(int Width, int Height) const
 {
-    TImage Image(std::max(Width, 0), std::max(Height, 0));
+    TImage Image(Width, Height);
     Draw(Image.Bytes(), Image.Width, Image.Height, Image.Stride());
     return Image;
 }

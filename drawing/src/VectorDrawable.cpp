@@ -15,6 +15,7 @@
 #include <locale.h>
 #include <numbers>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -583,7 +584,9 @@ float TVectorDrawable::Height() const
 
 TImage TVectorDrawable::Draw(int Width, int Height) const
 {
-    TImage Image(std::max(Width, 0), std::max(Height, 0));
+    if (Width > MaxSide || Height > MaxSide)
+        throw std::invalid_argument("a drawable is drawn at most " + std::to_string(MaxSide) + " pixels a side");
+    TImage Image(Width, Height);
     if (Image.Pixels.empty())
         return Image;
     cairo_surface_t* Surface =

@@ -1,6 +1,7 @@
 // A picture in memory as cairo and Qt hold one.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,8 +12,10 @@ namespace quillmere::drawing {
 // byte order (cairo's ARGB32 and QImage::Format_ARGB32_Premultiplied); transparent when made.
 struct TImage {
     TImage() = default;
+    // A negative side is taken as zero.
     TImage(int Width, int Height)
-        : Width(Width), Height(Height), Pixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height))
+        : Width(std::max(Width, 0)), Height(std::max(Height, 0)),
+          Pixels(static_cast<std::size_t>(this->Width) * static_cast<std::size_t>(this->Height))
     {
     }
 

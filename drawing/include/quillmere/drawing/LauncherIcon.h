@@ -33,7 +33,8 @@ inline constexpr TThemeColors DarkTheme{0xFF2F3033, 0xFFD8E2FF};
 
 // The icon as a launcher shows it, Size x Size pixels: Background, then Foreground over it, each
 // drawn over the whole canvas scaled so that its visible part fills the picture, cut to Mask with
-// anti-aliased edges; transparent outside the mask.
+// anti-aliased edges; transparent outside the mask. Throws std::invalid_argument when the
+// canvas would be drawn larger than TVectorDrawable::MaxSide.
 TImage ComposeIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, TMask Mask, int Size);
 
 // The themed icon, Size x Size pixels: Colors.Background under Mask, and Monochrome, placed as the

@@ -30,7 +30,11 @@ public:
     float Height() const;
 
     // The drawable drawn into a transparent Width x Height image, its viewport stretched over it.
+    // Throws std::invalid_argument for a side above MaxSide.
     TImage Draw(int Width, int Height) const;
+
+    // The largest side cairo draws.
+    static constexpr int MaxSide = 32767;
 
 private:
     struct TImpl;
