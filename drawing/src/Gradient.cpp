@@ -153,7 +153,7 @@ cairo_pattern_t* CreateGradientPattern(const TGradient& Gradient, double Alpha, 
     cairo_pattern_t* Pattern = nullptr;
     switch (Gradient.Type) {
     case TGradient::TType::Linear:
-        if (std::hypot(Gradient.EndX - Gradient.StartX, Gradient.EndY - Gradient.StartY) <= 1.0 / (1 << 12)) {
+        if (std::hypot(Gradient.EndX - Gradient.StartX, Gradient.EndY - Gradient.StartY) <= 1.0 / (1 << 15)) {
             const TRgba Color = DegenerateColor(Stops, Gradient.TileMode);
             return cairo_pattern_create_rgba(Color[0], Color[1], Color[2], Color[3]);
         }
