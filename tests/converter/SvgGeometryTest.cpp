@@ -119,5 +119,14 @@ TEST(ArcTo, EndsOnTheCircle)
     EXPECT_NEAR(OutlineBounds(Outline).MaxY, 10, 1e-3);
 }
 
+TEST(ArcTo, RadiiBeyondArithmeticDrawAStraightLine)
+{
+    TOutline Outline;
+    Outline.MoveTo({0, 0});
+    Outline.ArcTo({0, 0}, 1e308, 1e308, 0, false, true, {1e308, 0});
+    ASSERT_EQ(Outline.Segments.size(), 2u);
+    EXPECT_EQ(Outline.Segments[1], TSegment::Line);
+}
+
 } // namespace
 } // namespace quillmere::detail

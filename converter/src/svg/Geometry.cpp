@@ -261,7 +261,7 @@ void TOutline::ArcTo(TPoint From, double Rx, double Ry, double XAxisRotation, bo
         return;
     Rx = std::abs(Rx);
     Ry = std::abs(Ry);
-    if (Rx == 0 || Ry == 0 || !std::isfinite(Rx) || !std::isfinite(Ry)) {
+    if (Rx == 0 || Ry == 0 || !std::isfinite(Rx) || !std::isfinite(Ry) || !std::isfinite(XAxisRotation)) {
         LineTo(To);
         return;
     }
@@ -293,6 +293,11 @@ void TOutline::ArcTo(TPoint From, double Rx, double Ry, double XAxisRotation, bo
         Delta -= 2 * std::numbers::pi;
     else if (Sweep && Delta < 0)
         Delta += 2 * std::numbers::pi;
+    // Radii so large that their squares overflow leave no arc to draw.
+    if (!std::isfinite(Delta) || !std::isfinite(Cx) || !std::isfinite(Cy)) {
+        LineTo(To);
+        return;
+    }
     const int Pieces = std::max(1, static_cast<int>(std::ceil(std::abs(Delta) / (std::numbers::pi / 2) - 1e-9)));
     const double Step = Delta / Pieces;
     const double Handle = 4.0 / 3.0 * std::tan(Step / 4);
