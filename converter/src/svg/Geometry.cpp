@@ -279,6 +279,11 @@ void TOutline::ArcTo(TPoint From, double Rx, double Ry, double XAxisRotation, bo
     }
     const double Numerator = Rx * Rx * Ry * Ry - Rx * Rx * Y1 * Y1 - Ry * Ry * X1 * X1;
     const double Denominator = Rx * Rx * Y1 * Y1 + Ry * Ry * X1 * X1;
+    // Radii so large that their squares overflow leave no arc to draw.
+    if (!std::isfinite(Numerator) || !std::isfinite(Denominator) || Denominator == 0) {
+        LineTo(To);
+        return;
+    }
     double Factor = std::sqrt(std::max(0.0, Numerator / Denominator));
     if (LargeArc == Sweep)
         Factor = -Factor;
@@ -293,7 +298,6 @@ void TOutline::ArcTo(TPoint From, double Rx, double Ry, double XAxisRotation, bo
         Delta -= 2 * std::numbers::pi;
     else if (Sweep && Delta < 0)
         Delta += 2 * std::numbers::pi;
-    // Radii so large that their squares overflow leave no arc to draw.
     if (!std::isfinite(Delta) || !std::isfinite(Cx) || !std::isfinite(Cy)) {
         LineTo(To);
         return;
