@@ -484,14 +484,6 @@ void TBounds::Add(TPoint P)
     MaxY = std::max(MaxY, P.Y);
 }
 
-void TBounds::Add(const TBounds& Other)
-{
-    if (Other.Valid) {
-        Add(TPoint{Other.MinX, Other.MinY});
-        Add(TPoint{Other.MaxX, Other.MaxY});
-    }
-}
-
 bool TBounds::Intersects(const TBounds& Other) const
 {
     return Valid && Other.Valid && MinX < Other.MaxX && Other.MinX < MaxX && MinY < Other.MaxY && Other.MinY < MaxY;

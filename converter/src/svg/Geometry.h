@@ -18,8 +18,6 @@ struct TMatrix {
     double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
 
     TPoint Apply(TPoint P) const { return {A * P.X + C * P.Y + E, B * P.X + D * P.Y + F}; }
-    // The vector part only, for directions and lengths.
-    TPoint ApplyLinear(TPoint P) const { return {A * P.X + C * P.Y, B * P.X + D * P.Y}; }
     double Determinant() const { return A * D - B * C; }
     // The factor lengths grow by on average: exact for a similarity.
     double MeanScale() const;
@@ -64,7 +62,6 @@ struct TBounds {
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     bool Valid = false;
     void Add(TPoint P);
-    void Add(const TBounds& Other);
     double Width() const { return MaxX - MinX; }
     double Height() const { return MaxY - MinY; }
     bool Intersects(const TBounds& Other) const;

@@ -436,7 +436,7 @@ public:
         if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
             Note("clip-path or mask on <svg>", "ignored", Root);
         Place = {Foreground.Root, Monochrome.Root};
-        RenderChildrenOf(Root, Context, Root);
+        RenderChildrenOf(Root, Context);
 
         Save(Foreground, Layers.Foreground);
         Save(Monochrome, Layers.Monochrome);
@@ -687,11 +687,11 @@ private:
         return false;
     }
 
-    void RenderChildrenOf(pugi::xml_node Parent, const TContext& Context, pugi::xml_node Source)
+    void RenderChildrenOf(pugi::xml_node Parent, const TContext& Context)
     {
         for (const pugi::xml_node Child : Parent.children())
             if (Child.type() == pugi::node_element)
-                Render(Child, Context, Source);
+                Render(Child, Context);
     }
 
     // The element's own transform attribute; Valid is false when it is malformed, which
@@ -708,7 +708,7 @@ private:
         return true;
     }
 
-    void Render(pugi::xml_node Element, const TContext& Parent, pugi::xml_node Source)
+    void Render(pugi::xml_node Element, const TContext& Parent)
     {
         const std::string_view Name = LocalName(Element);
         if (Name == "defs" || Name == "symbol" || Name == "clipPath" || Name == "mask" || Name == "linearGradient" ||
@@ -774,9 +774,9 @@ private:
         else if (Name == "svg")
             RenderNestedSvg(Element, Context, std::nullopt, std::nullopt);
         else if (Name == "switch")
-            RenderSwitch(Element, Context, Source);
+            RenderSwitch(Element, Context);
         else
-            RenderChildrenOf(Element, Context, Source);
+            RenderChildrenOf(Element, Context);
 
         if (!IsShape && Style.Opacity < 1 && Overlaps(DrawnBefore))
             Note("opacity", "applied to each shape: where they overlap it differs", Element);
@@ -802,13 +802,13 @@ private:
     }
 
     // A switch draws its first child that a renderer without extensions would take.
-    void RenderSwitch(pugi::xml_node Element, const TContext& Context, pugi::xml_node Source)
+    void RenderSwitch(pugi::xml_node Element, const TContext& Context)
     {
         for (const pugi::xml_node Child : Element.children()) {
             if (Child.type() != pugi::node_element || Child.attribute("requiredExtensions") ||
                 Child.attribute("systemLanguage"))
                 continue;
-            Render(Child, Context, Source);
+            Render(Child, Context);
             return;
         }
     }
@@ -851,7 +851,7 @@ private:
                 }
             }
         } else {
-            Render(Target, Context, Use);
+            Render(Target, Context);
         }
         UseStack.pop_back();
     }
@@ -882,7 +882,7 @@ private:
             Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
             Context.Viewport = {W, H};
         }
-        RenderChildrenOf(Element, Context, Element);
+        RenderChildrenOf(Element, Context);
     }
 
     // The outline a shape element draws, in its user space.
