@@ -1,19 +1,19 @@
 // SkSvg1: the window's SVG preview, drawn by librsvg in a process of its own.
 #pragma once
 
+#include "RendererProcess.h"
+
 #include <quillmere/drawing/SvgDrawing.h>
 
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <string>
 
 class QEventLoop;
 class QPainter;
-class QProcess;
 
 namespace quillmere {
 
@@ -48,15 +48,16 @@ class TSvgPreview : public QWidget {
     Q_OBJECT
 public:
     // How long a drawing may take before it is given up.
-    static constexpr int TimeLimitMs = 3000;
+    static constexpr int TimeLimitMs = TRendererProcess::TimeLimitMs;
     // How long a drawing goes on before the preview says it is at work.
-    static constexpr int DrawingSignMs = 150;
+    static constexpr int DrawingSignMs = TRendererProcess::DrawingSignMs;
 
     explicit TSvgPreview(QWidget* Parent = nullptr);
     ~TSvgPreview() override;
 
     // UTF-8 SVG text. The same text again is not parsed again. Returns once the new picture is
-    // drawn, or given up, handling events meanwhile; until then the earlier picture stays.
+    // drawn, or given up, handling events meanwhile; the earlier picture stays until then, or until
+    // the drawing turns out slow.
     void SetSource(std::string Svg);
     const std::string& Source() const { return FSource; }
 
@@ -76,8 +77,8 @@ public:
     int ParseCount() const { return FParseCount; }
 
     // The renderer program: quillmere-preview beside this executable, else in its libexec folder.
-    QString Renderer() const { return FRenderer; }
-    void SetRenderer(const QString& Program) { FRenderer = Program; }
+    QString Renderer() const { return FRendering->Program(); }
+    void SetRenderer(const QString& Program) { FRendering->SetProgram(Program); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -86,18 +87,14 @@ protected:
 private:
     void StartRendering(QSize Pixels, qreal Dpr);
     void StopRendering();
-    void TakeRendering();
     void ShowPlain(QImage Plain, QString Status = QString());
 
     std::string FSource;
     TAlphaColor FOverrideColor = 0;
     int FParseCount = 0;
-    QString FRenderer;
-    // The renderer at work, if any, and the local event loop that SetSource waits in, if any.
-    QProcess* FRendering = nullptr;
+    TRendererProcess* FRendering;
+    // The local event loop that SetSource waits in, if any.
     QEventLoop* FWaiting = nullptr;
-    QTimer FTimeLimit;
-    QTimer FDrawingSign;
     TPreviewBackground FBackground = TPreviewBackground::Checkerboard;
     QString FStatus;
     // What the latest drawing was asked for; the picture is drawn again only for a new source,
