@@ -1,13 +1,21 @@
-// quillmere-preview WIDTH HEIGHT: the window's preview renderer. It runs in a process of its own
-// because librsvg may abort on a malformed SVG, or take longer on a huge one than a window may
-// wait; the window stops it or outlives it. PreviewProtocol.h tells what goes in and out.
+// quillmere-preview: the window's preview renderer, for the SVG and for its launcher icons. It runs
+// in a process of its own because librsvg may abort on a malformed SVG, or take longer on a huge
+// one than a window may wait; the window stops it or outlives it. PreviewProtocol.h tells what goes
+// in and out.
+#include <quillmere/SvgXmlConverter.h>
+#include <quillmere/drawing/LauncherIcon.h>
 #include <quillmere/drawing/SvgDrawing.h>
+#include <quillmere/drawing/VectorDrawable.h>
 #include <quillmere/preview/PreviewProtocol.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -79,29 +87,112 @@ bool WriteAll(int Fd, const unsigned char* Data, std::size_t Size)
     return true;
 }
 
+// Zeroed, so transparent wherever nothing is drawn; the header shares the buffer so that one
+// write hands everything over.
+std::vector<unsigned char> NewOutput(int Width, int Height)
+{
+    std::vector<unsigned char> Output(quillmere::preview::HeaderSize +
+                                      4 * static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+    quillmere::preview::PutHeader(Output.data(), static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height));
+    return Output;
+}
+
+[[noreturn]] void Answer(const std::vector<unsigned char>& Output)
+{
+    const bool Written = WriteAll(STDOUT_FILENO, Output.data(), Output.size());
+    // The window waits for this process to end, and freeing a large document piece by piece
+    // takes a fifth as long as drawing it: the process ends with it in place.
+    _exit(Written ? quillmere::preview::Drawn : quillmere::preview::Failed);
+}
+
+int DrawSvg(const std::string& Svg, int Width, int Height)
+{
+    const quillmere::drawing::TSvgDrawing Drawing(Svg);
+    if (Drawing.IsEmpty())
+        return quillmere::preview::NothingToDraw;
+    std::vector<unsigned char> Output = NewOutput(Width, Height);
+    Drawing.Draw(Output.data() + quillmere::preview::HeaderSize, Width, Height, 4 * Width);
+    Answer(Output);
+}
+
+// The three drawables, each ended by a NUL byte.
+std::optional<quillmere::TDrawables> SplitDrawables(std::string_view Input)
+{
+    quillmere::TDrawables Drawables;
+    for (std::string* Layer : {&Drawables.Foreground, &Drawables.Monochrome, &Drawables.Background}) {
+        const std::size_t End = Input.find('\0');
+        if (End == std::string_view::npos)
+            return std::nullopt;
+        Layer->assign(Input.substr(0, End));
+        Input.remove_prefix(End + 1);
+    }
+    if (!Input.empty())
+        return std::nullopt;
+    return Drawables;
+}
+
+std::optional<quillmere::TReading> ReadReading(std::string_view Name)
+{
+    for (std::size_t Index = 0; Index < std::size(quillmere::preview::ReadingNames); ++Index)
+        if (Name == quillmere::preview::ReadingNames[Index])
+            return static_cast<quillmere::TReading>(Index);
+    return std::nullopt;
+}
+
+int DrawIcons(const quillmere::TDrawables& Drawables, int Size)
+{
+    using namespace quillmere::drawing;
+    using quillmere::preview::TIcon;
+    const TVectorDrawable Foreground(Drawables.Foreground);
+    const TVectorDrawable Monochrome(Drawables.Monochrome);
+    const TVectorDrawable Background(Drawables.Background);
+    std::vector<unsigned char> Output = NewOutput(Size, quillmere::preview::IconCount * Size);
+    const std::size_t IconBytes = 4 * static_cast<std::size_t>(Size) * static_cast<std::size_t>(Size);
+    for (int Index = 0; Index < quillmere::preview::IconCount; ++Index) {
+        const auto Icon = static_cast<TIcon>(Index);
+        const TImage Image = Icon == TIcon::ThemedLight ? ComposeThemedIcon(Monochrome, TMask::Circle, Size, LightTheme)
+                             : Icon == TIcon::ThemedDark ? ComposeThemedIcon(Monochrome, TMask::Circle, Size, DarkTheme)
+                                                         : ComposeIcon(Background, Foreground, static_cast<TMask>(Index), Size);
+        std::memcpy(Output.data() + quillmere::preview::HeaderSize + Index * IconBytes, Image.Bytes(), IconBytes);
+    }
+    Answer(Output);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     using namespace quillmere;
     LimitResources();
+    const bool Icons = argc >= 3 && std::strcmp(argv[1], preview::IconsOption) == 0;
     int Width = 0;
     int Height = 0;
-    std::string Svg;
-    if (argc != 3 || !ReadSide(argv[1], Width) || !ReadSide(argv[2], Height) || !ReadAll(STDIN_FILENO, Svg))
+    std::string Input;
+    if (Icons ? (argc != 3 && argc != 5) || !ReadSide(argv[2], Width) || Width > MaxSide / preview::IconCount
+              : argc != 3 || !ReadSide(argv[1], Width) || !ReadSide(argv[2], Height))
         return preview::Failed;
+    if (!ReadAll(STDIN_FILENO, Input))
+        return preview::Failed;
+    if (!Icons)
+        return DrawSvg(Input, Width, Height);
 
-    const drawing::TSvgDrawing Drawing(Svg);
-    if (Drawing.IsEmpty())
+    try {
+        if (argc == 3) {
+            const std::optional<TDrawables> Drawables = SplitDrawables(Input);
+            return Drawables ? DrawIcons(*Drawables, Width) : preview::Failed;
+        }
+        TConvertOptions Options;
+        char* End = nullptr;
+        errno = 0;
+        const long Fill = std::strtol(argv[3], &End, 10);
+        const std::optional<TReading> Reading = ReadReading(argv[4]);
+        if (errno != 0 || End == argv[3] || *End != '\0' || Fill < INT32_MIN || Fill > INT32_MAX || !Reading)
+            return preview::Failed;
+        Options.FillColor = static_cast<TColor>(Fill);
+        Options.Reading = *Reading;
+        return DrawIcons(ConvertSvgBytes(Input, "SVG", Options), Width);
+    } catch (const std::exception&) {
+        // What the conversion or the drawing library refuses; the window says so itself.
         return preview::NothingToDraw;
-    const std::size_t Stride = 4 * static_cast<std::size_t>(Width);
-    // Zeroed, so transparent wherever the picture draws nothing; the header shares the buffer
-    // so that one write hands everything over.
-    std::vector<unsigned char> Output(preview::HeaderSize + Stride * static_cast<std::size_t>(Height));
-    preview::PutHeader(Output.data(), static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height));
-    Drawing.Draw(Output.data() + preview::HeaderSize, Width, Height, static_cast<int>(Stride));
-    const bool Written = WriteAll(STDOUT_FILENO, Output.data(), Output.size());
-    // The window waits for this process to end, and freeing a large document piece by piece
-    // takes a fifth as long as drawing it: the process ends with it in place.
-    _exit(Written ? preview::Drawn : preview::Failed);
+    }
 }

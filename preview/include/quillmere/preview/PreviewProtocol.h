@@ -1,6 +1,14 @@
-// How the window and its renderer process, quillmere-preview, talk: the window starts
-// "quillmere-preview WIDTH HEIGHT" (device pixels) and writes the UTF-8 SVG text to its standard
-// input; the renderer answers with a header and the picture on standard output, and its exit code.
+// How the window and its renderer process, quillmere-preview, talk. The window starts
+// - "quillmere-preview WIDTH HEIGHT" (device pixels) and writes the UTF-8 SVG text to its standard
+//   input, for the SVG drawn fitted and centred;
+// - "quillmere-preview --icons SIZE FILL READING" and writes the SVG file's bytes, for the launcher
+//   icons of the drawables ConvertSvgBytes makes of them with FillColor FILL (a decimal TColor) and
+//   the reading ReadingName names;
+// - "quillmere-preview --icons SIZE" and writes the foreground, monochrome and background drawables,
+//   each ended by a NUL byte, for their launcher icons.
+// The launcher icons come as one picture SIZE wide and IconCount * SIZE high, the icons from the
+// top in the order of TIcon. The renderer answers with a header and the picture on standard
+// output, and its exit code.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +18,18 @@ namespace quillmere::preview {
 
 inline constexpr const char* ProgramName = "quillmere-preview";
 
+inline constexpr const char* IconsOption = "--icons";
+
+// The launcher icons, in the order they come: under each mask, then themed on a light and a dark wallpaper.
+enum class TIcon { Circle, Squircle, RoundedSquare, Teardrop, ThemedLight, ThemedDark };
+inline constexpr int IconCount = 6;
+
+// The names of the readings in the arguments, by TReading's value: the text search, the full SVG.
+inline constexpr const char* ReadingNames[] = {"text", "svg"};
+
 // Exit codes. Only Drawn comes with a picture.
 inline constexpr int Drawn = 0;
+// The SVG draws nothing, the conversion failed, or a drawable is one Android would not draw.
 inline constexpr int NothingToDraw = 1;
 inline constexpr int Failed = 2;
 
