@@ -1,6 +1,7 @@
 #include "MainFormU.h"
 
 #include "ColorBox.h"
+#include "LauncherPreview.h"
 #include "SvgFile.h"
 #include "SvgPreview.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -22,7 +24,9 @@ namespace quillmere {
 
 namespace {
 
-constexpr int ClientWidth = 722;
+// The table's 722 pixels, and beside them a column for the launcher icons and the findings.
+constexpr int LauncherLeft = 736;
+constexpr int ClientWidth = LauncherLeft + 216 + 16;
 constexpr int ClientHeight = 347;
 constexpr int CaptionHeight = 15;
 
@@ -116,6 +120,26 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     txtOutputMonochrome =
         AddLabeledEdit("txtOutputMonochrome", QStringLiteral("Output XML Drawable Monochrome"), QRect(208, 224, 491, 23));
 
+    imgLauncher = new TLauncherPreview(this);
+    imgLauncher->setObjectName(QStringLiteral("imgLauncher"));
+    imgLauncher->setGeometry(QRect(QPoint(LauncherLeft, 24), TLauncherPreview::SizeHint()));
+
+    chkSafeZone = new QCheckBox(QStringLiteral("Show the 66 dp safe zone"), this);
+    chkSafeZone->setObjectName(QStringLiteral("chkSafeZone"));
+    chkSafeZone->setGeometry(LauncherLeft, 192, 216, 19);
+    chkSafeZone->setChecked(imgLauncher->SafeZoneShown());
+
+    lblFindings = new QLabel(QStringLiteral("What the last conversion left out"), this);
+    lblFindings->setObjectName(QStringLiteral("lblFindings"));
+    lblFindings->setGeometry(LauncherLeft, 217, 216, CaptionHeight);
+    txtFindings = new QPlainTextEdit(this);
+    txtFindings->setObjectName(QStringLiteral("txtFindings"));
+    txtFindings->setGeometry(LauncherLeft, 233, 216, 93);
+    txtFindings->setReadOnly(true);
+    txtFindings->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtFindings->setAcceptDrops(false);
+    lblFindings->setBuddy(txtFindings);
+
     QWidget::setTabOrder(btnOpenSvg, txtInputFile);
     QWidget::setTabOrder(txtInputFile, txtOuputXml);
     QWidget::setTabOrder(txtOuputXml, btnConvert);
@@ -124,6 +148,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     QWidget::setTabOrder(ColorBox1, chkFullSvg);
     QWidget::setTabOrder(chkFullSvg, txtOutputBackgroundFile);
     QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
+    QWidget::setTabOrder(txtOutputMonochrome, chkSafeZone);
+    QWidget::setTabOrder(chkSafeZone, txtFindings);
     btnOpenSvg->setFocus();
 
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
@@ -131,6 +157,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
     connect(btnExportAndroid, &QPushButton::clicked, this, &TMainForm::btnExportAndroidClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
+    connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
+    connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
 
     move(screen()->availableGeometry().center() - rect().center());
 }
@@ -168,10 +196,15 @@ void TMainForm::OpenSvg(const QString& Path)
     txtOuputXml->setText(QString::fromStdString(Outputs.Foreground));
     txtOutputBackgroundFile->setText(QString::fromStdString(Outputs.Background));
     txtOutputMonochrome->setText(QString::fromStdString(Outputs.Monochrome));
+    txtFindings->clear();
     try {
-        SkSvg1->SetSource(ReadSvgFile(Path));
+        FSvgBytes = ReadRegularFile(Path);
+        SkSvg1->SetSource(DecodeSvgBytes(FSvgBytes));
+        ShowLauncherIcons();
     } catch (const std::exception& Error) {
+        FSvgBytes.clear();
         SkSvg1->SetSource(std::string());
+        imgLauncher->Clear();
         ShowError(Error.what());
     }
 }
@@ -184,6 +217,16 @@ TConvertOptions TMainForm::ChosenOptions() const
     return Options;
 }
 
+void TMainForm::ShowLauncherIcons()
+{
+    if (FSvgBytes.empty()) {
+        imgLauncher->Clear();
+        return;
+    }
+    const TConvertOptions Options = ChosenOptions();
+    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading);
+}
+
 void TMainForm::btnConvertClick()
 {
     try {
@@ -193,6 +236,11 @@ void TMainForm::btnConvertClick()
                                           {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
                                            txtOutputBackgroundFile->text().toStdString()},
                                           Options);
+        // The icons of the files as written, which may differ from the file shown if it changed since.
+        imgLauncher->SetDrawables(ReadRegularFile(txtOuputXml->text()), ReadRegularFile(txtOutputMonochrome->text()),
+                                  ReadRegularFile(txtOutputBackgroundFile->text()));
+        txtFindings->setPlainText(Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
+                                                 : FindingsNote(Report, Options.Reading));
         if (Report.empty())
             FDialogs->ShowInfo(this, QStringLiteral("Success"));
         else
@@ -232,6 +280,7 @@ void TMainForm::ColorBox1Change()
 {
     // The preview shows the colour that will be written, so a system colour is resolved first.
     SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+    ShowLauncherIcons();
 }
 
 void TMainForm::ShowError(const char* Message)

@@ -8,16 +8,19 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace quillmere {
 
 class TColorBox;
+class TLauncherPreview;
 class TSvgPreview;
 
 class TMainForm : public QWidget {
@@ -43,6 +46,8 @@ protected:
 private:
     QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
     void ShowError(const char* Message);
+    // The launcher icons of the drawables "Convert" would write now.
+    void ShowLauncherIcons();
     // What "Convert" and the export take from the window's choices.
     TConvertOptions ChosenOptions() const;
 
@@ -62,6 +67,12 @@ private:
     QCheckBox* chkFullSvg;
     QLineEdit* txtOutputBackgroundFile;
     QLineEdit* txtOutputMonochrome;
+    TLauncherPreview* imgLauncher;
+    QCheckBox* chkSafeZone;
+    QLabel* lblFindings;
+    QPlainTextEdit* txtFindings;
+    // The opened file's bytes, converted anew for the launcher icons when a choice changes.
+    std::string FSvgBytes;
 };
 
 } // namespace quillmere

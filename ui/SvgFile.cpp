@@ -101,10 +101,15 @@ std::string ReadBytes(const QString& Path)
 
 } // namespace
 
-std::string ReadSvgFile(const QString& Path)
+std::string ReadRegularFile(const QString& Path)
 {
     CheckPath(Path);
-    return DecodeSvgBytes(ReadBytes(Path));
+    return ReadBytes(Path);
+}
+
+std::string ReadSvgFile(const QString& Path)
+{
+    return DecodeSvgBytes(ReadRegularFile(Path));
 }
 
 void CheckNotSpecialFile(const QString& Path)

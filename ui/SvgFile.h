@@ -14,6 +14,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The bytes of the file at Path, with the checks and limits of ReadSvgFile.
+std::string ReadRegularFile(const QString& Path);
+
 // The text of the SVG at Path, decoded to UTF-8: a byte-order mark picks the encoding, else strict
 // UTF-8, else Windows-1252. Only a regular file is read, and none larger than DefaultMaxInputSize,
 // so a FIFO, a device or an endless file fails at once. Throws EPathError, or EFileOpenError.

@@ -2,11 +2,14 @@
 #include "ImageChecks.h"
 
 #include <ColorBox.h>
+#include <LauncherPreview.h>
 #include <MainFormU.h>
 #include <Startup.h>
 #include <SvgPreview.h>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -54,6 +57,14 @@ public:
     }
     QString Text(const char* Name) const { return Control<QLineEdit>(Name)->text(); }
     TSvgPreview* Preview() const { return Control<TSvgPreview>("SkSvg1"); }
+    TLauncherPreview* Launcher() const { return Control<TLauncherPreview>("imgLauncher"); }
+    // The centre of the circle icon, once the launcher preview has drawn.
+    QRgb LauncherCentre() const
+    {
+        if (!QTest::qWaitFor([this] { return !Launcher()->IsDrawing(); }) || !Launcher()->HasPicture())
+            return 0;
+        return Launcher()->grab().toImage().pixel(TLauncherPreview::IconRect(preview::TIcon::Circle).center());
+    }
     TColorBox* Colors() const { return Control<TColorBox>("ColorBox1"); }
     void Click(const char* Name) const { QTest::mouseClick(Control<QPushButton>(Name), Qt::LeftButton); }
     void Open(const QString& Path) const
@@ -118,7 +129,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("Text");
         QTest::newRow("lblColor") << "lblColor" << "QLabel" << QRect(16, 203, 152, 15)
                                   << "Fill Color (if original missing)";
-        QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(0, 332, 722, 15)
+        QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(0, 332, 968, 15)
                                 << "This util app should be useful for making adaptive icons for Delphi Android.";
         QTest::newRow("SkSvg1") << "SkSvg1" << "quillmere::TSvgPreview" << QRect(16, 24, 161, 158) << QString();
         QTest::newRow("Bevel1") << "Bevel1" << "QFrame" << QRect(16, 24, 163, 159) << QString();
@@ -136,6 +147,13 @@ private Q_SLOTS:
                                                  << "Output XML Drawable Background";
         QTest::newRow("txtOutputMonochrome") << "txtOutputMonochrome" << "QLineEdit" << QRect(208, 224, 491, 23)
                                              << "Output XML Drawable Monochrome";
+        // Beside the table, in a column of its own.
+        QTest::newRow("imgLauncher") << "imgLauncher" << "quillmere::TLauncherPreview"
+                                     << QRect(QPoint(736, 24), TLauncherPreview::SizeHint()) << QString();
+        QTest::newRow("chkSafeZone") << "chkSafeZone" << "QCheckBox" << QRect(736, 192, 216, 19) << "Show the 66 dp safe zone";
+        QTest::newRow("lblFindings") << "lblFindings" << "QLabel" << QRect(736, 217, 216, 15)
+                                     << "What the last conversion left out";
+        QTest::newRow("txtFindings") << "txtFindings" << "QPlainTextEdit" << QRect(736, 233, 216, 93) << QString();
     }
     // For an edit, Text is its caption, in a label 15 pixels high directly above it; the edit itself is empty.
     void controls()
@@ -173,7 +191,7 @@ private Q_SLOTS:
         TWindow Window;
         TMainForm& Form = *Window.Form;
         QCOMPARE(Form.windowTitle(), QStringLiteral("Quillmere"));
-        QCOMPARE(Form.size(), QSize(722, 347));
+        QCOMPARE(Form.size(), QSize(968, 347));
         QCOMPARE(Form.minimumSize(), Form.maximumSize());
         const Qt::WindowFlags Flags = Form.windowFlags();
         QVERIFY(Flags & Qt::WindowCloseButtonHint);
@@ -198,7 +216,8 @@ private Q_SLOTS:
             Widget = Widget->nextInFocusChain();
         } while (Widget != Window.Control("btnOpenSvg"));
         QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "btnExportAndroid",
-                                     "ColorBox1", "chkFullSvg", "txtOutputBackgroundFile", "txtOutputMonochrome"}));
+                                     "ColorBox1", "chkFullSvg", "txtOutputBackgroundFile", "txtOutputMonochrome",
+                                     "chkSafeZone", "txtFindings"}));
     }
 
     void startsWithBlackAndAnEmptyPreview()
@@ -598,6 +617,56 @@ private Q_SLOTS:
         QTRY_COMPARE(Window.Text("txtInputFile"), Opened.arg(Dir.path()));
         QCOMPARE(IsBlank(Window.PreviewPixels()), Opened.isEmpty());
         QVERIFY(Window.Dialogs->Errors.isEmpty());
+    }
+
+    // The launcher icons are drawn from what "Convert" writes: the picked colour for a path without
+    // fill, and after "Convert" the files as written, here of an SVG changed since it was opened.
+    void launcherIconsFollowTheColourAndShowWhatWasWritten()
+    {
+        const QByteArray Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                               "<path d=\"M0 0h108v108H0z\"/>\n</svg>\n";
+        QTemporaryDir Dir;
+        const QString Path = WriteFile(Dir, QStringLiteral("logo.svg"), Svg);
+        TWindow Window;
+        Window.Open(Path);
+        QCOMPARE(Window.LauncherCentre(), qRgb(0, 0, 0));
+        QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+        QCOMPARE(Window.LauncherCentre(), qRgb(0xFF, 0, 0));
+        QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText().isEmpty());
+
+        WriteFile(Dir, QStringLiteral("logo.svg"), QByteArray(Svg).replace("<path d", "<path fill=\"#00FF00\" d"));
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.LauncherCentre(), qRgb(0, 0xFF, 0));
+        QCOMPARE(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText(),
+                 QStringLiteral("Nothing: the drawables keep all of the SVG."));
+
+        Window.Open(Dir.filePath(QStringLiteral("gone.svg")));
+        QVERIFY(!Window.Launcher()->HasPicture());
+        QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText().isEmpty());
+    }
+
+    void findingsOfTheLastConversionStandBesideThePreview()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<circle cx=\"54\" cy=\"54\" r=\"20\"/>\n<path d=\"M0 0h8v8H0z\"/>\n</svg>\n"));
+        Window.Click("btnConvert");
+        const QString Findings = Window.Control<QPlainTextEdit>("txtFindings")->toPlainText();
+        QVERIFY2(Findings.contains(QLatin1String("<circle>")), qPrintable(Findings));
+        QVERIFY2(Findings.contains(QLatin1String("\"Read as full SVG\" would keep more")), qPrintable(Findings));
+    }
+
+    void safeZoneGuideIsSwitchedByItsBox()
+    {
+        TWindow Window;
+        QVERIFY(Window.Launcher()->SafeZoneShown());
+        Window.Control<QCheckBox>("chkSafeZone")->click();
+        QVERIFY(!Window.Launcher()->SafeZoneShown());
+        Window.Control<QCheckBox>("chkSafeZone")->click();
+        QVERIFY(Window.Launcher()->SafeZoneShown());
     }
 
     void droppedSvgIsOpened_data()
