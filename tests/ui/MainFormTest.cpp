@@ -171,8 +171,9 @@ private Q_SLOTS:
             QCOMPARE(Label->text(), Text);
         if (auto* Button = qobject_cast<QAbstractButton*>(Control))
             QCOMPARE(Button->text(), Text);
+        // Only the safe-zone guide, which can be switched off, starts on.
         if (auto* Box = qobject_cast<QCheckBox*>(Control))
-            QVERIFY(!Box->isChecked());
+            QCOMPARE(Box->isChecked(), Name == QLatin1String("chkSafeZone"));
         if (auto* Box = qobject_cast<TColorBox*>(Control))
             QCOMPARE(Box->currentText(), Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
@@ -644,6 +645,21 @@ private Q_SLOTS:
         Window.Open(Dir.filePath(QStringLiteral("gone.svg")));
         QVERIFY(!Window.Launcher()->HasPicture());
         QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText().isEmpty());
+    }
+
+    // A circle the text search leaves out shows once the SVG is read as SVG.
+    void launcherIconsFollowTheReading()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<circle cx=\"54\" cy=\"54\" r=\"40\" fill=\"#00FF00\"/>\n</svg>\n"));
+        QCOMPARE(Window.LauncherCentre(), qRgb(0xFF, 0xFF, 0xFF));
+        Window.Control<QCheckBox>("chkFullSvg")->click();
+        QCOMPARE(Window.LauncherCentre(), qRgb(0, 0xFF, 0));
+        Window.Control<QCheckBox>("chkFullSvg")->click();
+        QCOMPARE(Window.LauncherCentre(), qRgb(0xFF, 0xFF, 0xFF));
     }
 
     void findingsOfTheLastConversionStandBesideThePreview()
