@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <new>
 #include <optional>
 #include <sys/resource.h>
@@ -279,6 +280,10 @@ void RaiseOpenFileLimit()
 // Puts the icon into the resource folder as one set, and prints each written file's path.
 bool ExportOne(const std::string& Svg, const TOptions& Options)
 {
+    // The icons are drawn one after another, a few megabytes of pixels each: memory kept
+    // in the process when freed is reused, where the kernel would fault in fresh pages.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     try {
         quillmere::TAndroidExportOptions Export = Options.Export;
         Export.Convert = Options.Convert;

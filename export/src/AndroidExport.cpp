@@ -90,15 +90,19 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     const std::string AdaptiveIcon = AdaptiveIconXml(Options.Name);
     Files.push_back({Paths.AdaptiveIcon, AdaptiveIcon});
     Files.push_back({Paths.RoundAdaptiveIcon, AdaptiveIcon});
+    // Largest first, so that every smaller picture fits in memory a larger one has freed.
     const TLauncherIcon Icon(Drawables.Background, Drawables.Foreground);
-    constexpr TIconMask LegacyMasks[] = {TIconMask::RoundedSquare, TIconMask::Circle};
-    for (const TLegacyIconPaths& Legacy : Paths.LegacyIcons) {
-        std::vector<std::string> Pngs = Icon.Pngs(Legacy.Size, LegacyMasks);
-        Files.push_back({Legacy.Square, std::move(Pngs[0])});
-        Files.push_back({Legacy.Round, std::move(Pngs[1])});
+    std::string StorePng = Icon.StorePng(StoreIconSize);
+    std::vector<std::pair<std::string, std::string>> LegacyPngs(Paths.LegacyIcons.size());
+    for (std::size_t I = Paths.LegacyIcons.size(); I-- > 0;) {
+        const int Size = Paths.LegacyIcons[I].Size;
+        LegacyPngs[I] = {Icon.LegacyPng(Size, drawing::TMask::RoundedSquare), Icon.LegacyPng(Size, drawing::TMask::Circle)};
     }
-    constexpr TIconMask StoreMask[] = {TIconMask::None};
-    Files.push_back({Paths.StoreIcon, std::move(Icon.Pngs(StoreIconSize, StoreMask)[0])});
+    for (std::size_t I = 0; I < Paths.LegacyIcons.size(); ++I) {
+        Files.push_back({Paths.LegacyIcons[I].Square, std::move(LegacyPngs[I].first)});
+        Files.push_back({Paths.LegacyIcons[I].Round, std::move(LegacyPngs[I].second)});
+    }
+    Files.push_back({Paths.StoreIcon, std::move(StorePng)});
 
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)

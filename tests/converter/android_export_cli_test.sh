@@ -57,6 +57,13 @@ check "named export: background colour" grep -q '#C0DCC0' "$work/p1/res/drawable
 check "named export: adaptive icon names its layers" grep -q '@drawable/ic_quill_monochrome' "$work/p1/res/mipmap-anydpi-v26/ic_quill_round.xml"
 check "named export: the first icon stays" test -s "$work/p1/res/mipmap-mdpi/ic_launcher.png"
 
+# The background and a percentage scale work for the plain drawables too.
+mkdir "$work/plain"
+run --background "#3DDC84" --scale 50 --output-dir "$work/plain" "$data/launcher.svg"
+check "plain: status 0" test "$status" = 0
+check "plain: background colour" grep -q '#3DDC84' "$work/plain/launcher_Background.xml"
+check "plain: scaled" grep -q 'android:scaleX="2.25"' "$work/plain/launcher_Foreground.xml"
+
 # Exporting again replaces the set in place.
 before=$(snapshot "$work/p1")
 run --res "$work/p1/res" "$data/launcher.svg"

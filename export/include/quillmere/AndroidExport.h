@@ -33,11 +33,8 @@ struct TAndroidExport {
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options);
 
-// Diameter in dp of the circle every launcher mask leaves visible, centred on the 108 dp canvas.
-inline constexpr double SafeZoneDiameter = 66.0;
-
-// The scale about the canvas centre that puts the bounds of what Foreground draws
-// inside the safe-zone circle, smaller or larger; 1 when it draws nothing.
+// The scale about the canvas centre that puts the bounds of what Foreground draws inside
+// the safe zone, the 66 dp circle no launcher mask cuts, smaller or larger; 1 when it draws nothing.
 double SafeZoneScale(std::string_view Foreground);
 
 } // namespace quillmere
