@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times quillmere-convert against the two open SVG-to-vector-drawable converters app
 # developers reach for, svg2vectordrawable and vd-tool (Android's IDE converter), on the
-# same inputs: one typical icon, 1,000 icons in one call, and about 3 MB and 30 MB SVGs.
-# Also the peak memory of quillmere-convert on the large inputs, and a plain grep of
-# the 30 MB input as the floor that any pass over its text costs.
+# same inputs: one typical icon, 1,400 icons in one call, and about 3 MB and 30 MB SVGs.
+# Also the peak memory of quillmere-convert on the large inputs, a plain grep of the
+# 30 MB input as the floor that any pass over its text costs, and the floors of the
+# file work: the batch's files written under temporary names with one sync and renamed
+# (bench/floor.c), into an empty folder and over an earlier run's files, and the 30 MB
+# input copied twice with fsync. Ends with the goals quillmere-convert is held to.
 set -euo pipefail
 
 usage() {
@@ -20,7 +23,7 @@ Usage: bench/compare.sh [OPTIONS]
   --keep             keep the generated inputs, outputs and logs
   --help             show this help
 
-Needs cmake and a compiler (scripts/setup.sh), node with npm, java for vd-tool,
+Needs cmake and a C and C++ compiler (scripts/setup.sh), node with npm, java for vd-tool,
 perl, and GNU time (/usr/bin/time) for the memory figures.
 EOF
 }
@@ -136,7 +139,7 @@ awk -v icon="$in/icon/icon.svg" -v dir="$in/icons" '
   END {
     text = template; gsub(/@DISC@/, "#1D3557", text); gsub(/@LINE@/, "#E63946", text)
     printf "%s", text > icon; close(icon)
-    for (i = 1; i <= 1000; ++i) {
+    for (i = 1; i <= 1400; ++i) {
       text = template
       gsub(/@DISC@/, sprintf("#%02X%02X%02X", (i * 37) % 256, (i * 11) % 128, 64 + (i * 7) % 192), text)
       gsub(/@LINE@/, sprintf("#%02X%02X%02X", 200 + i % 56, (i * 13) % 256, (i * 29) % 256), text)
@@ -148,9 +151,9 @@ awk -v icon="$in/icon/icon.svg" -v dir="$in/icons" '
 "$sample_svg" 30 "$in/sample-30mb.svg"
 
 inputs=(icon batch mb3 mb30)
-declare -A input_label=([icon]="typical icon" [batch]="1,000 icons, one call" [mb3]="3 MB SVG" [mb30]="30 MB SVG")
+declare -A input_label=([icon]="typical icon" [batch]="1,400 icons, one call" [mb3]="3 MB SVG" [mb30]="30 MB SVG")
 declare -A input_path=([icon]="$in/icon/icon.svg" [batch]="$in/icons" [mb3]="$in/sample-3mb.svg" [mb30]="$in/sample-30mb.svg")
-declare -A input_count=([icon]=1 [batch]=1000 [mb3]=1 [mb30]=1)
+declare -A input_count=([icon]=1 [batch]=1400 [mb3]=1 [mb30]=1)
 declare -A input_runs=([icon]=$short_runs [batch]=$runs [mb3]=$runs [mb30]=$runs)
 declare -A input_bytes=(
   [icon]=$(stat -c %s "${input_path[icon]}") [batch]=$(cat "$in"/icons/*.svg | wc -c)
@@ -298,6 +301,57 @@ for ((run = 1; run <= short_runs; ++run)); do
   case "$result" in ok\ *) grep_times+="${result#ok } " ;; esac
 done
 grep_median=$(echo "$grep_times" | median || true)
+
+# --- floors of the file work ----------------------------------------------------
+# The batch's drawables, as many files of their mean size, written and renamed with one
+# sync by a small C program; quillmere-convert's batch measured beside it, turn by turn,
+# into an empty folder and over the files of its previous run, as a build regenerates.
+declare -A floor_times=()
+floor_note=""
+if cc -O2 -o "$work/floor" "$repo/bench/floor.c" 2>"$work/log/floor-cc.log" && [ -z "${failure[quillmere,batch]:-}" ]; then
+  batch_files=$((tool_outputs[quillmere] * input_count[batch]))
+  batch_out_bytes=$(find "$work/out/quillmere-batch" -type f -name '*.xml' -printf '%s\n' | awk '{ s += $1 } END { print s }')
+  mean_size=$((batch_out_bytes / batch_files))
+  log "timing the batch against its floor ($batch_files files of $mean_size bytes; $runs runs)"
+  tool_command quillmere batch "$work/out/q-over"
+  mkdir -p "$work/out/q-over"
+  perl "$work/run-once.pl" "$limit" /dev/null "${cmd[@]}" >/dev/null
+  mkdir -p "$work/floor-over"
+  "$work/floor" "$work/floor-over" "$batch_files" "$mean_size" >/dev/null
+  for ((run = 1; run <= runs; ++run)); do
+    rm -rf "$work/floor-empty" && mkdir "$work/floor-empty"
+    floor_times[empty]+="$("$work/floor" "$work/floor-empty" "$batch_files" "$mean_size") "
+    floor_times[over]+="$("$work/floor" "$work/floor-over" "$batch_files" "$mean_size") "
+    rm -rf "$work/out/q-empty" && mkdir "$work/out/q-empty"
+    tool_command quillmere batch "$work/out/q-empty"
+    result=$(perl "$work/run-once.pl" "$limit" "$work/log/q-empty.log" "${cmd[@]}")
+    case "$result" in ok\ *) floor_times[q-empty]+="${result#ok } " ;; esac
+    tool_command quillmere batch "$work/out/q-over"
+    result=$(perl "$work/run-once.pl" "$limit" "$work/log/q-over.log" "${cmd[@]}")
+    case "$result" in ok\ *) floor_times[q-over]+="${result#ok } " ;; esac
+  done
+  rm -rf "$work/floor-empty" "$work/floor-over" "$work/out/q-empty" "$work/out/q-over"
+else
+  floor_note="not measured (no C compiler, or quillmere-convert failed on the batch)"
+fi
+
+# The 30 MB input copied twice, each copy flushed to disk: what writing two outputs of
+# its size durably costs at least.
+log "timing two copies of the 30 MB SVG with fsync"
+copy_times=""
+for ((run = 1; run <= runs; ++run)); do
+  rm -rf "$work/copies" && mkdir "$work/copies"
+  result=$(perl "$work/run-once.pl" "$limit" /dev/null sh -c \
+    'dd if="$1" of="$2/a" bs=1M conv=fsync status=none && dd if="$1" of="$2/b" bs=1M conv=fsync status=none' \
+    sh "${input_path[mb30]}" "$work/copies")
+  case "$result" in ok\ *) copy_times+="${result#ok } " ;; esac
+done
+rm -rf "$work/copies"
+copy_median=$(echo "$copy_times" | median || true)
+declare -A floor_med=()
+for key in empty over q-empty q-over; do
+  floor_med[$key]=$(echo "${floor_times[$key]:-}" | median || true)
+done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 # --- report ----------------------------------------------------------------------
@@ -326,12 +380,12 @@ done
 per_icon=()
 for tool in "${tools[@]}"; do
   if [ -n "${med[$tool,batch]:-}" ]; then
-    per_icon+=("${tool_label[$tool]} $(format_seconds "$(awk -v s="${med[$tool,batch]}" 'BEGIN { print s / 1000 }')")")
+    per_icon+=("${tool_label[$tool]} $(format_seconds "$(awk -v s="${med[$tool,batch]}" 'BEGIN { print s / 1400 }')")")
   fi
 done
 if [ ${#per_icon[@]} -gt 0 ]; then
   printf -v joined '%s; ' "${per_icon[@]}"
-  echo "1,000 icons, time per icon: ${joined%; }"
+  echo "1,400 icons, time per icon: ${joined%; }"
 fi
 
 notes=0
@@ -364,4 +418,35 @@ if [ -n "$grep_median" ] && [ -n "${med[quillmere,mb30]:-}" ]; then
 else
   echo "  not measured (grep or quillmere-convert did not complete)"
 fi
+
+echo
+echo "The batch against its floor (medians of $runs, taking turns; floor: bench/floor.c, the same number of files of the same mean size, one syncfs):"
+if [ -n "$floor_note" ]; then
+  echo "  $floor_note"
+else
+  for key in empty over; do
+    label=$([ "$key" = empty ] && echo "into an empty folder" || echo "over the previous run's files")
+    printf '  %-30s quillmere-convert %s   floor %s   ratio %s\n' "$label" "$(format_seconds "${floor_med[q-$key]}")" \
+      "$(format_seconds "${floor_med[$key]}")" "$(awk -v q="${floor_med[q-$key]}" -v f="${floor_med[$key]}" 'BEGIN { printf "%.2fx", q / f }')"
+  done
+fi
+
+# ratio A B: A / B to two places, or "n/a" when either is missing.
+ratio() { if [ -n "${1:-}" ] && [ -n "${2:-}" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; else echo "n/a"; fi; }
+# verdict VALUE OP LIMIT: "met" or "NOT met" for VALUE compared with LIMIT.
+verdict() { [ "$1" = n/a ] && { echo "not measured"; return; }; awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = op == ">=" ? v >= l : v <= l; print ok ? "met" : "NOT met" }'; }
+peak30=""
+[ -n "${peak_kb[mb30]:-}" ] && peak30=$(awk -v k="${peak_kb[mb30]}" 'BEGIN { print k * 1024 }')
+icon_ratio=$(ratio "${med[s2v,icon]:-}" "${med[quillmere,icon]:-}")
+empty_ratio=$(ratio "${floor_med[q-empty]:-}" "${floor_med[empty]:-}")
+over_ratio=$(ratio "${floor_med[q-over]:-}" "${floor_med[over]:-}")
+copy_ratio=$(ratio "${med[quillmere,mb30]:-}" "$copy_median")
+memory_ratio=$(ratio "$peak30" "${input_bytes[mb30]}")
+echo
+echo "Goals:"
+printf '  %-58s %8s  %s\n' "one icon per process, svg2vectordrawable / quillmere >= 50" "$icon_ratio" "$(verdict "$icon_ratio" ">=" 50)"
+printf '  %-58s %8s  %s\n' "1,400 icons into an empty folder, quillmere / floor <= 1.5" "$empty_ratio" "$(verdict "$empty_ratio" "<=" 1.5)"
+printf '  %-58s %8s  %s\n' "1,400 icons over earlier files, quillmere / floor <= 1.5" "$over_ratio" "$(verdict "$over_ratio" "<=" 1.5)"
+printf '  %-58s %8s  %s\n' "30 MB SVG, quillmere / two copies with fsync <= 3 ($(format_seconds "${copy_median:-0}"))" "$copy_ratio" "$(verdict "$copy_ratio" "<=" 3)"
+printf '  %-58s %8s  %s\n' "30 MB SVG, peak memory / input <= 2" "$memory_ratio" "$(verdict "$memory_ratio" "<=" 2)"
 [ "$keep" -eq 0 ] || { echo; echo "Inputs and logs kept in $work"; }
