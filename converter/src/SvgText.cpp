@@ -164,6 +164,36 @@ std::size_t WidenAsciiRun(const char* In, std::size_t I, std::size_t End, char16
     return I;
 }
 
+// Counts the CRs, LFs and CR LF pairs among the first bytes of In, sixteen at a time
+// where SSE2 is there; returns how many bytes it covered. The rest, and a pair that
+// spans into it, are the caller's.
+std::size_t CountLineEnds(const char* In, std::size_t Size, std::size_t& Crs, std::size_t& Lfs, std::size_t& CrLfs)
+{
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    // A CR in the last byte of one block pairs with an LF in the first of the next.
+    unsigned CarriedCr = 0;
+    for (; Size - I >= 16; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
+        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Cr)));
+        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Lf)));
+        if ((CrMask | LfMask) == 0) {
+            CarriedCr = 0;
+            continue;
+        }
+        Crs += static_cast<std::size_t>(__builtin_popcount(CrMask));
+        Lfs += static_cast<std::size_t>(__builtin_popcount(LfMask));
+        CrLfs += static_cast<std::size_t>(__builtin_popcount(((CrMask << 1) | CarriedCr) & LfMask));
+        CarriedCr = CrMask >> 15;
+    }
+#else
+    (void)In, (void)Size, (void)Crs, (void)Lfs, (void)CrLfs;
+#endif
+    return I;
+}
+
 // The text with every line ended by CR LF, the last included: CR LF, a lone CR and a
 // lone LF each end one line. Units are mapped to UTF-16 by Map on the way, so a
 // single-byte file is decoded and normalised in one pass. The result is reserved at
@@ -176,12 +206,14 @@ std::u16string NormaliseLineEnds(std::basic_string_view<TUnit> In, TMap Map)
     std::size_t Crs = 0;
     std::size_t Lfs = 0;
     std::size_t CrLfs = 0;
-    for (std::size_t I = 0; I < Size; ++I) {
+    std::size_t Counted = 0;
+    if constexpr (std::is_same_v<TUnit, char>)
+        Counted = CountLineEnds(In.data(), Size, Crs, Lfs, CrLfs);
+    for (std::size_t I = Counted; I < Size; ++I) {
         Crs += In[I] == TUnit('\r');
         Lfs += In[I] == TUnit('\n');
+        CrLfs += I > 0 && In[I - 1] == TUnit('\r') && In[I] == TUnit('\n');
     }
-    for (std::size_t I = 1; I < Size; ++I)
-        CrLfs += In[I - 1] == TUnit('\r') && In[I] == TUnit('\n');
     const bool OpenLastLine = Size > 0 && In.back() != TUnit('\r') && In.back() != TUnit('\n');
     std::u16string Out;
     // Each lone CR or LF grows by one unit; a CR LF pair stays two.

@@ -60,6 +60,39 @@ TEST(SvgText, InvalidUtf8AfterItsMarkIsAnEncodingError)
     }
 }
 
+// Line ends counted and rewritten sixteen bytes at a time must agree with the rule
+// read one character at a time, wherever a CR LF pair falls against those blocks.
+TEST(SvgText, LineEndsAnywhereAgainstTheBlocksOfSixteen)
+{
+    std::uint32_t Seed = 12345;
+    for (int Round = 0; Round < 3000; ++Round) {
+        std::string Bytes;
+        const std::size_t Length = Round % 80;
+        for (std::size_t I = 0; I < Length; ++I) {
+            Seed = Seed * 1103515245 + 12345;
+            Bytes += "a\r\nb\r\x85"[(Seed >> 16) % 6];
+        }
+        std::u16string Expected;
+        for (std::size_t I = 0; I < Bytes.size(); ++I) {
+            if (Bytes[I] == '\r' || Bytes[I] == '\n') {
+                if (Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n')
+                    ++I;
+                Expected += u"\r\n";
+            } else {
+                Expected += Bytes[I] == '\x85' ? u'\u2026' : static_cast<char16_t>(Bytes[I]);
+            }
+        }
+        if (!Bytes.empty() && Bytes.back() != '\r' && Bytes.back() != '\n')
+            Expected += u"\r\n";
+        const std::u16string Text = DecodeSvgFileText(Bytes);
+        ASSERT_EQ(Text, Expected) << "round " << Round;
+        // Sized up front from the counts: a miscount shows as spare or grown capacity.
+        if (Text.size() > 16) {
+            ASSERT_EQ(Text.capacity(), Text.size()) << "round " << Round;
+        }
+    }
+}
+
 TEST(SvgText, LoadSvgTextReportsFilesItCannotOpen)
 {
     TScratchDir Dir;

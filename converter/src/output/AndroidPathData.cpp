@@ -80,8 +80,16 @@ std::string ToAndroidPathData(std::string_view SvgData)
     // Only arcs, plus signs and exponents can pack numbers in a way Android misreads.
     if (SvgData.find_first_of("aAeE+") == std::string_view::npos)
         return std::string(SvgData);
+    // The data is copied in runs up to each place that needs a space.
     std::string Out;
-    Out.reserve(SvgData.size() + 16);
+    std::size_t Copied = 0;
+    const auto SeparateAt = [&](std::size_t At) {
+        if (Out.empty())
+            Out.reserve(SvgData.size() + 16);
+        Out.append(SvgData.substr(Copied, At - Copied));
+        Out += ' ';
+        Copied = At;
+    };
     char Command = 0;
     std::size_t Argument = 0;
     bool SeparateFlags = false;
@@ -89,14 +97,12 @@ std::string ToAndroidPathData(std::string_view SvgData)
     while (Pos < SvgData.size()) {
         const char C = SvgData[Pos];
         if (IsAndroidSeparator(C)) {
-            Out += C;
             ++Pos;
             continue;
         }
         if (IsCommand(C)) {
             Command = C;
             Argument = 0;
-            Out += C;
             ++Pos;
             continue;
         }
@@ -107,25 +113,23 @@ std::string ToAndroidPathData(std::string_view SvgData)
                 break;
             if (InArc == 3)
                 SeparateFlags = FlagsNeedSeparators(SvgData, Pos);
-            Out += C;
             ++Pos;
             ++Argument;
             bool HasDot = false;
             if (SeparateFlags && Pos < SvgData.size() && NumberEnd(SvgData, Pos, HasDot) != Pos)
-                Out += ' ';
+                SeparateAt(Pos);
             continue;
         }
         bool HasDot = false;
         const std::size_t End = NumberEnd(SvgData, Pos, HasDot);
         if (End == Pos)
             break;
-        Out.append(SvgData.substr(Pos, End - Pos));
         Pos = End;
         ++Argument;
         if (Pos < SvgData.size() && (SvgData[Pos] == '+' || (!HasDot && SvgData[Pos] == '.')))
-            Out += ' ';
+            SeparateAt(Pos);
     }
-    Out.append(SvgData.substr(Pos));
+    Out.append(SvgData.substr(Copied));
     return Out;
 }
 
