@@ -374,6 +374,11 @@ void TStagedFile::PutOut(std::string_view Bytes)
     }
 }
 
+void TStagedFile::StartWriteBack()
+{
+    ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TStagedFile::Sync()
 {
     if (::fdatasync(Fd) != 0)
@@ -487,6 +492,13 @@ std::vector<TOutputBatch::TPlaced> TOutputBatch::Commit()
         }
     }
     if (FileCount <= FilesSyncedOneByOne) {
+        // All of them on their way to disk first: the first sync's journal commit then
+        // carries the others' blocks too, and theirs have little left to wait for.
+        for (std::size_t I = 0; I < Sets.size(); ++I) {
+            for (const auto& File : Sets[I].Files)
+                if (Results[I].Error.empty())
+                    File->StartWriteBack();
+        }
         for (std::size_t I = 0; I < Sets.size(); ++I) {
             try {
                 if (Results[I].Error.empty())

@@ -35,6 +35,8 @@ public:
     void Write(std::string_view Bytes);
     // Writes out what is buffered: every byte has been handed to the system.
     void Finish();
+    // Hands the data to the disk without waiting: a hint, errors surface at Sync.
+    void StartWriteBack();
     // The data on disk; the batch does this for many files at once.
     void Sync();
     // Takes Path's place; on disk once the folder is synced.
