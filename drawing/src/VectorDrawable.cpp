@@ -332,8 +332,11 @@ TPaint ReadPaint(const TElement& Element, std::string_view Name, std::string_vie
     return Paint;
 }
 
+// Deeper groups than any drawable needs; reading and drawing them recurse.
+constexpr int MaxGroupDepth = 256;
+
 void ReadChildren(const pugi::xml_node& Parent, const TScope& ParentScope, std::string_view Xml,
-                  std::vector<TNode>& Children)
+                  std::vector<TNode>& Children, int Depth)
 {
     for (const pugi::xml_node& Child : Parent.children()) {
         if (Child.type() != pugi::node_element)
@@ -343,6 +346,8 @@ void ReadChildren(const pugi::xml_node& Parent, const TScope& ParentScope, std::
         const TElement Element(Child, Scope, Xml);
         TNode Node;
         if (Name == "group") {
+            if (Depth == MaxGroupDepth)
+                Element.Fail("is nested in more than " + std::to_string(MaxGroupDepth) + " groups");
             Node.Kind = TNode::TKind::Group;
             Node.PivotX = Element.Number("pivotX", 0);
             Node.PivotY = Element.Number("pivotY", 0);
@@ -351,7 +356,7 @@ void ReadChildren(const pugi::xml_node& Parent, const TScope& ParentScope, std::
             Node.Rotation = Element.Number("rotation", 0);
             Node.TranslateX = Element.Number("translateX", 0);
             Node.TranslateY = Element.Number("translateY", 0);
-            ReadChildren(Child, Scope, Xml, Node.Children);
+            ReadChildren(Child, Scope, Xml, Node.Children, Depth + 1);
         } else if (Name == "clip-path") {
             Node.Kind = TNode::TKind::ClipPath;
             Node.Geometry = ReadGeometry(Element);
@@ -569,7 +574,7 @@ TVectorDrawable::TVectorDrawable(std::string_view Xml) : FImpl(std::make_unique<
                                       {"multiply", TTintMode::Multiply},
                                       {"screen", TTintMode::Screen},
                                       {"add", TTintMode::Add}});
-    ReadChildren(Root, Scope, Xml, FImpl->Children);
+    ReadChildren(Root, Scope, Xml, FImpl->Children, 0);
 }
 
 float TVectorDrawable::Width() const

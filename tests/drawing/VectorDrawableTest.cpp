@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace quillmere::drawing {
 namespace {
@@ -297,7 +298,7 @@ struct TErrorCase {
 
 TEST(VectorDrawable, RefusesWhatAndroidRefuses)
 {
-    const TErrorCase Cases[] = {
+    std::vector<TErrorCase> Cases = {
         {"<vector", "not well-formed XML"},
         {"<svg/>", "not <vector>"},
         {"<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"1dp\" "
@@ -316,6 +317,12 @@ TEST(VectorDrawable, RefusesWhatAndroidRefuses)
         {DrawableXml(GradientPath("android:type=\"radial\"")), "gradientRadius"},
         {DrawableXml(GradientPath("", "<item android:offset=\"0\"/>")), "needs an android:color"},
     };
+    std::string Deep;
+    for (int I = 0; I < 100000; ++I)
+        Deep += "<group>";
+    for (int I = 0; I < 100000; ++I)
+        Deep += "</group>";
+    Cases.push_back({DrawableXml(Deep), "is nested in more than 256 groups"});
     for (const TErrorCase& Case : Cases) {
         try {
             TVectorDrawable Drawable(Case.Xml);
