@@ -1,5 +1,6 @@
-// Throughput of the foreground and monochrome conversions on generated SVGs of about
-// 3 MB and 30 MB; the figures are input bytes per second, file writes included.
+// Throughput of the foreground and monochrome conversions, and of the whole set, on
+// generated SVGs of about 3 MB and 30 MB; the figures are input bytes per second,
+// file writes included.
 #include "SampleSvg.h"
 
 #include "quillmere/SvgXmlConverter.h"
@@ -53,7 +54,23 @@ void BM_ConvertMonochrome(benchmark::State& State)
     fs::remove(Xml);
 }
 
+// The whole set as the window and the command line make it: one read, both path layers,
+// the background, and the report's reading of the SVG as XML.
+void BM_ConvertSvg(benchmark::State& State)
+{
+    const std::string& Svg = SamplePath(static_cast<std::size_t>(State.range(0)));
+    const quillmere::TOutputPaths Paths{OutputPath("quillmere-bench-set-foreground.xml"),
+                                        OutputPath("quillmere-bench-set-monochrome.xml"),
+                                        OutputPath("quillmere-bench-set-background.xml")};
+    for (auto _ : State)
+        benchmark::DoNotOptimize(quillmere::ConvertSvg(Svg, Paths, {}));
+    State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * fs::file_size(Svg)));
+    for (const std::string& Path : {Paths.Foreground, Paths.Monochrome, Paths.Background})
+        fs::remove(Path);
+}
+
 BENCHMARK(BM_ConvertForeground)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertMonochrome)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertSvg)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace

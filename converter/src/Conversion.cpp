@@ -36,7 +36,7 @@ void CheckStrict(const TReport& Report, const std::string& SvgName, const TConve
 }
 
 // Both path layers of SvgBytes into Layers, by the reading Options names; a strict
-// conversion with findings throws before anything is written.
+// conversion with findings throws before its layers are placed anywhere.
 TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
                     const TLayerSinks& Layers)
 {
@@ -48,10 +48,10 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
     const std::u16string Text = DecodeSvgFileText(SvgBytes, SvgName);
     std::string Problem;
     const TViewportMapping Mapping = TextMapping(Text, Options.Scale, Problem);
-    TReport Report = ReportTextReading(SvgBytes, Text, Problem);
-    CheckStrict(Report, SvgName, Options);
-    WriteTextForeground(Text, SvgName, Options.FillColor, Mapping, Layers.Foreground);
+    const std::size_t Paths = WriteTextForeground(Text, SvgName, Options.FillColor, Mapping, Layers.Foreground);
     WriteTextMonochrome(Text, SvgName, Mapping, Layers.Monochrome);
+    TReport Report = ReportTextReading(SvgBytes, Text, Problem, Paths);
+    CheckStrict(Report, SvgName, Options);
     return Report;
 }
 

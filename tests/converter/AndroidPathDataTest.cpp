@@ -49,6 +49,7 @@ TEST(ToAndroidPathData, AndroidReadsWhatTheSvgMeans)
     for (const TDataCase& Case : Cases) {
         const std::string Written = ToAndroidPathData(Case.Svg);
         EXPECT_EQ(Written, Case.Written) << Case.Svg;
+        EXPECT_TRUE(MayNeedAndroidSeparators(Case.Svg) || Written == Case.Svg) << Case.Svg;
         if (!Case.Meant)
             continue;
         EXPECT_EQ(AndroidRead(Written), AndroidRead(Case.Meant)) << Case.Svg;
@@ -78,6 +79,7 @@ TEST(ToAndroidPathData, DataAndroidReadsRightIsCopiedByteForByte)
     };
     for (const char* Data : Cases)
         EXPECT_EQ(ToAndroidPathData(Data), Data);
+    EXPECT_FALSE(MayNeedAndroidSeparators("M12 2C6.48 2 2 6.48 2 12s4.48 10 10 10z"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <quillmere/Ascii.h>
 
+#include <cstring>
+
 namespace quillmere::detail {
 
 namespace {
@@ -71,14 +73,24 @@ bool FlagsNeedSeparators(std::string_view Data, std::size_t Pos)
 
 } // namespace
 
+// Only arcs, plus signs and exponents can pack numbers in a way Android misreads. One
+// memchr per character runs many bytes a step; most data holds none of them.
+bool MayNeedAndroidSeparators(std::string_view SvgData)
+{
+    for (const char C : {'a', 'A', 'e', 'E', '+'}) {
+        if (std::memchr(SvgData.data(), C, SvgData.size()))
+            return true;
+    }
+    return false;
+}
+
 // Reads the data by SVG's grammar and puts a space wherever SVG ends a number but
 // Android would read on: around packed arc flags, before a "+" sign, and before a "." that
 // follows a number without one ("1e2.5"). Where the grammar fails, the rest is copied
 // as it stands, since SVG renderers draw nothing past that point anyway.
 std::string ToAndroidPathData(std::string_view SvgData)
 {
-    // Only arcs, plus signs and exponents can pack numbers in a way Android misreads.
-    if (SvgData.find_first_of("aAeE+") == std::string_view::npos)
+    if (!MayNeedAndroidSeparators(SvgData))
         return std::string(SvgData);
     // The data is copied in runs up to each place that needs a space.
     std::string Out;

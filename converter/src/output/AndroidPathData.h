@@ -10,4 +10,8 @@ namespace quillmere::detail {
 // "a1 1 0 0 0 -1 1"); everything Android already reads right is copied as written.
 std::string ToAndroidPathData(std::string_view SvgData);
 
+// False when ToAndroidPathData would copy SvgData as it is, found without reading it:
+// it holds no arc, plus sign or exponent. True means it may change.
+bool MayNeedAndroidSeparators(std::string_view SvgData);
+
 } // namespace quillmere::detail

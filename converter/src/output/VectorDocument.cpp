@@ -62,7 +62,6 @@ std::string FormatFloat(double Value)
 void NewVectorDocument(TVectorDocument& Doc)
 {
     Doc.Document.reset();
-    Doc.HasChildren = false;
     pugi::xml_node Declaration = Doc.Document.append_child(pugi::node_declaration);
     Declaration.append_attribute("version").set_value("1.0");
     Declaration.append_attribute("encoding").set_value("utf-8");
@@ -85,7 +84,6 @@ TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TViewportMapping& Mappi
         AppendText(Doc.Root, "  ");
         Content = Doc.Root.append_child("group");
         AppendText(Doc.Root, "\n");
-        Doc.HasChildren = true;
         Content.append_attribute("android:scaleX").set_value(FormatFloat(Mapping.ScaleX).c_str());
         Content.append_attribute("android:scaleY").set_value(FormatFloat(Mapping.ScaleY).c_str());
         Content.append_attribute("android:translateX").set_value(FormatFloat(Mapping.TranslateX).c_str());

@@ -14,8 +14,6 @@ namespace quillmere::detail {
 struct TVectorDocument {
     pugi::xml_document Document;
     pugi::xml_node Root;
-    // Whether the root has had a child: the line feed that opens its content comes once.
-    bool HasChildren = false;
 };
 
 // The declaration and the 108 x 108 dp "vector" root with its five attributes.
@@ -46,6 +44,7 @@ private:
     TVectorDocument Doc;
     // The root, or the group that maps the viewport.
     pugi::xml_node Content;
+    // Whether Content has had a path: the line feed that opens its content comes once.
     bool ContentHasChildren = false;
     const char* Indent = "  ";
     std::string Head;

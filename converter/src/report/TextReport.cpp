@@ -273,9 +273,8 @@ void ReportTree(pugi::xml_node Root, TCollector& Found, const std::function<bool
     }
 }
 
-// Path tags the text search finds whose d or fill it cannot read: they are in single
-// quotes. Returns how many tags it draws.
-std::size_t ReportPathTags(std::u16string_view Text, TCollector& Found)
+// Path tags the text search finds whose d or fill it cannot read: they are in single quotes.
+void ReportSingleQuotes(std::u16string_view Text, TCollector& Found)
 {
     const auto HasSingleQuoted = [](std::u16string_view Tag, std::u16string_view Name) {
         for (std::size_t At = Tag.find(Name); At != std::u16string_view::npos; At = Tag.find(Name, At + 1)) {
@@ -285,22 +284,20 @@ std::size_t ReportPathTags(std::u16string_view Text, TCollector& Found)
         }
         return false;
     };
-    std::size_t Drawn = 0;
     for (const std::u16string_view Tag : FindPathTags(Text)) {
         const std::size_t Offset = static_cast<std::size_t>(Tag.data() - Text.data());
         const bool HasData = ExtractPathData(Tag).has_value();
-        Drawn += HasData;
         if (!HasData && HasSingleQuoted(Tag, u"d"))
             Found.Add("d", "in single quotes, not read: the path is left out", Offset, false);
         if (HasData && !ExtractFill(Tag) && HasSingleQuoted(Tag, u"fill"))
             Found.Add("fill", "in single quotes, not read: the picked colour is used", Offset, false);
     }
-    return Drawn;
 }
 
 } // namespace
 
-TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem)
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem,
+                          std::size_t Paths)
 {
     // The XML is read from the bytes as they are, so that its offsets count lines as the
     // file has them; UTF-16 is read from the decoded text instead.
@@ -340,8 +337,10 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, c
     };
     ReportTree(Root, Found, IsKnownGradient);
 
+    // Most SVGs quote every attribute in double quotes: then the path tags need no second search.
     TCollector FromText;
-    const std::size_t DrawnTags = ReportPathTags(Text, FromText);
+    if (Text.find(u"='") != std::u16string_view::npos)
+        ReportSingleQuotes(Text, FromText);
     TReport Report = Found.Take(Xml);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
@@ -352,7 +351,7 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, c
         };
         return Rank(A) < Rank(B);
     });
-    if (DrawnTags == 0)
+    if (Paths == 0)
         Report.push_back({"<path>", "none found: the drawables are empty", 0, 0, false});
     return Report;
 }

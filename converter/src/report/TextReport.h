@@ -8,9 +8,11 @@
 
 namespace quillmere::detail {
 
-// The findings for SvgBytes, whose decoded text the text reading searched as Text;
-// ViewportProblem is MapViewport's reason for leaving the SVG unmapped, empty when it
-// mapped it. Reading the SVG as XML here changes nothing the drawables copy.
-TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem);
+// The findings for SvgBytes, whose decoded text the text reading searched as Text and
+// drew Paths paths from; ViewportProblem is MapViewport's reason for leaving the SVG
+// unmapped, empty when it mapped it. Reading the SVG as XML here changes nothing the
+// drawables copy.
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem,
+                          std::size_t Paths);
 
 } // namespace quillmere::detail

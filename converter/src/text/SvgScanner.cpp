@@ -9,7 +9,6 @@ namespace quillmere::detail {
 namespace {
 
 constexpr std::u16string_view GradientReferencePrefix = u"url(#";
-constexpr std::string_view UnresolvedGradientColor = "#FF000000";
 
 
 } // namespace

@@ -26,6 +26,9 @@ std::optional<std::u16string_view> ExtractPathData(std::u16string_view Tag);
 // Raw text of the tag's fill attribute, as the SVG writes it; nullopt when it has none.
 std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag);
 
+// What a gradient reference that the map does not hold resolves to: opaque black.
+inline constexpr std::string_view UnresolvedGradientColor = "#FF000000";
+
 // Android colour for a fill's raw text, read as an XML parser would: gradient references
 // looked up in Map ("#FF000000" when missing), colours rewritten to #rgb/#argb/#rrggbb/
 // #aarrggbb, anything else FillColor.

@@ -5,6 +5,8 @@
 #include "text/SvgScanner.h"
 #include "XmlText.h"
 
+#include <quillmere/Ascii.h>
+
 #include <optional>
 
 namespace quillmere::detail {
@@ -12,6 +14,18 @@ namespace quillmere::detail {
 namespace {
 
 constexpr const char* InvisibleColor = "#00000000";
+
+// "#rgb" or "#rrggbb": opaque whatever else the fill could be, and the most common fill.
+bool IsOpaqueHexColor(std::u16string_view Fill)
+{
+    if ((Fill.size() != 4 && Fill.size() != 7) || Fill[0] != u'#')
+        return false;
+    for (const char16_t C : Fill.substr(1)) {
+        if (!ascii::IsHexDigit(C))
+            return false;
+    }
+    return true;
+}
 
 // Path data as it will be written; a character XML cannot carry fails the whole
 // conversion, and the existing output stays, so the output is always well-formed.
@@ -22,7 +36,7 @@ std::string CheckedPathData(std::u16string_view RawData, const std::string& SvgN
     if (Forbidden)
         throw EInvalidCharError("The SVG file \"" + SvgName + "\" holds the character " + CodePointName(*Forbidden) +
                                 ", which an XML file cannot hold");
-    return ToAndroidPathData(Data);
+    return MayNeedAndroidSeparators(Data) ? ToAndroidPathData(Data) : Data;
 }
 
 // Calls OnPath(Tag, Data) for each path tag that has path data; a tag without data draws nothing.
@@ -37,32 +51,45 @@ void ForEachDrawnPath(std::u16string_view Text, const std::string& SvgName, F&& 
 
 } // namespace
 
-void WriteTextForeground(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+std::size_t WriteTextForeground(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                          const TViewportMapping& Mapping, TLayerSink& Sink)
 {
     const GradientColorMap Map = CollectGradientColors(Text);
     const std::string Picked = ColorToHex(FillColor);
     TDrawableWriter Output(Sink, Mapping);
+    std::size_t Paths = 0;
     ForEachDrawnPath(Text, SvgName, [&](std::u16string_view Tag, const std::string& Data) {
         const auto Fill = ExtractFill(Tag);
         const std::string Color = Fill ? ResolveFillColor(*Fill, Map, FillColor) : Picked;
         pugi::xml_node Path = Output.AddPath();
         Path.append_attribute("android:pathData").set_value(Data.c_str());
         Path.append_attribute("android:fillColor").set_value(Color.c_str());
+        ++Paths;
     });
     Output.Finish();
+    return Paths;
 }
 
 void WriteTextMonochrome(std::u16string_view Text, const std::string& SvgName, const TViewportMapping& Mapping,
                          TLayerSink& Sink)
 {
-    const GradientColorMap Map = CollectGradientColors(Text);
+    // The gradients are looked up only once a fill names one that is not yet known.
+    const GradientColorMap NoGradients;
+    std::optional<GradientColorMap> Gradients;
     const std::string White = ColorToHex(clWhite);
     TDrawableWriter Output(Sink, Mapping);
     ForEachDrawnPath(Text, SvgName, [&](std::u16string_view Tag, const std::string& Data) {
         // The picked colour never has alpha zero, so only the tag's own fill can hide it.
         const auto Fill = ExtractFill(Tag);
-        const bool Invisible = Fill && IsInvisibleColor(ResolveFillColor(*Fill, Map, clBlack));
+        bool Invisible = false;
+        if (Fill && !IsOpaqueHexColor(*Fill)) {
+            std::string Color = ResolveFillColor(*Fill, Gradients ? *Gradients : NoGradients, clBlack);
+            if (Color == UnresolvedGradientColor && !Gradients) {
+                Gradients = CollectGradientColors(Text);
+                Color = ResolveFillColor(*Fill, *Gradients, clBlack);
+            }
+            Invisible = IsInvisibleColor(Color);
+        }
         const char* Color = Invisible ? InvisibleColor : White.c_str();
         pugi::xml_node Path = Output.AddPath();
         Path.append_attribute("android:pathData").set_value(Data.c_str());

@@ -11,8 +11,9 @@
 namespace quillmere::detail {
 
 // One path per path tag with data, its fill resolved through the gradient colours;
-// paths without a fill get FillColor. SvgName names the input in messages.
-void WriteTextForeground(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+// paths without a fill get FillColor. SvgName names the input in messages. Returns
+// the number of paths.
+std::size_t WriteTextForeground(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                          const TViewportMapping& Mapping, TLayerSink& Sink);
 
 // The same paths filled and stroked in white; a path whose fill is invisible in the
