@@ -41,11 +41,11 @@ struct TLayers {
     TReport Report;
 };
 
-TLayers ReadAsSvg(const std::string& Svg)
+TLayers ReadAsSvg(const std::string& Svg, const TConvertOptions& Options = {})
 {
     TStringSink Foreground, Monochrome;
     TLayers Layers;
-    Layers.Report = WriteFullSvgLayers(Svg, "fixture.svg", TConvertOptions{}, {Foreground, Monochrome});
+    Layers.Report = WriteFullSvgLayers(Svg, "fixture.svg", Options, {Foreground, Monochrome});
     Layers.Foreground = std::move(Foreground.Text);
     Layers.Monochrome = std::move(Monochrome.Text);
     return Layers;
@@ -120,6 +120,28 @@ TEST(SvgPictures, RealIconsDrawAsTheSvg)
     ASSERT_GE(Files.size(), 30u);
     for (const std::string& File : Files)
         CheckFaithful(File, true);
+}
+
+// The default number of digits draws what every digit a double holds draws.
+TEST(SvgPictures, TheDefaultPrecisionChangesNoPixel)
+{
+    TConvertOptions Exact;
+    Exact.Precision = 17;
+    for (const std::string& File : SvgFiles("")) {
+        SCOPED_TRACE(File);
+        const std::string Svg = test::ReadBytes(File);
+        TLayers Rounded;
+        try {
+            Rounded = ReadAsSvg(Svg);
+        } catch (const EConvertError&) {
+            continue;
+        }
+        const TImage Default = drawing::TVectorDrawable(Rounded.Foreground).Draw(Side, Side);
+        const TImage Full = drawing::TVectorDrawable(ReadAsSvg(Svg, Exact).Foreground).Draw(Side, Side);
+        const drawing::TComparison Comparison = drawing::Compare(Default, Full);
+        EXPECT_GE(Comparison.SoftCoverageIoU, 0.999);
+        EXPECT_LE(Comparison.MeanColorDifference, 0.002);
+    }
 }
 
 } // namespace
