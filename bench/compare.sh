@@ -20,6 +20,7 @@ Usage: bench/compare.sh [OPTIONS]
   --runs N           timed runs per large input and tool (default 5; the single icon
                      and grep get three times as many, being short)
   --timeout SECONDS  cap on one run (default 300)
+  --read svg|text    how quillmere-convert reads the SVGs (default text)
   --keep             keep the generated inputs, outputs and logs
   --help             show this help
 
@@ -35,6 +36,7 @@ tools_dir="${TMPDIR:-/tmp}/quillmere-compare"
 runs=5
 limit=300
 keep=0
+reading=text
 while [ $# -gt 0 ]; do
   case "$1" in
     --convert) convert=$2; shift 2 ;;
@@ -43,10 +45,12 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --timeout) limit=$2; shift 2 ;;
     --keep) keep=1; shift ;;
+    --read) reading=$2; shift 2 ;;
     --help) usage; exit 0 ;;
     *) echo "compare.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
   esac
 done
+case "$reading" in svg | text) ;; *) echo "compare.sh: --read takes svg or text" >&2; exit 2 ;; esac
 case "$runs$limit" in *[!0-9]*) echo "compare.sh: --runs and --timeout take whole numbers" >&2; exit 2 ;; esac
 [ "$runs" -ge 1 ] && [ "$limit" -ge 1 ] || { echo "compare.sh: --runs and --timeout must be at least 1" >&2; exit 2; }
 short_runs=$((runs * 3))
@@ -170,8 +174,8 @@ declare -A tool_outputs=([quillmere]=3 [s2v]=1 [vd]=1)
 tool_command() {
   local tool=$1 key=$2 out=$3 path=${input_path[$2]}
   case "$tool,$key" in
-    quillmere,batch) cmd=("$convert" --output-dir "$out" "$path"/*.svg) ;;
-    quillmere,*) cmd=("$convert" --output-dir "$out" "$path") ;;
+    quillmere,batch) cmd=("$convert" --read "$reading" --output-dir "$out" "$path"/*.svg) ;;
+    quillmere,*) cmd=("$convert" --read "$reading" --output-dir "$out" "$path") ;;
     s2v,batch) cmd=("$s2v" -f "$path" -o "$out") ;;
     s2v,*) cmd=("$s2v" -i "$path" -o "$out") ;;
     vd,*) cmd=("$vd" -c -in "$path" -out "$out") ;;
@@ -358,7 +362,7 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 vd_java=$(java -version 2>&1 | head -n 1 || echo "no java")
 echo
 echo "quillmere vs svg2vectordrawable vs vd-tool, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $load_before before, $load_after after"
-echo "quillmere-convert: $convert ($("$convert" --version 2>/dev/null | awk '{ print $2 }'), $built_from)"
+echo "quillmere-convert: $convert ($("$convert" --version 2>/dev/null | awk '{ print $2 }'), $built_from), --read $reading"
 echo "svg2vectordrawable $s2v_version and vd-tool $vd_version (npm) in $tools_dir; node $(node --version 2>/dev/null || echo missing); $vd_java"
 echo "Whole-process wall time, median of ${runs} runs (${short_runs} for the single icon), tools taking turns run by run;"
 echo "ratio = that tool's median / quillmere-convert's (above 1: quillmere is faster). quillmere writes 3 files per SVG, the others 1."

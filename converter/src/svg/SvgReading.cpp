@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -1405,14 +1406,26 @@ private:
 
     static void Save(TVectorDocument& Doc, TLayerSink& Sink)
     {
-        struct TStringWriter : pugi::xml_writer {
-            void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
-            std::string Text;
-        } Writer;
+        // pugixml's writer has no way to stop it: an error of the sink waits until it has returned.
+        struct TSinkWriter : pugi::xml_writer {
+            explicit TSinkWriter(TLayerSink& Sink) : Sink(Sink) {}
+            void write(const void* Data, size_t Size) override
+            {
+                if (Error)
+                    return;
+                try {
+                    Sink.Write(std::string_view(static_cast<const char*>(Data), Size));
+                } catch (...) {
+                    Error = std::current_exception();
+                }
+            }
+            TLayerSink& Sink;
+            std::exception_ptr Error;
+        } Writer(Sink);
         Indent(Doc.Root, 0);
         Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        // One write once pugixml has returned: an error of the sink must not pass through pugixml.
-        Sink.Write(Writer.Text);
+        if (Writer.Error)
+            std::rethrow_exception(Writer.Error);
     }
 };
 
