@@ -70,6 +70,17 @@ run --res "$work/p1/res" "$data/launcher.svg"
 check "again: status 0" test "$status" = 0
 check "again: same files, same bytes" test "$(snapshot "$work/p1")" = "$before"
 
+# A read-only icon is refused and the whole set kept, unless --force.
+chmod a-w "$work/p1/res/mipmap-hdpi/ic_launcher.png"
+before=$(snapshot "$work/p1")
+run --res "$work/p1/res" --background red "$data/launcher.svg"
+check "read-only: status 1" test "$status" = 1
+check "read-only: named" test "$err" = "quillmere-convert: Cannot create file \"$work/p1/res/mipmap-hdpi/ic_launcher.png\". The file is read-only (--force replaces it)"
+check "read-only: set kept" test "$(snapshot "$work/p1")" = "$before"
+run --force --res "$work/p1/res" --background red "$data/launcher.svg"
+check "read-only, forced: status 0" test "$status" = 0
+check "read-only, forced: replaced" grep -q '#FF0000' "$work/p1/res/drawable/ic_launcher_background.xml"
+
 # Bad input: a usage error says why and writes nothing.
 for args in "--res $work/u --name Ic_Launcher" "--res $work/u --name 2icon" "--res $work/u --name class" \
     "--res $work/u --name ic.launcher" "--res $work/u --name=" "--res $work/u --scale 0" "--res $work/u --scale abc" \
