@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Quillmere needs to build, run and test; skips what is there.
+# Installs the Debian packages Quillmere needs; skips what is there.
+# Usage: scripts/setup.sh [run|test]   run: what building and running the programs needs;
+# test (the default): that and what the tests, benchmarks, fuzzers and screenshots need.
 set -euo pipefail
+set_name=${1:-test}
 
-packages=(
+run_packages=(
   build-essential cmake pkg-config
-  libpcre2-dev libpugixml-dev libpng-dev
+  libpugixml-dev libpng-dev
   qt6-base-dev librsvg2-dev libcairo2-dev
+  fonts-liberation2
+)
+test_packages=(
+  libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   aapt android-framework-res
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox xdotool
   clang libclang-rt-14-dev
   default-jre-headless time
-  fonts-liberation2 libx11-dev
+  libx11-dev
 )
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,10 +3,11 @@
 # once under AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 export QT_QPA_PLATFORM=offscreen
 
-scripts/build.sh build
+# Stated, since scripts/run.sh may have configured the same folder without them.
+scripts/build.sh build -DQUILLMERE_BUILD_TESTS=ON -DQUILLMERE_BUILD_BENCH=ON
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 scripts/build.sh build-asan -DQUILLMERE_SANITIZE=ON -DQUILLMERE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
