@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes docs/screenshot.png: the window on an Xvfb display at 96 dpi, driven as a user
 # would drive it: "Open SVG", docs/sample-icon.svg typed into the dialog, then
-# "Dodgerblue" typed into the colour box.
+# "Dodgerblue" typed into the colour box and "Read as full SVG" ticked, the launcher preview
+# beside it.
 # Needs the Debian packages xvfb, openbox, xdotool and imagemagick.
 # Usage: docs/screenshot.sh [PROGRAM]   (default: build/bin/quillmere)
 set -euo pipefail
@@ -43,8 +44,10 @@ sleep 0.3
 xdotool type --delay 10 "$demo/launcher.svg"
 xdotool key Return
 sleep 0.8
-xdotool key Tab Tab Tab Tab             # on to the colour box
+xdotool key Tab Tab Tab Tab Tab         # on to the colour box
 xdotool type --delay 60 dodg
 sleep 0.5
+xdotool key Tab space                   # "Read as full SVG"
+sleep 1.5                               # the launcher icons are drawn anew
 import -window "$window" -frame docs/screenshot.png
 echo "docs/screenshot.png written"

@@ -46,7 +46,7 @@ QRect TLauncherPreview::IconRect(TIcon Icon)
 
 QString TLauncherPreview::Caption(TIcon Icon)
 {
-    static const char* const Captions[] = {"Circle", "Squircle", "Rounded square", "Teardrop", "Themed, light", "Themed, dark"};
+    static const char* const Captions[] = {"Circle", "Squircle", "Rounded", "Teardrop", "Light theme", "Dark theme"};
     return QString::fromLatin1(Captions[static_cast<int>(Icon)]);
 }
 
