@@ -62,7 +62,9 @@ check "/dev/zero: status 1" test "$status" = 1
 check "/dev/zero: file and limit named" \
     test "$err" = 'quillmere-convert: Cannot open file "/dev/zero". It is larger than the input limit of 8 MiB'
 check "/dev/zero: bounded time" test $(($(date +%s) - start)) -le 5
-if [ -x /usr/bin/time ]; then
+if [ -n "${QUILLMERE_SANITIZED:-}" ]; then
+    skip "/dev/zero peak memory: a sanitizer build holds shadow memory and a quarantine of freed blocks"
+elif [ -x /usr/bin/time ]; then
     /usr/bin/time -f %M -o "$work/rss" "$convert" --output-dir "$work/pipe" --max-input-size 64M /dev/zero >/dev/null 2>&1
     check "/dev/zero: peak memory within three times the limit" test "$(tail -n 1 "$work/rss")" -lt $((3 * 64 * 1024))
 fi
