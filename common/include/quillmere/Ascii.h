@@ -26,6 +26,16 @@ constexpr bool IsSpace(TChar C)
     return C == TChar(' ') || C == TChar('\t') || C == TChar('\n') || C == TChar('\r') || C == TChar('\f');
 }
 
+// Text without the white space at either end.
+constexpr std::string_view Trim(std::string_view Text)
+{
+    while (!Text.empty() && IsSpace(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && IsSpace(Text.back()))
+        Text.remove_suffix(1);
+    return Text;
+}
+
 // 0 to 15 for a hexadecimal digit in either case, -1 for anything else.
 template <typename TChar>
 constexpr int HexDigitValue(TChar C)

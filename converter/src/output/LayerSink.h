@@ -3,6 +3,10 @@
 
 #include "output/FileIo.h"
 
+#include <pugixml.hpp>
+
+#include <exception>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +48,32 @@ public:
 
 private:
     TStagedFile& File;
+};
+
+// Hands pugixml's output to the sink; an error waits until pugixml has returned,
+// since its writer interface has no way to stop it.
+class TSinkWriter : public pugi::xml_writer {
+public:
+    explicit TSinkWriter(TLayerSink& Sink) : Sink(Sink) {}
+    void write(const void* Data, size_t Size) override
+    {
+        if (Error)
+            return;
+        try {
+            Sink.Write(std::string_view(static_cast<const char*>(Data), Size));
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+    void Check() const
+    {
+        if (Error)
+            std::rethrow_exception(Error);
+    }
+
+private:
+    TLayerSink& Sink;
+    std::exception_ptr Error;
 };
 
 // The two path layers of one conversion.

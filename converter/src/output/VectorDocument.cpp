@@ -9,32 +9,6 @@ namespace {
 
 constexpr const char* AndroidNamespace = "http://schemas.android.com/apk/res/android";
 
-// Hands pugixml's output to the sink; an error waits until pugixml has returned,
-// since its writer interface has no way to stop it.
-class TSinkWriter : public pugi::xml_writer {
-public:
-    explicit TSinkWriter(TLayerSink& Sink) : Sink(Sink) {}
-    void write(const void* Data, size_t Size) override
-    {
-        if (Error)
-            return;
-        try {
-            Sink.Write(std::string_view(static_cast<const char*>(Data), Size));
-        } catch (...) {
-            Error = std::current_exception();
-        }
-    }
-    void Check() const
-    {
-        if (Error)
-            std::rethrow_exception(Error);
-    }
-
-private:
-    TLayerSink& Sink;
-    std::exception_ptr Error;
-};
-
 class TStringWriter : public pugi::xml_writer {
 public:
     void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }

@@ -1,5 +1,7 @@
 #include "svg/Geometry.h"
 
+#include "quillmere/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,10 +11,7 @@
 namespace quillmere::detail {
 namespace {
 
-constexpr bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
-}
+using ascii::IsSpace;
 
 constexpr bool IsDigit(char C)
 {

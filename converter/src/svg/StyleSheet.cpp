@@ -1,24 +1,15 @@
 #include "svg/StyleSheet.h"
 
+#include "quillmere/Ascii.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace quillmere::detail {
 namespace {
 
-constexpr bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
-}
-
-std::string_view Trim(std::string_view Text)
-{
-    while (!Text.empty() && IsSpace(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && IsSpace(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
+using ascii::IsSpace;
+using ascii::Trim;
 
 std::string WithoutComments(std::string_view Text)
 {

@@ -1,5 +1,7 @@
 #include "svg/SvgReading.h"
 
+#include "quillmere/Ascii.h"
+
 #include "AndroidColor.h"
 #include "output/VectorDocument.h"
 #include "output/Viewport.h"
@@ -35,19 +37,8 @@ constexpr double CoordinateLimit = 1e6;
 // Gradient href chains longer than this are taken as cycles.
 constexpr int MaxHrefChain = 64;
 
-constexpr bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
-}
-
-std::string_view Trim(std::string_view Text)
-{
-    while (!Text.empty() && IsSpace(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && IsSpace(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
+using ascii::IsSpace;
+using ascii::Trim;
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B)
 {
@@ -1406,26 +1397,10 @@ private:
 
     static void Save(TVectorDocument& Doc, TLayerSink& Sink)
     {
-        // pugixml's writer has no way to stop it: an error of the sink waits until it has returned.
-        struct TSinkWriter : pugi::xml_writer {
-            explicit TSinkWriter(TLayerSink& Sink) : Sink(Sink) {}
-            void write(const void* Data, size_t Size) override
-            {
-                if (Error)
-                    return;
-                try {
-                    Sink.Write(std::string_view(static_cast<const char*>(Data), Size));
-                } catch (...) {
-                    Error = std::current_exception();
-                }
-            }
-            TLayerSink& Sink;
-            std::exception_ptr Error;
-        } Writer(Sink);
+        TSinkWriter Writer(Sink);
         Indent(Doc.Root, 0);
         Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-        if (Writer.Error)
-            std::rethrow_exception(Writer.Error);
+        Writer.Check();
     }
 };
 
