@@ -6,21 +6,8 @@ convert=$1
 data=$2
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, then a command that must succeed
-    local name=$1; shift
-    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-# run ARGS...: sets status, out, err
-run() {
-    "$convert" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
+program=$convert
+source "$(dirname "$0")/../CommandChecks.sh"
 
 # Every file below a folder with its checksum, to see that nothing changed.
 snapshot() { (cd "$1" && find . -print0 | sort -z | xargs -0 -r sha1sum 2>/dev/null; find . | sort); }
@@ -137,5 +124,4 @@ check "missing SVG: status 1" test "$status" = 1
 check "missing SVG: named" test "$err" = "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory"
 check "missing SVG: nothing made" test ! -e "$work/p4"
 
-echo "$passes passed, $failures failed"
-test "$failures" = 0
+finish

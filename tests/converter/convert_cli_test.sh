@@ -5,21 +5,8 @@ convert=$1
 data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, then a command that must succeed
-    local name=$1; shift
-    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-# run ARGS...: sets status, out, err
-run() {
-    "$convert" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
+program=$convert
+source "$(dirname "$0")/../CommandChecks.sh"
 
 cp "$data/icon.svg" "$work/logo.dark.svg"
 run "$work/logo.dark.svg"
@@ -128,5 +115,4 @@ check "--help shows usage" grep -q "^Usage: quillmere-convert" "$work/out"
 run --version
 check "--version" grep -qE "^quillmere-convert [0-9]+\.[0-9]+" "$work/out"
 
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+finish

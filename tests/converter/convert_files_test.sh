@@ -10,23 +10,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-passes=0
-skips=0
+program=$convert
+source "$(dirname "$0")/../CommandChecks.sh"
 
-check() { # name, then a command that must succeed
-    local name=$1; shift
-    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-skip() { echo "SKIP: $*"; skips=$((skips + 1)); }
-
-# run ARGS...: sets status, out, err
-run() {
-    "$convert" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-}
 # Files in a folder, one name a line, hidden ones included.
 listing() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort); }
 paths_in() { grep -c '<path ' "$1"; }
@@ -147,5 +133,4 @@ for signal in KILL TERM INT; do
     done
 done
 
-echo "$passes passed, $failures failed, $skips skipped"
-[ "$failures" = 0 ]
+finish

@@ -5,20 +5,8 @@ draw=$1
 data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, then a command that must succeed
-    local name=$1; shift
-    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-# run ARGS...: sets status and err
-run() {
-    "$draw" "$@" >/dev/null 2>"$work/err"
-    status=$?
-    err=$(cat "$work/err")
-}
+program=$draw
+source "$(dirname "$0")/../CommandChecks.sh"
 
 # The width and height a PNG's header gives, as "WxH".
 png_size() {
@@ -53,5 +41,4 @@ check "a missing output is a usage error" test "$status" = 2
 run "$work/missing.xml" "$work/missing.png"
 check "a missing input fails" test "$status" = 1
 
-echo "$passes passed, $failures failed"
-[ "$failures" = 0 ]
+finish

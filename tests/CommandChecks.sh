@@ -1,0 +1,29 @@
+# Sourced by the command-line tests: counted checks and a run that keeps what a program said.
+# The sourcing script sets $program (what `run` starts) and $work (a scratch folder).
+failures=0
+passes=0
+skips=0
+
+check() { # name, then a command that must succeed
+    local name=$1; shift
+    if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+skip() { echo "SKIP: $*"; skips=$((skips + 1)); }
+
+# run ARGS...: sets status, out and err
+run() {
+    "$program" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+# The closing count, and the script's exit status.
+finish() {
+    if [ "$skips" -gt 0 ]; then
+        echo "$passes passed, $failures failed, $skips skipped"
+    else
+        echo "$passes passed, $failures failed"
+    fi
+    [ "$failures" = 0 ]
+}
