@@ -11,12 +11,10 @@ namespace {
 
 using test::DataPath;
 using test::ReadBytes;
+using test::DrawableRoot;
 using test::TScratchDir;
 using test::WriteBytes;
 
-const std::string Root = "<?xml version=\"1.0\" encoding=\"utf-8\"?><vector "
-                         "xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
-                         "android:height=\"108dp\" android:viewportWidth=\"108.0\" android:viewportHeight=\"108.0\"";
 
 TEST(ConvertSvg, TheSetIsWhatTheThreeBuildingBlocksWrite)
 {
@@ -56,12 +54,12 @@ TEST(ConvertSvg, ASmallCanvasGoesIntoOneGroupThatMapsIt)
     const TDrawables Drawables = ConvertSvgBytes(Svg, "icon.svg", {});
     const std::string Group = "  <group android:scaleX=\"4.5\" android:scaleY=\"4.5\" android:translateX=\"0\" "
                               "android:translateY=\"0\">\n";
-    EXPECT_EQ(Drawables.Foreground, Root + ">\n" + Group +
+    EXPECT_EQ(Drawables.Foreground, DrawableRoot + ">\n" + Group +
                                         "    <path android:pathData=\"M2 2h20v20H2z\" android:fillColor=\"#00000000\"/>\n"
                                         "    <path android:pathData=\"M4 4a1 1 0 0 0 -1 1\" android:fillColor=\"#000000\"/>\n"
                                         "  </group>\n</vector>");
     EXPECT_EQ(Drawables.Monochrome,
-              Root + ">\n" + Group +
+              DrawableRoot + ">\n" + Group +
                   "    <path android:pathData=\"M2 2h20v20H2z\" android:fillColor=\"#00000000\" "
                   "android:strokeColor=\"#00000000\"/>\n"
                   "    <path android:pathData=\"M4 4a1 1 0 0 0 -1 1\" android:fillColor=\"#FFFFFF\" "
@@ -83,7 +81,7 @@ TEST(ConvertSvg, ScaleShrinksTheArtworkAboutTheCentre)
 TEST(ConvertSvg, AGroupWithoutPathsIsLeftOut)
 {
     const TDrawables Drawables = ConvertSvgBytes("<svg viewBox=\"0 0 24 24\"><path/></svg>", "x.svg", {});
-    EXPECT_EQ(Drawables.Foreground, Root + "/>");
+    EXPECT_EQ(Drawables.Foreground, DrawableRoot + "/>");
 }
 
 TEST(ConvertSvg, ManyPathsInAGroupGiveTheSameBytesOnDiskAsInMemory)

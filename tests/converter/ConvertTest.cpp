@@ -12,12 +12,10 @@ namespace quillmere {
 namespace {
 
 using test::ReadBytes;
+using test::DrawableRoot;
 using test::TScratchDir;
 using test::WriteBytes;
 
-const std::string Root = "<?xml version=\"1.0\" encoding=\"utf-8\"?><vector "
-                         "xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
-                         "android:height=\"108dp\" android:viewportWidth=\"108.0\" android:viewportHeight=\"108.0\"";
 
 const std::string Svg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
@@ -34,7 +32,7 @@ TEST(Convert, ForegroundWritesOnePathPerTagWithData)
     WriteBytes(Dir / "icon.svg", Svg);
     ASSERT_TRUE(ConvertForeground(Dir / "icon.svg", Dir / "fg.xml", 0x000000FF));
     EXPECT_EQ(ReadBytes(Dir / "fg.xml"),
-              Root + ">\n"
+              DrawableRoot + ">\n"
                      "  <path android:pathData=\"M1 1h2\" android:fillColor=\"#ff0000\"/>\n"
                      "  <path android:pathData=\"M0 0h9\" android:fillColor=\"#00000000\"/>\n"
                      "  <path android:pathData=\"M2 2 L3&amp;3\" android:fillColor=\"#FF0000\"/>\n"
@@ -48,7 +46,7 @@ TEST(Convert, MonochromeHasTheSamePathsInWhiteAndInvisibleOnesInvisible)
     ASSERT_TRUE(ConvertMonochrome(Dir / "icon.svg", Dir / "mono.xml"));
     const std::string White = "android:fillColor=\"#FFFFFF\" android:strokeColor=\"#FFFFFF\"/>\n";
     const std::string Invisible = "android:fillColor=\"#00000000\" android:strokeColor=\"#00000000\"/>\n";
-    EXPECT_EQ(ReadBytes(Dir / "mono.xml"), Root + ">\n"
+    EXPECT_EQ(ReadBytes(Dir / "mono.xml"), DrawableRoot + ">\n"
                                                   "  <path android:pathData=\"M1 1h2\" " + White +
                                                "  <path android:pathData=\"M0 0h9\" " + Invisible +
                                                "  <path android:pathData=\"M2 2 L3&amp;3\" " + White + "</vector>");
@@ -60,8 +58,8 @@ TEST(Convert, AnSvgWithoutPathsGivesTheBareRoot)
     WriteBytes(Dir / "empty.svg", "<svg><path/><path fill=\"red\"/></svg>");
     ASSERT_TRUE(ConvertForeground(Dir / "empty.svg", Dir / "fg.xml", clBlack));
     ASSERT_TRUE(ConvertMonochrome(Dir / "empty.svg", Dir / "mono.xml"));
-    EXPECT_EQ(ReadBytes(Dir / "fg.xml"), Root + "/>");
-    EXPECT_EQ(ReadBytes(Dir / "mono.xml"), Root + "/>");
+    EXPECT_EQ(ReadBytes(Dir / "fg.xml"), DrawableRoot + "/>");
+    EXPECT_EQ(ReadBytes(Dir / "mono.xml"), DrawableRoot + "/>");
 }
 
 // Large drawables are written out in pieces; the bytes must not show where.
@@ -70,7 +68,7 @@ TEST(Convert, ManyPathsGiveTheSameBytesAsFew)
     TScratchDir Dir;
     for (const int Count : {1, 511, 512, 513, 1025, 1300}) {
         std::string Svg = "<svg>\n";
-        std::string Expected = Root + ">\n";
+        std::string Expected = DrawableRoot + ">\n";
         for (int I = 0; I < Count; ++I) {
             const std::string Data = "M" + std::to_string(I) + " 0h1&amp;";
             Svg += "<path d=\"" + Data + "\" fill=\"#abc\"/>\n";

@@ -21,6 +21,12 @@ private:
     std::string Dir;
 };
 
+// What every written path-layer drawable starts with, up to the root's last attribute.
+inline const std::string DrawableRoot =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?><vector "
+    "xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
+    "android:height=\"108dp\" android:viewportWidth=\"108.0\" android:viewportHeight=\"108.0\"";
+
 void WriteBytes(const std::string& Path, std::string_view Bytes);
 std::string ReadBytes(const std::string& Path);
 std::string DataPath(std::string_view Name);
