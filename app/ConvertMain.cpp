@@ -277,6 +277,24 @@ void RaiseOpenFileLimit()
     }
 }
 
+// Says why Svg could not be converted, for the error being handled: a strict refusal
+// with its findings, a read-only output with the way past it, anything else as it reads.
+void ReportFailure(const std::string& Svg, const TOptions& Options)
+{
+    try {
+        throw;
+    } catch (const quillmere::EStrictError& Error) {
+        Warn(Svg, Error.Report, Options);
+        PrintError(Error.what());
+    } catch (const quillmere::EReadOnlyError& Error) {
+        PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const std::bad_alloc&) {
+        PrintError("Not enough memory to convert \"" + Svg + "\"");
+    } catch (const std::exception& Error) {
+        PrintError(Error.what());
+    }
+}
+
 // Puts the icon into the resource folder as one set, and prints each written file's path.
 bool ExportOne(const std::string& Svg, const TOptions& Options)
 {
@@ -293,15 +311,8 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
         std::fflush(stdout);
         Warn(Svg, Result.Report, Options);
         return true;
-    } catch (const quillmere::EStrictError& Error) {
-        Warn(Svg, Error.Report, Options);
-        PrintError(Error.what());
-    } catch (const quillmere::EReadOnlyError& Error) {
-        PrintError(std::string(Error.what()) + " (--force replaces it)");
-    } catch (const std::bad_alloc&) {
-        PrintError("Not enough memory to convert \"" + Svg + "\"");
-    } catch (const std::exception& Error) {
-        PrintError(Error.what());
+    } catch (...) {
+        ReportFailure(Svg, Options);
     }
     return false;
 }
@@ -331,15 +342,8 @@ int main(int Argc, char** Argv)
             quillmere::TReport Report = Batch.Add(Svg, Paths);
             Added.push_back({Paths, std::move(Report)});
             continue;
-        } catch (const quillmere::EStrictError& Error) {
-            Warn(Svg, Error.Report, Options);
-            PrintError(Error.what());
-        } catch (const quillmere::EReadOnlyError& Error) {
-            PrintError(std::string(Error.what()) + " (--force replaces it)");
-        } catch (const std::bad_alloc&) {
-            PrintError("Not enough memory to convert \"" + Svg + "\"");
-        } catch (const std::exception& Error) {
-            PrintError(Error.what());
+        } catch (...) {
+            ReportFailure(Svg, Options);
         }
         ++Failed;
     }
