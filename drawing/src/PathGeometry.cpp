@@ -234,6 +234,8 @@ std::vector<TPoint> FirstContour(const TPathGeometry& Geometry)
             break;
         }
         case TSegment::Close:
+            if (Contour.empty())
+                break;
             Contour.push_back(Contour.front());
             if (HasLength())
                 return Contour;

@@ -291,6 +291,14 @@ TEST(VectorDrawable, TrimPath)
     }
 }
 
+// A close with no point before it opens no contour for the trim to measure.
+TEST(VectorDrawable, TrimOfAPathThatOnlyClosesDrawsNothing)
+{
+    const TImage Image = DrawBody(FilledPath("Z", "android:strokeColor=\"#F00\" android:strokeWidth=\"2\" "
+                                                  "android:trimPathEnd=\"0.5\""));
+    EXPECT_EQ(AlphaOf(Image.At(0, 0)), 0);
+}
+
 struct TErrorCase {
     std::string Xml;
     const char* Reason;

@@ -31,6 +31,7 @@ using quillmere::fuzz::IsAndroidColor;
 
 constexpr std::string_view AndroidNamespace = "http://schemas.android.com/apk/res/android";
 constexpr std::string_view White = "#FFFFFF";
+constexpr std::string_view Invisible = "#00000000";
 
 // Plain colours, system colours in and past the table, and the window's two special values.
 constexpr TColor FillColors[] = {
@@ -211,18 +212,35 @@ std::vector<std::string> CheckDrawable(const std::string& Path, bool Monochrome)
     const std::vector<std::string_view> Attributes =
         Monochrome ? std::vector<std::string_view>{"android:pathData", "android:fillColor", "android:strokeColor"}
                    : std::vector<std::string_view>{"android:pathData", "android:fillColor"};
+    // An SVG not drawn on a 108 canvas has its paths in one group that maps them onto it.
+    pugi::xml_node Paths = Root;
+    if (const pugi::xml_node Group = Root.child("group")) {
+        std::size_t RootElements = 0;
+        for (const pugi::xml_node Node : Root.children())
+            RootElements += Node.type() == pugi::node_element;
+        if (RootElements != 1)
+            Fail("the mapping group is not the root's only element", Path);
+        for (const pugi::xml_attribute Attribute : Group.attributes()) {
+            const std::string_view Name = Attribute.name();
+            if (Name != "android:scaleX" && Name != "android:scaleY" && Name != "android:translateX" &&
+                Name != "android:translateY")
+                Fail("the mapping group has an attribute other than scale and translation", Path + ": " + Attribute.name());
+        }
+        Paths = Group;
+    }
     std::vector<std::string> PathData;
-    for (const pugi::xml_node Node : Root.children()) {
+    for (const pugi::xml_node Node : Paths.children()) {
         if (Node.type() != pugi::node_element || std::string_view(Node.name()) != "path")
-            Fail("the root holds something other than path elements", Path);
+            Fail("the drawable holds something other than path elements", Path);
         std::size_t Index = 0;
         for (const pugi::xml_attribute Attribute : Node.attributes()) {
             if (Index == Attributes.size() || Attribute.name() != Attributes[Index])
                 Fail("a path element's attributes are not the expected ones", Path + ": " + Attribute.name());
             if (Index > 0 && !IsAndroidColor(Attribute.value()))
                 Fail("not an Android colour", Path + ": " + Attribute.name() + "=\"" + Attribute.value() + "\"");
-            if (Index > 0 && Monochrome && Attribute.value() != White)
-                Fail("a monochrome colour is not white", Path + ": " + Attribute.value());
+            // A path the foreground leaves invisible stays invisible in the monochrome layer.
+            if (Index > 0 && Monochrome && Attribute.value() != White && Attribute.value() != Invisible)
+                Fail("a monochrome colour is neither white nor invisible", Path + ": " + Attribute.value());
             ++Index;
         }
         if (Index != Attributes.size())
