@@ -124,4 +124,14 @@ check "missing SVG: status 1" test "$status" = 1
 check "missing SVG: named" test "$err" = "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory"
 check "missing SVG: nothing made" test ! -e "$work/p4"
 
+# A converter installed without its export program says so, writes nothing and fails.
+mkdir "$work/alone" "$work/lone"
+cp "$convert" "$work/alone/"
+program="$work/alone/$(basename "$convert")"
+run --res "$work/lone/res" "$data/launcher.svg"
+check "no export program: status 1" test "$status" = 1
+check "no export program: says what it cannot start" grep -q '^quillmere-convert: cannot start .*quillmere-export: No such file or directory$' "$work/err"
+check "no export program: nothing written" test -z "$(ls -A "$work/lone")"
+program=$convert
+
 finish

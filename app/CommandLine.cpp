@@ -1,0 +1,268 @@
+#include "CommandLine.h"
+
+#include <quillmere/Ascii.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <string_view>
+
+namespace quillmere::cli {
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: quillmere-convert [OPTION]... SVG...\n"
+    "       quillmere-convert --res DIR [--name NAME] [--background COLOR]\n"
+    "                         [--scale PERCENT|fit] [--store-icon PATH] [OPTION]... SVG\n"
+    "Writes the Android adaptive-icon drawables of each SVG:\n"
+    "  NAME_Foreground.xml  the SVG's paths with their fill colours\n"
+    "  NAME_Monochrome.xml  the same paths in white, for themed icons\n"
+    "  NAME_Background.xml  a plain 108 x 108 square, white unless --background\n"
+    "beside the SVG, or in DIR, each SVG's three together or none, once every SVG is\n"
+    "converted. Prints each written file's path. What the drawables leave out of the\n"
+    "SVG (shapes other than paths, strokes, transforms, styles, ...) is told on\n"
+    "stderr, one warning a line.\n"
+    "\n"
+    "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
+    "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
+    "  --output-dir DIR    write the drawables into DIR\n"
+    "  --read svg|text     read the SVG as SVG (shapes, styles, transforms, strokes,\n"
+    "                      gradients, clips) or search its text for path tags\n"
+    "                      (the default)\n"
+    "  --precision N       significant digits of the numbers --read svg writes\n"
+    "                      (1 to 17); default 5\n"
+    "  --strict            an SVG with warnings fails: nothing is written for it\n"
+    "  --quiet             no warnings\n"
+    "  --force             replace read-only drawables too\n"
+    "  --max-input-size SIZE  refuse SVGs larger than SIZE bytes (K, M, G: KiB, MiB,\n"
+    "                      GiB); default 256M\n"
+    "  --background COLOR  colour of the background layer, as --fill; default White\n"
+    "  --scale PERCENT     the artwork scaled about the canvas centre (61 brings a\n"
+    "                      full-bleed SVG into the 66 dp safe zone); default 100\n"
+    "\n"
+    "  --res DIR           put the icon into the Android resource folder DIR instead:\n"
+    "                      drawable/NAME_{foreground,monochrome,background}.xml,\n"
+    "                      mipmap-anydpi-v26/NAME.xml and NAME_round.xml, the legacy\n"
+    "                      mipmap-*dpi/NAME.png and NAME_round.png, and the store icon\n"
+    "                      NAME-playstore.png beside DIR\n"
+    "  --name NAME         the icon's resource name; default ic_launcher\n"
+    "  --scale fit         the size that puts the artwork's bounds inside the safe zone\n"
+    "  --store-icon PATH   write the 512 x 512 store icon to PATH\n"
+    "\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version\n"
+    "\n"
+    "After several SVGs a summary line tells how many were converted, how many of\n"
+    "those had warnings, and how many failed.\n"
+    "Exit status: 0 all converted, 1 an input failed, 2 wrong usage.\n";
+
+// "#RRGGBB" or a listed colour's name, as the same value the window's pick delivers.
+std::optional<quillmere::TColor> ParseColor(std::string_view Text)
+{
+    if (Text.size() == 7 && Text[0] == '#') {
+        int Rgb[3];
+        for (int I = 0; I < 3; ++I) {
+            const int High = quillmere::ascii::HexDigitValue(Text[1 + 2 * I]);
+            const int Low = quillmere::ascii::HexDigitValue(Text[2 + 2 * I]);
+            if (High < 0 || Low < 0)
+                return std::nullopt;
+            Rgb[I] = High * 16 + Low;
+        }
+        return Rgb[0] | (Rgb[1] << 8) | (Rgb[2] << 16);
+    }
+    return quillmere::FindNamedColor(Text);
+}
+
+// "1000", "64K", "256M", "1G" (binary multiples, an optional "iB" or "B" after the letter).
+std::optional<std::uint64_t> ParseSize(std::string_view Text)
+{
+    std::uint64_t Value = 0;
+    std::size_t I = 0;
+    for (; I < Text.size() && Text[I] >= '0' && Text[I] <= '9'; ++I) {
+        if (Value > (UINT64_MAX - 9) / 10)
+            return std::nullopt;
+        Value = Value * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    }
+    if (I == 0 || Value == 0)
+        return std::nullopt;
+    std::string_view Unit = Text.substr(I);
+    int Shift = 0;
+    if (!Unit.empty()) {
+        const std::string_view Letters = "KMG";
+        const std::size_t Letter = Letters.find(static_cast<char>(Unit[0] & ~0x20));
+        if (Letter == std::string_view::npos || !(Unit.size() == 1 || Unit.substr(1) == "iB" || Unit.substr(1) == "B"))
+            return std::nullopt;
+        Shift = 10 * static_cast<int>(Letter + 1);
+    }
+    if (Value > (UINT64_MAX >> Shift))
+        return std::nullopt;
+    return Value << Shift;
+}
+
+// "61", "61.5" or "61%" as a factor; nothing unless above 0 and at most 1000 %.
+std::optional<double> ParsePercent(const std::string& Text)
+{
+    std::string Number = Text;
+    if (!Number.empty() && Number.back() == '%')
+        Number.pop_back();
+    if (Number.empty() || !((Number[0] >= '0' && Number[0] <= '9') || Number[0] == '.'))
+        return std::nullopt;
+    char* End = nullptr;
+    const double Percent = std::strtod(Number.c_str(), &End);
+    if (*End != '\0' || !std::isfinite(Percent) || Percent <= 0 || Percent > 1000)
+        return std::nullopt;
+    return Percent / 100;
+}
+
+[[noreturn]] void UsageError(const std::string& Message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Program, Message.c_str(), Program);
+    std::exit(2);
+}
+
+} // namespace
+
+TOptions ParseArguments(int Argc, char** Argv)
+{
+    TOptions Options;
+    bool OptionsEnded = false;
+    for (int I = 1; I < Argc; ++I) {
+        const std::string_view Arg = Argv[I];
+        if (OptionsEnded || Arg.empty() || Arg[0] != '-' || Arg == "-") {
+            Options.Inputs.emplace_back(Arg);
+            continue;
+        }
+        if (Arg == "--") {
+            OptionsEnded = true;
+            continue;
+        }
+        if (Arg == "--help" || Arg == "-h") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (Arg == "--force") {
+            Options.Convert.Force = true;
+            continue;
+        }
+        if (Arg == "--version") {
+            std::printf("%s %s\n", Program, QUILLMERE_VERSION);
+            std::exit(0);
+        }
+        // "--name VALUE" and "--name=VALUE" alike.
+        const auto Value = [&](std::string_view Name) -> std::optional<std::string> {
+            if (Arg == Name) {
+                if (I + 1 >= Argc)
+                    UsageError("option '" + std::string(Name) + "' needs a value");
+                return std::string(Argv[++I]);
+            }
+            if (Arg.starts_with(Name) && Arg.size() > Name.size() && Arg[Name.size()] == '=')
+                return std::string(Arg.substr(Name.size() + 1));
+            return std::nullopt;
+        };
+        if (const auto Fill = Value("--fill")) {
+            const auto Color = ParseColor(*Fill);
+            if (!Color)
+                UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
+            Options.Convert.FillColor = *Color;
+        } else if (const auto Dir = Value("--output-dir")) {
+            Options.OutputDir = *Dir;
+        } else if (const auto Reading = Value("--read")) {
+            if (*Reading != "svg" && *Reading != "text")
+                UsageError("unknown reading '" + *Reading + "' (use svg or text)");
+            Options.Convert.Reading = *Reading == "svg" ? quillmere::TReading::Svg : quillmere::TReading::Text;
+        } else if (const auto Digits = Value("--precision")) {
+            int Count = 0;
+            const auto [End, Error] = std::from_chars(Digits->data(), Digits->data() + Digits->size(), Count);
+            if (Error != std::errc() || End != Digits->data() + Digits->size() || Count < 1 || Count > 17)
+                UsageError("invalid precision '" + *Digits + "' (use a number of digits from 1 to 17)");
+            Options.Convert.Precision = Count;
+        } else if (Arg == "--strict") {
+            Options.Convert.Strict = true;
+        } else if (Arg == "--quiet") {
+            Options.Quiet = true;
+        } else if (const auto Size = Value("--max-input-size")) {
+            const auto Bytes = ParseSize(*Size);
+            if (!Bytes)
+                UsageError("invalid size '" + *Size + "' (use a number of bytes, or one with K, M or G)");
+            Options.Convert.MaxInputSize = *Bytes;
+        } else if (const auto Res = Value("--res")) {
+            Options.ResDir = *Res;
+        } else if (const auto Name = Value("--name")) {
+            if (const std::string Problem = quillmere::ResourceNameProblem(*Name); !Problem.empty())
+                UsageError("invalid --name '" + *Name + "': a resource name " + Problem);
+            Options.Export.Name = *Name;
+            Options.ExportOnly.emplace_back("--name");
+        } else if (const auto Background = Value("--background")) {
+            const auto Color = ParseColor(*Background);
+            if (!Color)
+                UsageError("unknown colour '" + *Background + "' (use #RRGGBB or a colour name such as White)");
+            Options.Convert.BackgroundColor = *Color;
+        } else if (const auto Scale = Value("--scale")) {
+            if (*Scale == "fit") {
+                Options.Export.FitSafeZone = true;
+                Options.ExportOnly.emplace_back("--scale fit");
+            } else if (const auto Factor = ParsePercent(*Scale)) {
+                Options.Convert.Scale = *Factor;
+            } else {
+                UsageError("invalid --scale '" + *Scale + "' (use a percentage above 0 and at most 1000, or fit)");
+            }
+        } else if (const auto StoreIcon = Value("--store-icon")) {
+            if (StoreIcon->empty())
+                UsageError("--store-icon needs a file name");
+            Options.Export.StoreIconPath = *StoreIcon;
+            Options.ExportOnly.emplace_back("--store-icon");
+        } else {
+            UsageError("unknown option '" + std::string(Arg) + "'");
+        }
+    }
+    if (Options.Inputs.empty())
+        UsageError("no SVG file given");
+    if (Options.ResDir) {
+        if (Options.ResDir->empty())
+            UsageError("--res needs a folder");
+        if (Options.OutputDir)
+            UsageError("--res and --output-dir cannot be used together");
+        if (Options.Inputs.size() > 1)
+            UsageError("--res takes one SVG, " + std::to_string(Options.Inputs.size()) + " given");
+    } else if (!Options.ExportOnly.empty()) {
+        UsageError("option '" + Options.ExportOnly.front() + "' needs --res DIR");
+    }
+    return Options;
+}
+
+void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptions& Options)
+{
+    if (Options.Quiet)
+        return;
+    for (const quillmere::TFinding& Finding : Report)
+        std::fprintf(stderr, "%s: warning: %s: %s\n", Program, Svg.c_str(), quillmere::FormatFinding(Finding).c_str());
+}
+
+void PrintError(const std::string& Message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", Program, Message.c_str());
+}
+
+void ReportFailure(const std::string& Svg, const TOptions& Options)
+{
+    try {
+        throw;
+    } catch (const quillmere::EStrictError& Error) {
+        Warn(Svg, Error.Report, Options);
+        PrintError(Error.what());
+    } catch (const quillmere::EReadOnlyError& Error) {
+        PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const std::bad_alloc&) {
+        PrintError("Not enough memory to convert \"" + Svg + "\"");
+    } catch (const std::exception& Error) {
+        PrintError(Error.what());
+    }
+}
+
+} // namespace quillmere::cli

@@ -1,0 +1,47 @@
+// quillmere-export: quillmere-convert --res, which puts an icon into an Android project.
+#include "CommandLine.h"
+
+#include <csignal>
+#include <cstdio>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+using namespace quillmere::cli;
+
+// Puts the icon into the resource folder as one set, and prints each written file's path.
+bool ExportOne(const std::string& Svg, const TOptions& Options)
+{
+    // The icons are drawn one after another, a few megabytes of pixels each: memory kept
+    // in the process when freed is reused, where the kernel would fault in fresh pages.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    try {
+        quillmere::TAndroidExportOptions Export = Options.Export;
+        Export.Convert = Options.Convert;
+        const quillmere::TAndroidExport Result = quillmere::ExportAndroidIcon(Svg, *Options.ResDir, Export);
+        for (const std::string& Path : Result.Written)
+            std::printf("%s\n", Path.c_str());
+        std::fflush(stdout);
+        Warn(Svg, Result.Report, Options);
+        return true;
+    } catch (...) {
+        ReportFailure(Svg, Options);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int Argc, char** Argv)
+{
+    const TOptions Options = ParseArguments(Argc, Argv);
+    if (!Options.ResDir) {
+        PrintError("the export needs --res DIR");
+        return 2;
+    }
+    // A file grown past the size limit fails its write with a message instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return ExportOne(Options.Inputs.front(), Options) ? 0 : 1;
+}
