@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <sys/stat.h>
 #include <vector>
 
@@ -90,9 +91,12 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     const std::string AdaptiveIcon = AdaptiveIconXml(Options.Name);
     Files.push_back({Paths.AdaptiveIcon, AdaptiveIcon});
     Files.push_back({Paths.RoundAdaptiveIcon, AdaptiveIcon});
-    // Largest first, so that every smaller picture fits in memory a larger one has freed.
+    // The store icon costs as much as all the legacy icons together: it is drawn on a
+    // second thread meanwhile. The legacy icons go largest first, so that every smaller
+    // picture fits in memory a larger one has freed.
     const TLauncherIcon Icon(Drawables.Background, Drawables.Foreground);
-    std::string StorePng = Icon.StorePng(StoreIconSize);
+    std::future<std::string> StorePng =
+        std::async(std::launch::async, [&Icon] { return Icon.StorePng(StoreIconSize); });
     std::vector<std::pair<std::string, std::string>> LegacyPngs(Paths.LegacyIcons.size());
     for (std::size_t I = Paths.LegacyIcons.size(); I-- > 0;) {
         const int Size = Paths.LegacyIcons[I].Size;
@@ -102,7 +106,7 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
         Files.push_back({Paths.LegacyIcons[I].Square, std::move(LegacyPngs[I].first)});
         Files.push_back({Paths.LegacyIcons[I].Round, std::move(LegacyPngs[I].second)});
     }
-    Files.push_back({Paths.StoreIcon, std::move(StorePng)});
+    Files.push_back({Paths.StoreIcon, StorePng.get()});
 
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)
