@@ -44,51 +44,59 @@ bool IsNumber(std::string_view Text)
            std::count(Text.begin(), Text.end(), '.') <= 1 && Text != "." && Text != "-.";
 }
 
-// Checks every element and returns the path data of its paths and clip paths, one a line.
-std::string Geometry(const pugi::xml_node Root, bool Monochrome, std::size_t& Paths)
-{
-    std::string Result;
-    for (pugi::xml_node Node = Root.first_child(); Node;) {
-        if (Node.type() == pugi::node_element) {
-            const std::string_view Name = Node.name();
-            Paths += Name == "path";
-            if (Name == "path" || Name == "clip-path")
-                Result += std::string(Name) + " " + Node.attribute("android:pathData").value() + "\n";
-            for (const pugi::xml_attribute Attribute : Node.attributes()) {
-                const std::string_view Key = Attribute.name();
-                const std::string_view Value = Attribute.value();
-                if (Key == "android:fillColor" || Key == "android:strokeColor" || Key == "android:color") {
-                    if (!IsAndroidColor(Value))
-                        Fail("not an Android colour", std::string(Key) + "=\"" + std::string(Value) + "\"");
-                    // #RRGGBB or #AARRGGBB: alpha, then white in the monochrome layer.
-                    if (Monochrome && Value.size() >= 7 && Value.substr(Value.size() - 6) != "FFFFFF")
-                        Fail("a monochrome colour is not white", Value);
-                } else if (Key == "android:pathData") {
-                    try {
-                        quillmere::drawing::ReadPathData(Value);
-                    } catch (const std::exception& Error) {
-                        Fail("path data Android would misread", std::string(Value.substr(0, 200)) + ": " + Error.what());
-                    }
-                    if (Value.find_first_of("eE") != std::string_view::npos)
-                        Fail("an exponent in path data", Value.substr(0, 200));
-                } else if (Key.starts_with("android:") && Key != "android:type" && Key != "android:tileMode" &&
-                           Key != "android:fillType" && Key != "android:strokeLineCap" && Key != "android:strokeLineJoin") {
-                    if (!IsNumber(Value))
-                        Fail("not a plain number", std::string(Key) + "=\"" + std::string(Value) + "\"");
+// Checks every element, and gathers the path data of its paths and clip paths, one a line.
+// pugixml walks the tree without recursion: a drawable's groups may nest deeply.
+class TGeometryWalker : public pugi::xml_tree_walker {
+public:
+    explicit TGeometryWalker(bool Monochrome) : Monochrome(Monochrome) {}
+
+    bool for_each(pugi::xml_node& Node) override
+    {
+        if (Node.type() != pugi::node_element)
+            return true;
+        const std::string_view Name = Node.name();
+        Paths += Name == "path";
+        if (Name == "path" || Name == "clip-path")
+            Result += std::string(Name) + " " + Node.attribute("android:pathData").value() + "\n";
+        for (const pugi::xml_attribute Attribute : Node.attributes()) {
+            const std::string_view Key = Attribute.name();
+            const std::string_view Value = Attribute.value();
+            if (Key == "android:fillColor" || Key == "android:strokeColor" || Key == "android:color") {
+                if (!IsAndroidColor(Value))
+                    Fail("not an Android colour", std::string(Key) + "=\"" + std::string(Value) + "\"");
+                // #RRGGBB or #AARRGGBB: alpha, then white in the monochrome layer.
+                if (Monochrome && Value.size() >= 7 && Value.substr(Value.size() - 6) != "FFFFFF")
+                    Fail("a monochrome colour is not white", Value);
+            } else if (Key == "android:pathData") {
+                try {
+                    quillmere::drawing::ReadPathData(Value);
+                } catch (const std::exception& Error) {
+                    Fail("path data Android would misread", std::string(Value.substr(0, 200)) + ": " + Error.what());
                 }
-            }
-            if (const pugi::xml_node Child = Node.first_child()) {
-                Node = Child;
-                continue;
+                if (Value.find_first_of("eE") != std::string_view::npos)
+                    Fail("an exponent in path data", Value.substr(0, 200));
+            } else if (Key.starts_with("android:") && Key != "android:type" && Key != "android:tileMode" &&
+                       Key != "android:fillType" && Key != "android:strokeLineCap" && Key != "android:strokeLineJoin") {
+                if (!IsNumber(Value))
+                    Fail("not a plain number", std::string(Key) + "=\"" + std::string(Value) + "\"");
             }
         }
-        while (Node != Root && !Node.next_sibling())
-            Node = Node.parent();
-        if (Node == Root)
-            break;
-        Node = Node.next_sibling();
+        return true;
     }
-    return Result;
+
+    std::string Result;
+    std::size_t Paths = 0;
+
+private:
+    bool Monochrome;
+};
+
+std::string Geometry(pugi::xml_node Root, bool Monochrome, std::size_t& Paths)
+{
+    TGeometryWalker Walker(Monochrome);
+    Root.traverse(Walker);
+    Paths += Walker.Paths;
+    return Walker.Result;
 }
 
 pugi::xml_node Parse(pugi::xml_document& Document, const std::string& Text)
