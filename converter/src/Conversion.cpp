@@ -48,9 +48,10 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
     const std::u16string Text = DecodeSvgFileText(SvgBytes, SvgName);
     std::string Problem;
     const TViewportMapping Mapping = TextMapping(Text, Options.Scale, Problem);
-    const std::size_t Paths = WriteTextForeground(Text, SvgName, Options.FillColor, Mapping, Layers.Foreground);
-    WriteTextMonochrome(Text, SvgName, Mapping, Layers.Monochrome);
-    TReport Report = ReportTextReading(SvgBytes, Text, Problem, Paths);
+    TGradientColors Gradients(Text);
+    const std::size_t Paths =
+        WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
+    TReport Report = ReportTextReading(SvgBytes, Text, Gradients, Problem, Paths);
     CheckStrict(Report, SvgName, Options);
     return Report;
 }
@@ -86,8 +87,9 @@ bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, T
 {
     const std::u16string Text = LoadSvgText(SvgPath);
     std::string Problem;
+    TGradientColors Gradients(Text);
     TFileSink Sink(XmlPath);
-    WriteTextForeground(Text, SvgPath, FillColor, TextMapping(Text, 1.0, Problem), Sink);
+    WriteTextLayers(Text, SvgPath, FillColor, TextMapping(Text, 1.0, Problem), Gradients, &Sink, nullptr);
     Sink.Commit();
     return true;
 }
@@ -96,8 +98,9 @@ bool ConvertMonochrome(const std::string& SvgPath, const std::string& XmlPath)
 {
     const std::u16string Text = LoadSvgText(SvgPath);
     std::string Problem;
+    TGradientColors Gradients(Text);
     TFileSink Sink(XmlPath);
-    WriteTextMonochrome(Text, SvgPath, TextMapping(Text, 1.0, Problem), Sink);
+    WriteTextLayers(Text, SvgPath, clBlack, TextMapping(Text, 1.0, Problem), Gradients, nullptr, &Sink);
     Sink.Commit();
     return true;
 }

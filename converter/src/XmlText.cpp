@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmere::detail {
 
 namespace {
@@ -172,7 +176,63 @@ void AppendUtf8(std::string& Out, std::u16string_view Value, std::optional<char3
     }
 }
 
+bool NeedsEscaping(char C)
+{
+    return static_cast<unsigned char>(C) < 0x20 || C == '&' || C == '<' || C == '"';
+}
+
+// How many bytes from the start of Value need no escaping. Path data is long and seldom
+// holds any such byte, so it is looked at sixteen bytes at a time where SSE2 is there.
+std::size_t PlainPrefix(std::string_view Value)
+{
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Below = _mm_set1_epi8(0x1F);
+    const __m128i Amp = _mm_set1_epi8('&');
+    const __m128i Lt = _mm_set1_epi8('<');
+    const __m128i Quote = _mm_set1_epi8('"');
+    for (; Value.size() - I >= 16; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        // A byte at most 0x1F, unsigned, is one the maximum with 0x1F leaves at 0x1F.
+        const __m128i Special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(Bytes, Below), Below), _mm_cmpeq_epi8(Bytes, Amp)),
+                         _mm_or_si128(_mm_cmpeq_epi8(Bytes, Lt), _mm_cmpeq_epi8(Bytes, Quote)));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Special)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+    }
+#endif
+    while (I < Value.size() && !NeedsEscaping(Value[I]))
+        ++I;
+    return I;
+}
+
 } // namespace
+
+void AppendEscapedAttributeValue(std::string& Out, std::string_view Value)
+{
+    for (;;) {
+        const std::size_t Plain = PlainPrefix(Value);
+        Out.append(Value.data(), Plain);
+        if (Plain == Value.size())
+            return;
+        const auto C = static_cast<unsigned char>(Value[Plain]);
+        Value.remove_prefix(Plain + 1);
+        switch (C) {
+        case '&':
+            Out.append("&amp;");
+            break;
+        case '<':
+            Out.append("&lt;");
+            break;
+        case '"':
+            Out.append("&quot;");
+            break;
+        default:
+            Out.append({'&', '#', static_cast<char>('0' + C / 10), static_cast<char>('0' + C % 10), ';'});
+            break;
+        }
+    }
+}
 
 std::u16string DecodeAttributeValue(std::u16string_view Value)
 {

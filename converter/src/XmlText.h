@@ -17,6 +17,10 @@ std::u16string DecodeAttributeValue(std::u16string_view Value);
 // unpaired surrogates), and the text is then cut there.
 std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden);
 
+// Appends Value as pugixml prints it inside a double-quoted attribute: &, < and " as
+// entities, characters below U+0020 as two-digit character references, the rest as it is.
+void AppendEscapedAttributeValue(std::string& Out, std::string_view Value);
+
 // UTF-8 form of Value; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view Value);
 

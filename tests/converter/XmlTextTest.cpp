@@ -1,6 +1,10 @@
 #include "XmlText.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <random>
+#include <sstream>
 
 namespace quillmere::detail {
 namespace {
@@ -65,6 +69,59 @@ TEST(XmlText, ToUtf8EncodesPairsAndReplacesLoneSurrogates)
 {
     EXPECT_EQ(ToUtf8(u"a\u00E9\u20AC\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+// What pugixml prints between the quotes of an attribute holding Value (no NUL in it).
+std::string PugixmlAttributeText(const std::string& Value)
+{
+    pugi::xml_document Document;
+    Document.append_child("p").append_attribute("x").set_value(Value.c_str());
+    std::ostringstream Printed;
+    Document.first_child().print(Printed, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string Element = Printed.str();
+    const std::string Open = "<p x=\"";
+    const std::string Close = "\"/>";
+    EXPECT_TRUE(Element.starts_with(Open) && Element.ends_with(Close)) << Element;
+    return Element.substr(Open.size(), Element.size() - Open.size() - Close.size());
+}
+
+std::string Escaped(std::string_view Value)
+{
+    std::string Out = "kept";
+    AppendEscapedAttributeValue(Out, Value);
+    EXPECT_TRUE(Out.starts_with("kept"));
+    return Out.substr(4);
+}
+
+// The drawables' path elements are written without pugixml: their attribute values must
+// come out as pugixml would print them, whatever byte they hold and wherever it stands
+// (the plain runs are looked at in blocks of sixteen).
+TEST(XmlText, AttributeValuesAreEscapedAsPugixmlPrintsThem)
+{
+    for (int Byte = 1; Byte < 256; ++Byte) {
+        for (std::size_t At = 0; At < 40; ++At) {
+            std::string Value(40, 'a');
+            Value[At] = static_cast<char>(Byte);
+            ASSERT_EQ(Escaped(Value), PugixmlAttributeText(Value)) << "byte " << Byte << " at " << At;
+        }
+    }
+    std::mt19937 Random(8);
+    std::uniform_int_distribution<int> Length(0, 70);
+    // Mostly plain bytes with special ones among them, as path data and colours have.
+    const std::string Special = "&<>\"'\t\n\r\x01\x1F\x7F\x80\xC3\xA9\xFF";
+    std::uniform_int_distribution<int> Pick(0, 99);
+    std::uniform_int_distribution<int> AnyByte(1, 255);
+    std::uniform_int_distribution<std::size_t> AnySpecial(0, Special.size() - 1);
+    for (int Case = 0; Case < 3000; ++Case) {
+        std::string Value(static_cast<std::size_t>(Length(Random)), ' ');
+        for (char& C : Value) {
+            const int Kind = Pick(Random);
+            C = Kind < 70 ? static_cast<char>('0' + Kind % 10) : Kind < 85 ? Special[AnySpecial(Random)]
+                                                                           : static_cast<char>(AnyByte(Random));
+        }
+        ASSERT_EQ(Escaped(Value), PugixmlAttributeText(Value)) << testing::PrintToString(Value);
+    }
+    EXPECT_EQ(Escaped(""), "");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "output/VectorDocument.h"
 
+#include "XmlText.h"
+
 #include <charconv>
 #include <exception>
 
@@ -47,12 +49,19 @@ void NewVectorDocument(TVectorDocument& Doc)
     Doc.Root.append_attribute("android:viewportHeight").set_value("108.0");
 }
 
-TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TViewportMapping& Mapping) : Sink(Sink)
+TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping)
 {
+    TDrawableFrame Frame;
+    TVectorDocument Doc;
     NewVectorDocument(Doc);
-    Content = Doc.Root;
+    TStringWriter Empty;
+    Doc.Document.save(Empty, "", PrintFlags, pugi::encoding_utf8);
+    Frame.Empty = std::move(Empty.Text);
+
+    pugi::xml_node Content = Doc.Root;
     // The group's end tag stands on a line of its own, indented like its start tag.
     const char* ContentTail = "";
+    Frame.Indent = "  ";
     if (!Mapping.IsIdentity()) {
         AppendText(Doc.Root, "\n");
         AppendText(Doc.Root, "  ");
@@ -62,65 +71,57 @@ TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TViewportMapping& Mappi
         Content.append_attribute("android:scaleY").set_value(FormatFloat(Mapping.ScaleY).c_str());
         Content.append_attribute("android:translateX").set_value(FormatFloat(Mapping.TranslateX).c_str());
         Content.append_attribute("android:translateY").set_value(FormatFloat(Mapping.TranslateY).c_str());
-        Indent = "    ";
+        Frame.Indent = "    ";
         ContentTail = "  ";
     }
-    // The frame around the content, as pugixml writes it; a private-use character marks
-    // where the content goes.
+    // A private-use character marks where the path lines go: each is the indent, the
+    // element and a line feed, after the line feed that opens the content.
     constexpr std::string_view ContentMark = "\xEE\x80\x80";
+    AppendText(Content, "\n");
     AppendText(Content, ContentMark.data());
     AppendText(Content, ContentTail);
-    TStringWriter Frame;
-    Doc.Document.save(Frame, "", PrintFlags, pugi::encoding_utf8);
-    Content.remove_children();
-    const std::size_t Split = Frame.Text.find(ContentMark);
-    Head = Frame.Text.substr(0, Split);
-    Tail = Frame.Text.substr(Split + ContentMark.size());
+    TStringWriter Whole;
+    Doc.Document.save(Whole, "", PrintFlags, pugi::encoding_utf8);
+    const std::size_t Split = Whole.Text.find(ContentMark);
+    Frame.Head = Whole.Text.substr(0, Split);
+    Frame.Tail = Whole.Text.substr(Split + ContentMark.size());
+    return Frame;
 }
 
-pugi::xml_node TDrawableWriter::AddPath()
+TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TDrawableFrame& Frame) : Sink(Sink), Frame(Frame)
 {
-    if (Pending == PathsPerBatch)
-        WriteBatch();
-    ++Pending;
-    if (!ContentHasChildren)
-        AppendText(Content, "\n");
-    ContentHasChildren = true;
-    AppendText(Content, Indent);
-    pugi::xml_node Path = Content.append_child("path");
-    AppendText(Content, "\n");
-    return Path;
+    Piece.reserve(PieceSize);
+    Piece = Frame.Head;
+}
+
+void TDrawableWriter::AddPath(std::string_view PathData, std::string_view FillColor, std::string_view StrokeColor)
+{
+    HasPaths = true;
+    Piece.append(Frame.Indent);
+    Piece.append("<path android:pathData=\"");
+    AppendEscapedAttributeValue(Piece, PathData);
+    Piece.append("\" android:fillColor=\"");
+    AppendEscapedAttributeValue(Piece, FillColor);
+    if (!StrokeColor.empty()) {
+        Piece.append("\" android:strokeColor=\"");
+        AppendEscapedAttributeValue(Piece, StrokeColor);
+    }
+    Piece.append("\"/>\n");
+    if (Piece.size() >= PieceSize) {
+        Sink.Write(Piece);
+        Piece.clear();
+    }
 }
 
 void TDrawableWriter::Finish()
 {
-    TSinkWriter Writer(Sink);
-    if (!Started) {
-        // Everything still in memory: one save, the empty root's short form included.
-        if (!ContentHasChildren)
-            Doc.Root.remove_children();
-        else if (Content != Doc.Root)
-            AppendText(Content, "  ");
-        Doc.Document.save(Writer, "", PrintFlags, pugi::encoding_utf8);
-        Writer.Check();
+    if (!HasPaths) {
+        Sink.Write(Frame.Empty);
         return;
     }
-    WriteBatch();
-    Sink.Write(Tail);
-}
-
-void TDrawableWriter::WriteBatch()
-{
-    if (!Started) {
-        Started = true;
-        Sink.Write(Head);
-    }
-    TSinkWriter Writer(Sink);
-    for (const pugi::xml_node Child : Content.children())
-        Child.print(Writer, "", PrintFlags, pugi::encoding_utf8);
-    Writer.Check();
-    Content.remove_children();
-    Pending = 0;
+    Piece.append(Frame.Tail);
+    Sink.Write(Piece);
+    Piece.clear();
 }
 
 } // namespace quillmere::detail

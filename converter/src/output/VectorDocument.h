@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace quillmere::detail {
 
@@ -19,38 +20,43 @@ struct TVectorDocument {
 // The declaration and the 108 x 108 dp "vector" root with its five attributes.
 void NewVectorDocument(TVectorDocument& Doc);
 
-// Builds one path layer and writes it to a sink as pugixml prints it, a batch of paths
-// at a time, so that a drawable of a hundred thousand paths never holds them all in the
-// object model at once. Nothing reaches the sink before the first batch is full. Paths
-// go under the root, or, where Mapping is not the identity, under one group that maps
-// the SVG's user space onto the viewport.
+// The bytes around a path layer's path elements, as pugixml prints the document of
+// NewVectorDocument: the paths go under the root, or, where the mapping is not the
+// identity, under one group that maps the SVG's user space onto the viewport.
+struct TDrawableFrame {
+    // Everything up to the first path's indent.
+    std::string Head;
+    // Everything after the last path's line.
+    std::string Tail;
+    // The whole drawable when it has no path: the root in its short form.
+    std::string Empty;
+    // What stands before each path element on its line.
+    std::string_view Indent;
+};
+
+TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping);
+
+// Writes one path layer to a sink, byte for byte as pugixml would print it, without
+// building its elements: a drawable of a hundred thousand paths is written as it comes,
+// in pieces of a bounded size. Nothing reaches the sink before the first piece is full.
 class TDrawableWriter {
 public:
-    TDrawableWriter(TLayerSink& Sink, const TViewportMapping& Mapping);
+    TDrawableWriter(TLayerSink& Sink, const TDrawableFrame& Frame);
     TDrawableWriter(const TDrawableWriter&) = delete;
     TDrawableWriter& operator=(const TDrawableWriter&) = delete;
 
-    // A new, empty path element, the last of its parent's.
-    pugi::xml_node AddPath();
+    // A path element with these attribute values, escaped here; no stroke when StrokeColor is empty.
+    void AddPath(std::string_view PathData, std::string_view FillColor, std::string_view StrokeColor = {});
     // Writes what is still held; the sink is not committed.
     void Finish();
 
 private:
-    static constexpr std::size_t PathsPerBatch = 512;
-
-    void WriteBatch();
+    static constexpr std::size_t PieceSize = 64 * 1024;
 
     TLayerSink& Sink;
-    TVectorDocument Doc;
-    // The root, or the group that maps the viewport.
-    pugi::xml_node Content;
-    // Whether Content has had a path: the line feed that opens its content comes once.
-    bool ContentHasChildren = false;
-    const char* Indent = "  ";
-    std::string Head;
-    std::string Tail;
-    bool Started = false;
-    std::size_t Pending = 0;
+    const TDrawableFrame& Frame;
+    std::string Piece;
+    bool HasPaths = false;
 };
 
 } // namespace quillmere::detail

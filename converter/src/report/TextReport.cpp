@@ -296,8 +296,8 @@ void ReportSingleQuotes(std::u16string_view Text, TCollector& Found)
 
 } // namespace
 
-TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem,
-                          std::size_t Paths)
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                          const std::string& ViewportProblem, std::size_t Paths)
 {
     // The XML is read from the bytes as they are, so that its offsets count lines as the
     // file has them; UTF-16 is read from the decoded text instead.
@@ -330,7 +330,7 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, c
     const auto IsKnownGradient = [&](std::string_view Id) {
         if (!GradientIds) {
             GradientIds.emplace();
-            for (const auto& Entry : CollectGradientColors(Text))
+            for (const auto& Entry : Gradients.Map())
                 GradientIds->insert(ToUtf8(Entry.first));
         }
         return GradientIds->contains(std::string(Id));

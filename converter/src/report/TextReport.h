@@ -2,6 +2,7 @@
 #pragma once
 
 #include "quillmere/SvgXmlConverter.h"
+#include "text/SvgScanner.h"
 
 #include <string>
 #include <string_view>
@@ -9,10 +10,10 @@
 namespace quillmere::detail {
 
 // The findings for SvgBytes, whose decoded text the text reading searched as Text and
-// drew Paths paths from; ViewportProblem is MapViewport's reason for leaving the SVG
+// drew Paths paths from, Gradients being Text's gradient colours; ViewportProblem is MapViewport's reason for leaving the SVG
 // unmapped, empty when it mapped it. Reading the SVG as XML here changes nothing the
 // drawables copy.
-TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, const std::string& ViewportProblem,
-                          std::size_t Paths);
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                          const std::string& ViewportProblem, std::size_t Paths);
 
 } // namespace quillmere::detail

@@ -10,6 +10,28 @@ namespace {
 
 constexpr std::u16string_view GradientReferencePrefix = u"url(#";
 
+// ResolveFillColor, with MapOf() giving the gradient map when a reference needs it.
+template <typename TMapOf>
+std::string ResolveFill(std::u16string_view RawFill, TMapOf&& MapOf, TColor FillColor)
+{
+    const std::u16string Fill = DecodeAttributeValue(RawFill);
+    std::u16string_view Color = Fill;
+    if (Color.starts_with(GradientReferencePrefix)) {
+        // The id runs from after "url(#" up to the last character, normally ")".
+        const std::u16string Id(Color.size() > GradientReferencePrefix.size()
+                                    ? Color.substr(GradientReferencePrefix.size(),
+                                                   Color.size() - GradientReferencePrefix.size() - 1)
+                                    : std::u16string_view());
+        const GradientColorMap& Map = MapOf();
+        const auto Found = Map.find(Id);
+        if (Found == Map.end())
+            return std::string(UnresolvedGradientColor);
+        Color = Found->second;
+    }
+    if (auto Android = ToAndroidColor(Color))
+        return *std::move(Android);
+    return ColorToHex(FillColor);
+}
 
 } // namespace
 
@@ -41,22 +63,19 @@ std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag)
 
 std::string ResolveFillColor(std::u16string_view RawFill, const GradientColorMap& Map, TColor FillColor)
 {
-    const std::u16string Fill = DecodeAttributeValue(RawFill);
-    std::u16string_view Color = Fill;
-    if (Color.starts_with(GradientReferencePrefix)) {
-        // The id runs from after "url(#" up to the last character, normally ")".
-        const std::u16string Id(Color.size() > GradientReferencePrefix.size()
-                                    ? Color.substr(GradientReferencePrefix.size(),
-                                                   Color.size() - GradientReferencePrefix.size() - 1)
-                                    : std::u16string_view());
-        const auto Found = Map.find(Id);
-        if (Found == Map.end())
-            return std::string(UnresolvedGradientColor);
-        Color = Found->second;
-    }
-    if (auto Android = ToAndroidColor(Color))
-        return *std::move(Android);
-    return ColorToHex(FillColor);
+    return ResolveFill(RawFill, [&]() -> const GradientColorMap& { return Map; }, FillColor);
+}
+
+std::string ResolveFillColor(std::u16string_view RawFill, TGradientColors& Gradients, TColor FillColor)
+{
+    return ResolveFill(RawFill, [&]() -> const GradientColorMap& { return Gradients.Map(); }, FillColor);
+}
+
+const GradientColorMap& TGradientColors::Map()
+{
+    if (!Collected)
+        Collected = CollectGradientColors(Text);
+    return *Collected;
 }
 
 } // namespace quillmere::detail

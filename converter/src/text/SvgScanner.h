@@ -17,6 +17,18 @@ using GradientColorMap = std::unordered_map<std::u16string, std::u16string>;
 // Ids of one-line linearGradient/stop elements mapped to their stop-color, later ids winning.
 GradientColorMap CollectGradientColors(std::u16string_view Text);
 
+// The gradient colours of one text, collected the first time they are asked for: most
+// SVGs' fills name no gradient, and the layers and the report share one collection.
+class TGradientColors {
+public:
+    explicit TGradientColors(std::u16string_view Text) : Text(Text) {}
+    const GradientColorMap& Map();
+
+private:
+    std::u16string_view Text;
+    std::optional<GradientColorMap> Collected;
+};
+
 // Every "<path ...>" tag in Text, in order; the views point into Text.
 std::vector<std::u16string_view> FindPathTags(std::u16string_view Text);
 
@@ -33,5 +45,8 @@ inline constexpr std::string_view UnresolvedGradientColor = "#FF000000";
 // looked up in Map ("#FF000000" when missing), colours rewritten to #rgb/#argb/#rrggbb/
 // #aarrggbb, anything else FillColor.
 std::string ResolveFillColor(std::u16string_view RawFill, const GradientColorMap& Map, TColor FillColor);
+
+// The same, the gradients collected only when the fill names one.
+std::string ResolveFillColor(std::u16string_view RawFill, TGradientColors& Gradients, TColor FillColor);
 
 } // namespace quillmere::detail
