@@ -82,12 +82,15 @@ void ReadToEnd(int Fd, const std::string& Path, std::uint64_t MaxSize, std::stri
     char Step[1 << 16];
     for (;;) {
         // Straight into the string while it has room: a regular file was sized up front.
-        const bool Direct = Bytes.capacity() - Bytes.size() >= sizeof Step;
+        // The string grows by no more than that room, whose zero fill would otherwise
+        // cost more than reading a small icon.
+        const std::size_t Room = std::min(Bytes.capacity() - Bytes.size(), sizeof Step);
+        const bool Direct = Room > 0;
         const std::size_t Before = Bytes.size();
         if (Direct)
-            Bytes.resize(Before + sizeof Step);
+            Bytes.resize(Before + Room);
         char* To = Direct ? Bytes.data() + Before : Step;
-        const ssize_t Read = ::read(Fd, To, sizeof Step);
+        const ssize_t Read = ::read(Fd, To, Direct ? Room : sizeof Step);
         if (Direct)
             Bytes.resize(Before + static_cast<std::size_t>(std::max<ssize_t>(Read, 0)));
         if (Read < 0) {
@@ -242,7 +245,7 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
         // Only a regular file's size is believed, and only up to the limit; a pipe or
         // device grows the buffer as its bytes come.
         if (Regular)
-            Bytes.reserve(static_cast<std::size_t>(Info.st_size) + sizeof(char[1 << 16]));
+            Bytes.reserve(static_cast<std::size_t>(Info.st_size));
         ReadToEnd(File.Get(), Path, MaxSize, Bytes);
     } catch (const std::bad_alloc&) {
         ThrowOpenError(Path, ENOMEM);
