@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace quillmere::detail {
@@ -531,10 +532,14 @@ TBounds OutlineBounds(const TOutline& Outline)
     return Bounds;
 }
 
-std::string FormatNumber(double Value, int Precision)
+namespace {
+
+// Longer than any number FormatNumber writes: a double has at most 309 integer digits.
+constexpr std::size_t MaxNumberText = 400;
+
+// FormatNumber by way of to_chars's exact decimal expansion, for what the short way leaves.
+char* FormatNumberExactly(char* Out, double Value, int Precision)
 {
-    if (!std::isfinite(Value) || Value == 0)
-        return "0";
     const int Magnitude = static_cast<int>(std::floor(std::log10(std::abs(Value))));
     int Decimals = Precision - 1 - Magnitude;
     if (Decimals < 0) {
@@ -543,24 +548,114 @@ std::string FormatNumber(double Value, int Precision)
         Decimals = 0;
     }
     Decimals = std::min(Decimals, Precision);
-    char Buffer[400];
+    char Buffer[MaxNumberText];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, Decimals);
-    std::string Text(Buffer, Result.ptr);
-    if (Text.find('.') != std::string::npos) {
-        Text.erase(Text.find_last_not_of('0') + 1);
+    std::string_view Text(Buffer, static_cast<std::size_t>(Result.ptr - Buffer));
+    if (Text.find('.') != std::string_view::npos) {
+        Text = Text.substr(0, Text.find_last_not_of('0') + 1);
         if (Text.back() == '.')
-            Text.pop_back();
+            Text.remove_suffix(1);
     }
-    if (Text == "-0")
-        return "0";
+    if (Text == "-0") {
+        *Out = '0';
+        return Out + 1;
+    }
     if (Text.starts_with("0."))
-        Text.erase(0, 1);
-    else if (Text.starts_with("-0."))
-        Text.erase(1, 1);
-    return Text;
+        Text.remove_prefix(1);
+    else if (Text.starts_with("-0.")) {
+        *Out++ = '-';
+        Text.remove_prefix(2);
+    }
+    return std::copy(Text.begin(), Text.end(), Out);
+}
+
+// Powers of ten a double holds exactly.
+constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Writes FormatNumber's text at Out and returns its end. Most numbers are rounded in one
+// multiplication: the product's own rounding error cannot change the digit unless it
+// lands next to a half, and those, with magnitudes far from a drawing's, take the exact way.
+char* FormatNumberTo(char* Out, double Value, int Precision)
+{
+    if (!std::isfinite(Value) || Value == 0) {
+        *Out = '0';
+        return Out + 1;
+    }
+    const double Size = std::abs(Value);
+    if (Precision < 1 || Precision > 17 || Size >= 1e15 || Size < 1e-15)
+        return FormatNumberExactly(Out, Value, Precision);
+    const int Magnitude = static_cast<int>(std::floor(std::log10(Size)));
+    int Decimals = Precision - 1 - Magnitude;
+    if (Decimals < 0)
+        return FormatNumberExactly(Out, Value, Precision);
+    Decimals = std::min(Decimals, Precision);
+    const double Scaled = Size * ExactPowersOfTen[static_cast<std::size_t>(Decimals)];
+    constexpr double Exact = 0x1p52;
+    if (Scaled >= Exact)
+        return FormatNumberExactly(Out, Value, Precision);
+    const double Whole = std::floor(Scaled);
+    const double Fraction = Scaled - Whole;
+    if (std::abs(Fraction - 0.5) <= Scaled * 0x1p-50)
+        return FormatNumberExactly(Out, Value, Precision);
+    std::uint64_t Digits = static_cast<std::uint64_t>(Whole) + (Fraction > 0.5 ? 1 : 0);
+    if (Digits == 0) {
+        *Out = '0';
+        return Out + 1;
+    }
+    // Fractional digits that are zeros are not written.
+    while (Decimals > 0 && Digits % 10 == 0) {
+        Digits /= 10;
+        --Decimals;
+    }
+    char Reversed[24];
+    int Count = 0;
+    for (; Digits != 0 || Count <= Decimals; Digits /= 10)
+        Reversed[Count++] = static_cast<char>('0' + Digits % 10);
+    if (Value < 0)
+        *Out++ = '-';
+    // No zero before the point: ".5", not "0.5".
+    if (Count == Decimals + 1 && Reversed[Count - 1] == '0' && Decimals > 0)
+        --Count;
+    while (Count > Decimals)
+        *Out++ = Reversed[--Count];
+    if (Decimals > 0) {
+        *Out++ = '.';
+        while (Count > 0)
+            *Out++ = Reversed[--Count];
+    }
+    return Out;
+}
+
+} // namespace
+
+std::string FormatNumber(double Value, int Precision)
+{
+    char Text[MaxNumberText];
+    return std::string(Text, FormatNumberTo(Text, Value, Precision));
 }
 
 namespace {
+
+// One number as FormatNumber writes it, without a string of its own.
+class TNumberText {
+public:
+    TNumberText() = default;
+    TNumberText(double Value, int Precision) : Size(static_cast<std::size_t>(FormatNumberTo(Text, Value, Precision) - Text)) {}
+    TNumberText(const TNumberText& Other) : Size(Other.Size) { std::copy_n(Other.Text, Size, Text); }
+    TNumberText& operator=(const TNumberText& Other)
+    {
+        Size = Other.Size;
+        std::copy_n(Other.Text, Size, Text);
+        return *this;
+    }
+    std::string_view View() const { return {Text, Size}; }
+
+private:
+    char Text[MaxNumberText];
+    std::size_t Size = 0;
+};
 
 // Joins numbers with no more separators than Android's parser needs.
 class TPathWriter {
@@ -573,16 +668,17 @@ public:
         AfterCommand = true;
     }
 
-    void Number(double Value)
+    void Number(std::string_view Item)
     {
-        const std::string Item = FormatNumber(Value, Precision);
         const bool NeedsSpace = !AfterCommand && Item[0] != '-' && !(Item[0] == '.' && LastHadPoint);
         if (NeedsSpace)
             Text.push_back(' ');
         Text += Item;
-        LastHadPoint = Item.find('.') != std::string::npos;
+        LastHadPoint = Item.find('.') != std::string_view::npos;
         AfterCommand = false;
     }
+
+    void Number(double Value) { Number(TNumberText(Value, Precision).View()); }
 
     void Point(TPoint P)
     {
@@ -603,10 +699,11 @@ private:
 std::string WritePathData(const TOutline& Outline, int Precision)
 {
     TPathWriter Writer(Precision);
+    // Each segment's numbers and more letters and separators: a guess that saves regrowing.
+    Writer.Text.reserve(Outline.Points.size() * 2 * (static_cast<std::size_t>(Precision) + 2) + Outline.Segments.size());
     std::size_t Index = 0;
     char Last = 0;
-    std::string CurrentX, CurrentY, StartX, StartY;
-    const auto Same = [&](double Value, const std::string& Written) { return FormatNumber(Value, Precision) == Written; };
+    TNumberText CurrentX, CurrentY, StartX, StartY;
     const auto Begin = [&](char Letter) {
         // A repeated command letter may be left out, except after a move, whose pairs draw lines.
         if (Letter != Last || Letter == 'M')
@@ -619,26 +716,14 @@ std::string WritePathData(const TOutline& Outline, int Precision)
         case TSegment::Move:
             End = Outline.Points[Index++];
             Begin('M');
-            Writer.Point(End);
             break;
         case TSegment::Line:
             End = Outline.Points[Index++];
-            if (Same(End.Y, CurrentY)) {
-                Begin('H');
-                Writer.Number(End.X);
-            } else if (Same(End.X, CurrentX)) {
-                Begin('V');
-                Writer.Number(End.Y);
-            } else {
-                Begin('L');
-                Writer.Point(End);
-            }
             break;
         case TSegment::Quad:
             Begin('Q');
             Writer.Point(Outline.Points[Index]);
             End = Outline.Points[Index + 1];
-            Writer.Point(End);
             Index += 2;
             break;
         case TSegment::Cubic:
@@ -646,7 +731,6 @@ std::string WritePathData(const TOutline& Outline, int Precision)
             Writer.Point(Outline.Points[Index]);
             Writer.Point(Outline.Points[Index + 1]);
             End = Outline.Points[Index + 2];
-            Writer.Point(End);
             Index += 3;
             break;
         case TSegment::Close:
@@ -655,8 +739,23 @@ std::string WritePathData(const TOutline& Outline, int Precision)
             CurrentY = StartY;
             continue;
         }
-        CurrentX = FormatNumber(End.X, Precision);
-        CurrentY = FormatNumber(End.Y, Precision);
+        const TNumberText EndX(End.X, Precision), EndY(End.Y, Precision);
+        if (Segment != TSegment::Line) {
+            Writer.Number(EndX.View());
+            Writer.Number(EndY.View());
+        } else if (EndY.View() == CurrentY.View()) {
+            Begin('H');
+            Writer.Number(EndX.View());
+        } else if (EndX.View() == CurrentX.View()) {
+            Begin('V');
+            Writer.Number(EndY.View());
+        } else {
+            Begin('L');
+            Writer.Number(EndX.View());
+            Writer.Number(EndY.View());
+        }
+        CurrentX = EndX;
+        CurrentY = EndY;
         if (Segment == TSegment::Move) {
             StartX = CurrentX;
             StartY = CurrentY;
