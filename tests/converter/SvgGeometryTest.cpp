@@ -62,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberFormat,
                                          TNumberCase{-0.000001, 5, "0"}, TNumberCase{1234567, 5, "1234600"},
                                          TNumberCase{1e20, 3, "100000000000000000000"},
                                          TNumberCase{107.99996, 5, "108"}, TNumberCase{0.000012345, 5, ".00001"},
-                                         TNumberCase{54, 1, "50"}, TNumberCase{NAN, 5, "0"}));
+                                         TNumberCase{54, 1, "50"}, TNumberCase{NAN, 5, "0"},
+                                         // Rounded from the double's exact value, halves to even: 0.15 is a
+                                         // little less than it reads, though 0.15 * 10 gives 1.5 exactly.
+                                         TNumberCase{0.15, 1, ".1"}, TNumberCase{2.675, 3, "2.67"},
+                                         TNumberCase{1.005, 3, "1"}, TNumberCase{2.5, 1, "2"},
+                                         TNumberCase{3.5, 1, "4"}, TNumberCase{0.125, 2, ".12"},
+                                         TNumberCase{99999.5, 5, "100000"}, TNumberCase{-9.99996, 5, "-10"},
+                                         TNumberCase{123456789.125, 17, "123456789.125"}));
 
 struct TTransformCase {
     const char* Text;
