@@ -1,6 +1,5 @@
 #include "quillmere/SvgXmlConverter.h"
 
-#include <cstdio>
 
 namespace quillmere {
 
@@ -55,8 +54,12 @@ TColor ResolveSystemColor(TColor Color)
 std::string ColorToHex(TColor Color)
 {
     const auto Rgb = static_cast<std::uint32_t>(ResolveSystemColor(Color));
-    char Text[8];
-    std::snprintf(Text, sizeof Text, "#%.2X%.2X%.2X", Rgb & 0xFF, (Rgb >> 8) & 0xFF, (Rgb >> 16) & 0xFF);
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string Text = "#";
+    for (const std::uint32_t Byte : {Rgb & 0xFF, (Rgb >> 8) & 0xFF, (Rgb >> 16) & 0xFF}) {
+        Text += Digits[Byte >> 4];
+        Text += Digits[Byte & 0xF];
+    }
     return Text;
 }
 

@@ -86,6 +86,20 @@ TEST(FileIo, PipesAndFifosAreReadWholeOnce)
     Writer.join();
 }
 
+// A regular file is read into a string sized by the file: sizes around the read step and
+// the string's own small buffer must come back whole.
+TEST(FileIo, RegularFilesAreReadWholeWhateverTheirSize)
+{
+    TScratchDir Dir;
+    for (const std::size_t Size : {0, 1, 15, 16, 4097, 65535, 65536, 65537, 200001}) {
+        std::string Bytes(Size, '\0');
+        for (std::size_t I = 0; I < Size; ++I)
+            Bytes[I] = static_cast<char>('a' + I % 23);
+        WriteBytes(Dir / "icon.svg", Bytes);
+        EXPECT_TRUE(ReadFileBytes(Dir / "icon.svg", DefaultMaxInputSize) == Bytes) << Size << " bytes";
+    }
+}
+
 // Whatever the input claims or never stops giving, reading ends at the limit with a
 // message that names the file and the limit.
 TEST(FileIo, InputsLargerThanTheLimitFailNamingFileAndLimit)

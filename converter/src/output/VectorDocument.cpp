@@ -33,23 +33,7 @@ std::string FormatFloat(double Value)
     return std::string(Text, Result.ptr);
 }
 
-} // namespace
-
-void NewVectorDocument(TVectorDocument& Doc)
-{
-    Doc.Document.reset();
-    pugi::xml_node Declaration = Doc.Document.append_child(pugi::node_declaration);
-    Declaration.append_attribute("version").set_value("1.0");
-    Declaration.append_attribute("encoding").set_value("utf-8");
-    Doc.Root = Doc.Document.append_child("vector");
-    Doc.Root.append_attribute("xmlns:android").set_value(AndroidNamespace);
-    Doc.Root.append_attribute("android:width").set_value("108dp");
-    Doc.Root.append_attribute("android:height").set_value("108dp");
-    Doc.Root.append_attribute("android:viewportWidth").set_value("108.0");
-    Doc.Root.append_attribute("android:viewportHeight").set_value("108.0");
-}
-
-TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping)
+TDrawableFrame PrintDrawableFrame(const TViewportMapping& Mapping)
 {
     TDrawableFrame Frame;
     TVectorDocument Doc;
@@ -86,6 +70,32 @@ TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping)
     Frame.Head = Whole.Text.substr(0, Split);
     Frame.Tail = Whole.Text.substr(Split + ContentMark.size());
     return Frame;
+}
+
+} // namespace
+
+void NewVectorDocument(TVectorDocument& Doc)
+{
+    Doc.Document.reset();
+    pugi::xml_node Declaration = Doc.Document.append_child(pugi::node_declaration);
+    Declaration.append_attribute("version").set_value("1.0");
+    Declaration.append_attribute("encoding").set_value("utf-8");
+    Doc.Root = Doc.Document.append_child("vector");
+    Doc.Root.append_attribute("xmlns:android").set_value(AndroidNamespace);
+    Doc.Root.append_attribute("android:width").set_value("108dp");
+    Doc.Root.append_attribute("android:height").set_value("108dp");
+    Doc.Root.append_attribute("android:viewportWidth").set_value("108.0");
+    Doc.Root.append_attribute("android:viewportHeight").set_value("108.0");
+}
+
+TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping)
+{
+    // Most SVGs need no mapping, and a batch of small icons would print this frame for each.
+    if (Mapping.IsIdentity()) {
+        static const TDrawableFrame Unmapped = PrintDrawableFrame(Mapping);
+        return Unmapped;
+    }
+    return PrintDrawableFrame(Mapping);
 }
 
 TDrawableWriter::TDrawableWriter(TLayerSink& Sink, const TDrawableFrame& Frame) : Sink(Sink), Frame(Frame)

@@ -61,20 +61,51 @@ std::vector<std::pair<std::string, std::string_view>> StyleProperties(std::strin
     return Properties;
 }
 
-// A property of one element: its style attribute wins over the presentation attribute.
-std::optional<std::string_view> Property(pugi::xml_node Element, const char* Name)
-{
-    std::optional<std::string_view> Value;
-    if (const pugi::xml_attribute Attribute = Element.attribute(Name))
-        Value = Trimmed(Attribute.value());
-    if (const pugi::xml_attribute Style = Element.attribute("style")) {
-        for (const auto& [Key, StyleValue] : StyleProperties(Style.value())) {
-            if (Key == Name)
+// The attributes the report reads of one element, each the first of its name, found in
+// one walk over the element's attributes; its style attribute is split once.
+class TElementAttributes {
+public:
+    enum TName { Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, NameCount };
+
+    explicit TElementAttributes(pugi::xml_node Element)
+    {
+        for (pugi::xml_attribute Attribute = Element.first_attribute(); Attribute;
+             Attribute = Attribute.next_attribute()) {
+            const std::string_view Name = Attribute.name();
+            for (std::size_t I = 0; I < NameCount; ++I) {
+                if (Name == Names[I]) {
+                    if (!Found[I])
+                        Found[I] = Attribute;
+                    break;
+                }
+            }
+        }
+        if (Found[Style])
+            Styles = StyleProperties(Found[Style].value());
+    }
+
+    pugi::xml_attribute operator[](TName Name) const { return Found[Name]; }
+    const std::vector<std::pair<std::string, std::string_view>>& StyleDeclarations() const { return Styles; }
+
+    // A property: the style attribute wins over the presentation attribute.
+    std::optional<std::string_view> Property(TName Name) const
+    {
+        std::optional<std::string_view> Value;
+        if (Found[Name])
+            Value = Trimmed(Found[Name].value());
+        for (const auto& [Key, StyleValue] : Styles) {
+            if (Key == Names[Name])
                 Value = StyleValue;
         }
+        return Value;
     }
-    return Value;
-}
+
+private:
+    static constexpr std::array<std::string_view, NameCount> Names = {
+        "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d"};
+    std::array<pugi::xml_attribute, NameCount> Found;
+    std::vector<std::pair<std::string, std::string_view>> Styles;
+};
 
 bool BelowOne(std::string_view Value)
 {
@@ -180,8 +211,8 @@ bool SheetSetsFillOrStroke(pugi::xml_node Style)
 }
 
 // Findings on one path element that has path data, given what it inherits.
-void ReportPath(pugi::xml_node Path, const TInherited& Inherited, TCollector& Found,
-                const std::function<bool(std::string_view)>& IsKnownGradient)
+void ReportPath(pugi::xml_node Path, const TElementAttributes& Attributes, const TInherited& Inherited,
+                TCollector& Found, const std::function<bool(std::string_view)>& IsKnownGradient)
 {
     const std::size_t Offset = OffsetOf(Path);
     if (Inherited.Container)
@@ -196,8 +227,8 @@ void ReportPath(pugi::xml_node Path, const TInherited& Inherited, TCollector& Fo
         Found.Add("opacity", "ignored: drawn opaque", Offset, true);
     if (Inherited.FillOpacity)
         Found.Add("fill-opacity", "ignored: drawn opaque", Offset, true);
-    const pugi::xml_attribute Fill = Path.attribute("fill");
-    if (!Fill && !Property(Path, "fill") && Inherited.Fill)
+    const pugi::xml_attribute Fill = Attributes[TElementAttributes::Fill];
+    if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
         Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
     const std::string_view FillValue = Trimmed(Fill.value());
     if (FillValue.starts_with("url(#") && FillValue.ends_with(")") &&
@@ -219,29 +250,29 @@ TInherited ReportElement(pugi::xml_node Element, const TInherited& Parent, TColl
         Found.Add("<" + std::string(Name) + ">", "not drawn", Offset, false);
     if (Name == "style" && SheetSetsFillOrStroke(Element))
         Found.Add("<style>", "fill and stroke in it not read", Offset, true);
-    if (const pugi::xml_attribute Style = Element.attribute("style")) {
-        for (const auto& [Key, Value] : StyleProperties(Style.value())) {
-            if (Key == "fill" || Key == "stroke") {
-                Found.Add("style", "fill and stroke in it not read", Offset, true);
-                break;
-            }
+    using enum TElementAttributes::TName;
+    const TElementAttributes Attributes(Element);
+    for (const auto& [Key, Value] : Attributes.StyleDeclarations()) {
+        if (Key == "fill" || Key == "stroke") {
+            Found.Add("style", "fill and stroke in it not read", Offset, true);
+            break;
         }
     }
     if (IsOneOf(Name, Containers))
         Inherited.Container = Element.name();
-    if (Element.attribute("transform"))
+    if (Attributes[Transform])
         Inherited.Transform = true;
-    if (const auto Stroke = Property(Element, "stroke"))
-        Inherited.Stroke = *Stroke != "none" && *Stroke != "transparent";
-    if (const auto Rule = Property(Element, "fill-rule"))
+    if (const auto StrokeValue = Attributes.Property(Stroke))
+        Inherited.Stroke = *StrokeValue != "none" && *StrokeValue != "transparent";
+    if (const auto Rule = Attributes.Property(FillRule))
         Inherited.EvenOdd = *Rule == "evenodd";
-    if (const auto Opacity = Property(Element, "opacity"); Opacity && BelowOne(*Opacity))
+    if (const auto OpacityValue = Attributes.Property(Opacity); OpacityValue && BelowOne(*OpacityValue))
         Inherited.Opacity = true;
-    if (const auto FillOpacity = Property(Element, "fill-opacity"))
-        Inherited.FillOpacity = BelowOne(*FillOpacity);
-    if (Name == "path" && *Element.attribute("d").value() != '\0')
-        ReportPath(Element, Inherited, Found, IsKnownGradient);
-    else if (Property(Element, "fill"))
+    if (const auto FillOpacityValue = Attributes.Property(FillOpacity))
+        Inherited.FillOpacity = BelowOne(*FillOpacityValue);
+    if (Name == "path" && *Attributes[D].value() != '\0')
+        ReportPath(Element, Attributes, Inherited, Found, IsKnownGradient);
+    else if (Attributes.Property(Fill))
         Inherited.Fill = true;
     return Inherited;
 }
