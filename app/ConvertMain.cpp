@@ -1,5 +1,6 @@
 // quillmere-convert: the window's "Convert" for build scripts and batch work.
 #include "CommandLine.h"
+#include "ConvertAhead.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,11 +66,15 @@ int main(int Argc, char** Argv)
     };
     std::vector<TAdded> Added;
     std::size_t Failed = 0;
-    for (const std::string& Svg : Options.Inputs) {
+    TConvertAhead Ahead(Options.Inputs, Options.Convert);
+    for (std::size_t I = 0; I < Options.Inputs.size(); ++I) {
+        const std::string& Svg = Options.Inputs[I];
         const quillmere::TOutputPaths Paths =
             Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
         try {
-            quillmere::TReport Report = Batch.Add(Svg, Paths);
+            std::optional<quillmere::TDrawables> Drawables = Ahead.Take(I);
+            quillmere::TReport Report =
+                Drawables ? Batch.Add(Svg, Paths, std::move(*Drawables)) : Batch.Add(Svg, Paths);
             Added.push_back({Paths, std::move(Report)});
             continue;
         } catch (...) {

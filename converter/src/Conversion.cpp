@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <new>
+#include <span>
 #include <sys/resource.h>
 
 namespace quillmere {
@@ -56,19 +58,15 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
     return Report;
 }
 
-// Reads SvgPath once and stages its three drawables in Batch as one set; on failure
-// nothing of it is staged.
-TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputPaths& Paths,
-                 const TConvertOptions& Options)
+// Stages the three drawables of SvgPath in Batch as one set, Fill writing their content into
+// the staged files and returning the report; on failure nothing of it is staged.
+template <typename F>
+TReport StageSet(TOutputBatch& Batch, const std::string& SvgPath, const TOutputPaths& Paths, F&& Fill)
 {
-    const std::string SvgBytes = ReadFileBytes(SvgPath, Options.MaxInputSize);
     const std::string Targets[] = {Paths.Foreground, Paths.Monochrome, Paths.Background};
     const auto Files = Batch.Stage(SvgPath, Targets);
     try {
-        TStagedSink Foreground(*Files[0]);
-        TStagedSink Monochrome(*Files[1]);
-        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
-        Files[2]->Write(BackgroundDrawable(Options.BackgroundColor));
+        TReport Report = Fill(Files);
         for (const auto& File : Files)
             File->Finish();
         return Report;
@@ -79,6 +77,20 @@ TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputP
         Batch.DropLast();
         throw;
     }
+}
+
+// Reads SvgPath once and stages its three drawables in Batch, streamed into their files.
+TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputPaths& Paths,
+                 const TConvertOptions& Options)
+{
+    const std::string SvgBytes = ReadFileBytes(SvgPath, Options.MaxInputSize);
+    return StageSet(Batch, SvgPath, Paths, [&](std::span<const std::unique_ptr<TStagedFile>> Files) {
+        TStagedSink Foreground(*Files[0]);
+        TStagedSink Monochrome(*Files[1]);
+        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
+        Files[2]->Write(BackgroundDrawable(Options.BackgroundColor));
+        return Report;
+    });
 }
 
 } // namespace
@@ -164,14 +176,30 @@ TConvertBatch::TConvertBatch(const TConvertOptions& Options)
 
 TConvertBatch::~TConvertBatch() = default;
 
-TReport TConvertBatch::Add(const std::string& SvgPath, const TOutputPaths& Paths)
+void TConvertBatch::PlaceWhenOutOfFiles()
 {
     if (State->Batch.StagedFiles() + 3 > State->MaxStagedFiles) {
         auto Placed = ResultsOf(State->Batch.Commit());
         State->Placed.insert(State->Placed.end(), std::make_move_iterator(Placed.begin()),
                              std::make_move_iterator(Placed.end()));
     }
+}
+
+TReport TConvertBatch::Add(const std::string& SvgPath, const TOutputPaths& Paths)
+{
+    PlaceWhenOutOfFiles();
     return StageSvg(State->Batch, SvgPath, Paths, State->Options);
+}
+
+TReport TConvertBatch::Add(const std::string& SvgPath, const TOutputPaths& Paths, TDrawables Drawables)
+{
+    PlaceWhenOutOfFiles();
+    return StageSet(State->Batch, SvgPath, Paths, [&](std::span<const std::unique_ptr<TStagedFile>> Files) {
+        Files[0]->Write(Drawables.Foreground);
+        Files[1]->Write(Drawables.Monochrome);
+        Files[2]->Write(Drawables.Background);
+        return std::move(Drawables.Report);
+    });
 }
 
 std::vector<TConvertBatch::TResult> TConvertBatch::Commit()

@@ -115,4 +115,24 @@ check "--help shows usage" grep -q "^Usage: quillmere-convert" "$work/out"
 run --version
 check "--version" grep -qE "^quillmere-convert [0-9]+\.[0-9]+" "$work/out"
 
+# A batch converts its SVGs on several threads: each one's drawables and messages are
+# those it gets converted alone.
+mkdir "$work/batch-in"
+n=0
+for svg in "$data"/*.svg "$data"/svg/*.svg "$data"/report/*.svg "$data"/icons/*/*.svg; do
+    n=$((n + 1))
+    cp "$svg" "$work/batch-in/$n-$(basename "$svg")"
+done
+for reading in text svg; do
+    mkdir "$work/batch-$reading" "$work/alone-$reading"
+    : >"$work/alone-$reading.err"
+    for svg in "$work"/batch-in/*.svg; do
+        "$program" --read "$reading" --output-dir "$work/alone-$reading" "$svg" >/dev/null 2>>"$work/alone-$reading.err"
+    done
+    run --read "$reading" --output-dir "$work/batch-$reading" "$work"/batch-in/*.svg
+    check "batch, --read $reading: the same drawables as one by one" diff -r "$work/alone-$reading" "$work/batch-$reading"
+    check "batch, --read $reading: the same messages" \
+        test "$(sed '$d' "$work/err" | sort)" = "$(sort "$work/alone-$reading.err")"
+done
+
 finish

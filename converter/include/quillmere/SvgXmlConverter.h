@@ -235,6 +235,10 @@ public:
     // before are put in place first, and their results come with the next Commit.
     TReport Add(const std::string& SvgPath, const TOutputPaths& Paths);
 
+    // As Add, for the drawables ConvertSvgBytes made of SvgPath with this batch's options,
+    // so that conversions may run ahead on other threads.
+    TReport Add(const std::string& SvgPath, const TOutputPaths& Paths, TDrawables Drawables);
+
     // What became of one added SVG: its drawables are in place when Error is empty.
     struct TResult {
         std::string SvgPath;
@@ -245,6 +249,9 @@ public:
     std::vector<TResult> Commit();
 
 private:
+    // Puts the staged sets in place when another would exceed the files the batch keeps open.
+    void PlaceWhenOutOfFiles();
+
     struct TState;
     std::unique_ptr<TState> State;
 };

@@ -1,0 +1,91 @@
+#include "ConvertAhead.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace quillmere::cli {
+
+namespace {
+
+// Inputs up to this size are converted ahead; an icon is a few kilobytes.
+constexpr off_t MaxAheadBytes = 256 * 1024;
+// How far the workers may run ahead of the writer: with MaxAheadBytes, this bounds the
+// memory the converted drawables hold.
+constexpr std::size_t MaxAhead = 64;
+
+bool IsSmallRegularFile(const std::string& Path)
+{
+    struct stat Info {};
+    return ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size <= MaxAheadBytes;
+}
+
+} // namespace
+
+TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const TConvertOptions& Options)
+    : Svgs(Svgs), Options(Options), Slots(Svgs.size())
+{
+    if (Svgs.size() < 2)
+        return;
+    const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), 8});
+    for (std::size_t I = 0; I < Count; ++I)
+        Workers.emplace_back([this] { Work(); });
+}
+
+TConvertAhead::~TConvertAhead()
+{
+    {
+        const std::lock_guard Guard(Lock);
+        Stopping = true;
+    }
+    Changed.notify_all();
+    for (std::thread& Worker : Workers)
+        Worker.join();
+}
+
+std::optional<TDrawables> TConvertAhead::Take(std::size_t Index)
+{
+    if (Workers.empty())
+        return std::nullopt;
+    std::unique_lock Guard(Lock);
+    Taken = Index;
+    Changed.notify_all();
+    Changed.wait(Guard, [&] { return Slots[Index].Done; });
+    TSlot& Slot = Slots[Index];
+    if (Slot.Error)
+        std::rethrow_exception(std::exchange(Slot.Error, nullptr));
+    if (!Slot.Converted)
+        return std::nullopt;
+    return std::move(Slot.Drawables);
+}
+
+void TConvertAhead::Work()
+{
+    for (;;) {
+        std::size_t Index = 0;
+        {
+            std::unique_lock Guard(Lock);
+            Changed.wait(Guard, [&] { return Stopping || Next == Svgs.size() || Next < Taken + MaxAhead; });
+            if (Stopping || Next == Svgs.size())
+                return;
+            Index = Next++;
+        }
+        TSlot Result;
+        if (IsSmallRegularFile(Svgs[Index])) {
+            try {
+                Result.Drawables = ConvertSvgBytes(ReadInputFile(Svgs[Index], Options.MaxInputSize), Svgs[Index], Options);
+                Result.Converted = true;
+            } catch (...) {
+                Result.Error = std::current_exception();
+            }
+        }
+        Result.Done = true;
+        {
+            const std::lock_guard Guard(Lock);
+            Slots[Index] = std::move(Result);
+        }
+        Changed.notify_all();
+    }
+}
+
+} // namespace quillmere::cli
