@@ -6,6 +6,7 @@
 #include "output/VectorDocument.h"
 #include "output/Viewport.h"
 #include "svg/Geometry.h"
+#include "svg/IndentedXml.h"
 #include "svg/StyleSheet.h"
 
 #include <pugixml.hpp>
@@ -389,12 +390,6 @@ struct TContext {
     int Depth = 0;
 };
 
-// Where drawn elements go: the same place in the foreground and the monochrome document.
-struct TOutputPlace {
-    pugi::xml_node Foreground;
-    pugi::xml_node Monochrome;
-};
-
 class TReader {
 public:
     TReader(const TConvertOptions& Options) : Precision(std::clamp(Options.Precision, 1, 17)), Scale(Options.Scale)
@@ -417,8 +412,6 @@ public:
             throw EConvertError("The file \"" + SvgName + "\" is not an SVG: its root element is not <svg>");
         IndexDocument(Root);
 
-        NewVectorDocument(Foreground);
-        NewVectorDocument(Monochrome);
         TContext Context;
         constexpr double Centre = ViewportSize / 2;
         Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
@@ -427,11 +420,11 @@ public:
         Context.Opacity = Context.Style.Opacity;
         if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
             Note("clip-path or mask on <svg>", "ignored", Root);
-        Place = {Foreground.Root, Monochrome.Root};
         RenderChildrenOf(Root, Context);
 
-        Save(Foreground, Layers.Foreground);
-        Save(Monochrome, Layers.Monochrome);
+        const std::string RootStart = VectorStartTag();
+        Foreground.Save(RootStart, Layers.Foreground);
+        Monochrome.Save(RootStart, Layers.Monochrome);
         return std::move(Report);
     }
 
@@ -443,9 +436,9 @@ private:
     std::vector<std::size_t> LineStarts;
     std::unordered_map<std::string_view, pugi::xml_node> Ids;
     TStyleSheet Sheet;
-    TVectorDocument Foreground;
-    TVectorDocument Monochrome;
-    TOutputPlace Place;
+    // Drawn elements go to the same place in both.
+    TIndentedXml Foreground{"vector"};
+    TIndentedXml Monochrome{"vector"};
     bool HasGradients = false;
     TReport Report;
     std::map<std::pair<std::string, std::string>, std::size_t> ReportIndex;
@@ -743,16 +736,21 @@ private:
         if (Style.Blended)
             Note("mix-blend-mode", "ignored", Element);
 
-        TOutputPlace Outer = Place;
+        // Foreground and monochrome keep the same elements, so one mark serves both.
+        std::optional<TIndentedXml::TMark> Outer;
         if (!Style.ClipPath.empty() || !Style.Mask.empty()) {
             TOutline Clip;
             if (!ClipOutline(Element, Context, IsShape ? &Element : nullptr, Clip))
                 return;
             if (!Clip.Empty()) {
-                Place = {Place.Foreground.append_child("group"), Place.Monochrome.append_child("group")};
+                Outer = Foreground.Mark();
                 const std::string Data = WritePathData(Clip, Precision);
-                for (pugi::xml_node Group : {Place.Foreground, Place.Monochrome})
-                    Group.append_child("clip-path").append_attribute("android:pathData").set_value(Data.c_str());
+                for (TIndentedXml* Layer : {&Foreground, &Monochrome}) {
+                    Layer->Open("group");
+                    Layer->Open("clip-path");
+                    Layer->Attribute("android:pathData", Data);
+                    Layer->Close();
+                }
             }
         }
 
@@ -772,12 +770,16 @@ private:
 
         if (!IsShape && Style.Opacity < 1 && Overlaps(DrawnBefore))
             Note("opacity", "applied to each shape: where they overlap it differs", Element);
-        if (Place.Foreground != Outer.Foreground && !Place.Foreground.first_child().next_sibling()) {
-            // A clip with nothing under it.
-            Outer.Foreground.remove_child(Place.Foreground);
-            Outer.Monochrome.remove_child(Place.Monochrome);
+        if (Outer) {
+            // A clip with nothing under it is left out.
+            const bool Empty = Foreground.Children() == 1;
+            for (TIndentedXml* Layer : {&Foreground, &Monochrome}) {
+                if (Empty)
+                    Layer->Rewind(*Outer);
+                else
+                    Layer->Close();
+            }
         }
-        Place = Outer;
     }
 
     bool Overlaps(std::size_t From) const
@@ -1307,59 +1309,67 @@ private:
 
         const std::string Data = WritePathData(*Outline, Precision);
         for (const bool IsMonochrome : {false, true}) {
-            pugi::xml_node Path = (IsMonochrome ? Place.Monochrome : Place.Foreground).append_child("path");
-            Path.append_attribute("android:pathData").set_value(Data.c_str());
+            TIndentedXml& Layer = IsMonochrome ? Monochrome : Foreground;
+            Layer.Open("path");
+            Layer.Attribute("android:pathData", Data);
             const auto Number = [&](double Value) { return FormatNumber(Value, Precision); };
+            bool FillGradient = false, StrokeGradient = false;
             if (Fill.Visible) {
-                WriteColor(Path, "android:fillColor", "android:fillAlpha", Fill, IsMonochrome);
+                FillGradient = WriteColor(Layer, "android:fillColor", "android:fillAlpha", Fill, IsMonochrome);
                 if (Style.FillEvenOdd)
-                    Path.append_attribute("android:fillType").set_value("evenOdd");
+                    Layer.Attribute("android:fillType", "evenOdd");
             }
             if (Stroke.Visible) {
-                WriteColor(Path, "android:strokeColor", "android:strokeAlpha", Stroke, IsMonochrome);
-                Path.append_attribute("android:strokeWidth").set_value(Number(StrokeWidth).c_str());
+                StrokeGradient = WriteColor(Layer, "android:strokeColor", "android:strokeAlpha", Stroke, IsMonochrome);
+                Layer.Attribute("android:strokeWidth", Number(StrokeWidth));
                 if (Style.Cap != TCap::Butt)
-                    Path.append_attribute("android:strokeLineCap").set_value(Style.Cap == TCap::Round ? "round" : "square");
+                    Layer.Attribute("android:strokeLineCap", Style.Cap == TCap::Round ? "round" : "square");
                 if (Style.Join != TJoin::Miter)
-                    Path.append_attribute("android:strokeLineJoin")
-                        .set_value(Style.Join == TJoin::Round ? "round" : "bevel");
+                    Layer.Attribute("android:strokeLineJoin", Style.Join == TJoin::Round ? "round" : "bevel");
                 if (Style.Join == TJoin::Miter && Style.MiterLimit != 4)
-                    Path.append_attribute("android:strokeMiterLimit").set_value(Number(Style.MiterLimit).c_str());
+                    Layer.Attribute("android:strokeMiterLimit", Number(Style.MiterLimit));
             }
+            // Android's inline resources come after every attribute.
+            if (FillGradient)
+                WriteGradient(Layer, "android:fillColor", *Fill.Gradient, IsMonochrome);
+            if (StrokeGradient)
+                WriteGradient(Layer, "android:strokeColor", *Stroke.Gradient, IsMonochrome);
+            Layer.Close();
         }
     }
 
-    // A solid colour as an attribute; a gradient as Android's inline resource, whose
-    // children come after every attribute. The monochrome layer keeps only the alpha.
-    void WriteColor(pugi::xml_node Path, const char* ColorName, const char* AlphaName, const TColorOut& Paint,
+    // A solid colour as an attribute; true for a gradient, which WriteGradient then
+    // writes as Android's inline resource. The monochrome layer keeps only the alpha.
+    bool WriteColor(TIndentedXml& Layer, std::string_view ColorName, std::string_view AlphaName, const TColorOut& Paint,
                     bool IsMonochrome)
     {
         if (!Paint.Gradient) {
             const std::uint32_t Argb = IsMonochrome ? (Paint.Argb | 0xFFFFFF) : Paint.Argb;
-            Path.append_attribute(ColorName).set_value(FormatColor(Argb).c_str());
-            return;
+            Layer.Attribute(ColorName, FormatColor(Argb));
+            return false;
         }
         const TGradientOut& Gradient = *Paint.Gradient;
         const bool AllOpaque = std::ranges::all_of(Gradient.Stops, [](const auto& Stop) { return (Stop.second >> 24) == 0xFF; });
         if (IsMonochrome && AllOpaque) {
-            Path.append_attribute(ColorName).set_value(FormatColor(WithAlpha(0xFFFFFFFFu, Paint.Alpha)).c_str());
-            return;
+            Layer.Attribute(ColorName, FormatColor(WithAlpha(0xFFFFFFFFu, Paint.Alpha)));
+            return false;
         }
         if (Paint.Alpha < 1)
-            Path.append_attribute(AlphaName).set_value(FormatNumber(Paint.Alpha, Precision).c_str());
-        if (!HasGradients) {
-            HasGradients = true;
-            Foreground.Root.append_attribute("xmlns:aapt").set_value(AaptNamespace);
-            Monochrome.Root.append_attribute("xmlns:aapt").set_value(AaptNamespace);
-        }
-        pugi::xml_node Attr = Path.append_child("aapt:attr");
-        Attr.append_attribute("name").set_value(ColorName);
-        pugi::xml_node Element = Attr.append_child("gradient");
-        const auto Set = [&](const char* Name, double Value) {
+            Layer.Attribute(AlphaName, FormatNumber(Paint.Alpha, Precision));
+        HasGradients = true;
+        return true;
+    }
+
+    void WriteGradient(TIndentedXml& Layer, std::string_view ColorName, const TGradientOut& Gradient, bool IsMonochrome)
+    {
+        Layer.Open("aapt:attr");
+        Layer.Attribute("name", ColorName);
+        Layer.Open("gradient");
+        const auto Set = [&](std::string_view Name, double Value) {
             Value = std::clamp(Value, -CoordinateLimit, CoordinateLimit);
-            Element.append_attribute(Name).set_value(FormatNumber(Value, Precision).c_str());
+            Layer.Attribute(Name, FormatNumber(Value, Precision));
         };
-        Element.append_attribute("android:type").set_value(Gradient.Radial ? "radial" : "linear");
+        Layer.Attribute("android:type", Gradient.Radial ? "radial" : "linear");
         if (Gradient.Radial) {
             Set("android:centerX", Gradient.Start.X);
             Set("android:centerY", Gradient.Start.Y);
@@ -1371,36 +1381,31 @@ private:
             Set("android:endY", Gradient.End.Y);
         }
         if (!Gradient.TileMode.empty())
-            Element.append_attribute("android:tileMode").set_value(Gradient.TileMode.c_str());
+            Layer.Attribute("android:tileMode", Gradient.TileMode);
         for (const auto& [Offset, Argb] : Gradient.Stops) {
-            pugi::xml_node Item = Element.append_child("item");
-            Item.append_attribute("android:offset").set_value(FormatNumber(Offset, Precision).c_str());
-            Item.append_attribute("android:color").set_value(FormatColor(IsMonochrome ? (Argb | 0xFFFFFF) : Argb).c_str());
+            Layer.Open("item");
+            Layer.Attribute("android:offset", FormatNumber(Offset, Precision));
+            Layer.Attribute("android:color", FormatColor(IsMonochrome ? (Argb | 0xFFFFFF) : Argb));
+            Layer.Close();
         }
+        Layer.Close();
+        Layer.Close();
     }
 
-    // Two spaces a level and a line feed after each element, as the text search's output
-    // is laid out; an element without children stays in its short form.
-    static void Indent(pugi::xml_node Element, int Level)
+    // The declaration and the root's start tag as the text search writes them, open for its end.
+    std::string VectorStartTag() const
     {
-        if (!Element.first_child())
-            return;
-        const std::string Inner = "\n" + std::string(static_cast<std::size_t>(Level + 1) * 2, ' ');
-        for (pugi::xml_node Child = Element.first_child(); Child;) {
-            const pugi::xml_node Next = Child.next_sibling();
-            Element.insert_child_before(pugi::node_pcdata, Child).set_value(Inner.c_str());
-            Indent(Child, Level + 1);
-            Child = Next;
-        }
-        Element.append_child(pugi::node_pcdata).set_value(("\n" + std::string(static_cast<std::size_t>(Level) * 2, ' ')).c_str());
-    }
-
-    static void Save(TVectorDocument& Doc, TLayerSink& Sink)
-    {
-        TSinkWriter Writer(Sink);
-        Indent(Doc.Root, 0);
+        TVectorDocument Doc;
+        NewVectorDocument(Doc);
+        if (HasGradients)
+            Doc.Root.append_attribute("xmlns:aapt").set_value(AaptNamespace);
+        TStringSink Text;
+        TSinkWriter Writer(Text);
         Doc.Document.save(Writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
         Writer.Check();
+        // The root without children ends "/>".
+        Text.Text.resize(Text.Text.size() - 2);
+        return std::move(Text.Text);
     }
 };
 
