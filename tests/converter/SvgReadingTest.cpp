@@ -210,6 +210,42 @@ TEST(SvgReading, RootViewBoxSizeAndScaleMapOntoTheViewport)
     }
 }
 
+TEST(SvgReading, LaysOutEachElementOnALineOfItsOwnAndLeavesOutClipsOverNothing)
+{
+    const std::string Root = "<?xml version=\"1.0\" encoding=\"utf-8\"?><vector "
+                             "xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
+                             "android:height=\"108dp\" android:viewportWidth=\"108.0\" android:viewportHeight=\"108.0\"";
+    const std::string Clip = "<clipPath id='c'><rect width='5' height='5'/></clipPath>";
+    struct TCase {
+        std::string Body;
+        std::string Foreground;
+    };
+    const TCase Cases[] = {
+        {"<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>" + Clip +
+             "<g clip-path='url(#c)'><g clip-path='url(#c)'/><path d='M0 0h9v9z' fill='url(#g)' stroke='red'/></g>",
+         Root + " xmlns:aapt=\"http://schemas.android.com/aapt\">\n"
+                "  <group>\n"
+                "    <clip-path android:pathData=\"M0 0H5V5H0Z\"/>\n"
+                "    <path android:pathData=\"M0 0H9V9Z\" android:strokeColor=\"#FF0000\" android:strokeWidth=\"1\">\n"
+                "      <aapt:attr name=\"android:fillColor\">\n"
+                "        <gradient android:type=\"linear\" android:startX=\"0\" android:startY=\"0\" android:endX=\"9\" "
+                "android:endY=\"0\">\n"
+                "          <item android:offset=\"0\" android:color=\"#FF0000\"/>\n"
+                "          <item android:offset=\"1\" android:color=\"#0000FF\"/>\n"
+                "        </gradient>\n"
+                "      </aapt:attr>\n"
+                "    </path>\n"
+                "  </group>\n"
+                "</vector>"},
+        // The inner clip goes first, then the outer one it leaves empty, and the root is as if it never had them.
+        {Clip + "<g clip-path='url(#c)'><g clip-path='url(#c)'/></g>", Root + "/>"},
+    };
+    for (const TCase& Case : Cases) {
+        const TSvgDrawables Drawables = Read(Open + Case.Body + "</svg>");
+        EXPECT_EQ(Drawables.Foreground, Case.Foreground) << Case.Body;
+    }
+}
+
 TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
 {
     const TSvgDrawables Drawables =
