@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,11 @@ constexpr bool IsDigit(char C)
 {
     return C >= '0' && C <= '9';
 }
+
+// Powers of ten a double holds exactly.
+constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Reads SVG's numbers, commas and white space from a piece of text.
 class TNumberReader {
@@ -49,18 +55,25 @@ public:
         std::size_t End = Position;
         if (End < Text.size() && (Text[End] == '+' || Text[End] == '-'))
             ++End;
+        // The digits as one integer, and how many of them follow the point: a number of
+        // few digits is then one exact division away, with no need of from_chars.
+        std::uint64_t Mantissa = 0;
+        int Digits = 0;
+        int Fraction = 0;
         const std::size_t DigitsStart = End;
-        while (End < Text.size() && IsDigit(Text[End]))
-            ++End;
+        for (; End < Text.size() && IsDigit(Text[End]); ++End, ++Digits)
+            Mantissa = Mantissa * 10 + static_cast<unsigned>(Text[End] - '0');
         bool HasDigits = End > DigitsStart;
         if (End < Text.size() && Text[End] == '.') {
             const std::size_t FractionStart = ++End;
-            while (End < Text.size() && IsDigit(Text[End]))
-                ++End;
+            for (; End < Text.size() && IsDigit(Text[End]); ++End, ++Digits)
+                Mantissa = Mantissa * 10 + static_cast<unsigned>(Text[End] - '0');
+            Fraction = static_cast<int>(End - FractionStart);
             HasDigits = HasDigits || End > FractionStart;
         }
         if (!HasDigits)
             return false;
+        bool HasExponent = false;
         if (End < Text.size() && (Text[End] == 'e' || Text[End] == 'E')) {
             std::size_t Exponent = End + 1;
             if (Exponent < Text.size() && (Text[Exponent] == '+' || Text[Exponent] == '-'))
@@ -69,7 +82,17 @@ public:
                 while (Exponent < Text.size() && IsDigit(Text[Exponent]))
                     ++Exponent;
                 End = Exponent;
+                HasExponent = true;
             }
+        }
+        // Both operands exact, so the quotient is the correctly rounded value from_chars gives.
+        constexpr int MaxExactDigits = 15;
+        if (!HasExponent && Digits <= MaxExactDigits) {
+            Value = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(Fraction)];
+            if (Text[Position] == '-')
+                Value = -Value;
+            Position = End;
+            return true;
         }
         const char* First = Text.data() + Position + (Text[Position] == '+' ? 1 : 0);
         const auto [Last, Error] = std::from_chars(First, Text.data() + End, Value);
@@ -569,10 +592,52 @@ char* FormatNumberExactly(char* Out, double Value, int Precision)
     return std::copy(Text.begin(), Text.end(), Out);
 }
 
-// Powers of ten a double holds exactly.
-constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The doubles nearest 1e-16 to 1e16, by exponent plus 16.
+constexpr std::array<double, 33> PowersOfTen = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+                                                1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,  1e3,  1e4,  1e5,
+                                                1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13, 1e14, 1e15, 1e16};
+
+// floor(log10(Size)) for Size between 1e-15 and 1e15, as the library's log10 gives it:
+// from the binary exponent, and from log10 itself only right beside a power of ten,
+// where its last bit decides.
+int DecimalMagnitude(double Size)
+{
+    const int Binary = static_cast<int>((std::bit_cast<std::uint64_t>(Size) >> 52) & 0x7FF) - 1023;
+    // floor(Binary * log10(2)), one below the magnitude or the magnitude itself.
+    int Magnitude = (Binary * 78913) >> 18;
+    if (Size >= PowersOfTen[static_cast<std::size_t>(Magnitude + 17)])
+        ++Magnitude;
+    constexpr double Beside = 1e-13;
+    if (Size < PowersOfTen[static_cast<std::size_t>(Magnitude + 16)] * (1 + Beside) ||
+        Size > PowersOfTen[static_cast<std::size_t>(Magnitude + 17)] * (1 - Beside))
+        return static_cast<int>(std::floor(std::log10(Size)));
+    return Magnitude;
+}
+
+// Writes Digits with Decimals of them after the point, no zero before the point and no
+// zero at the end after it, and returns the end.
+template <typename TDigits>
+char* WriteFixed(char* Out, TDigits Digits, int Decimals)
+{
+    while (Decimals > 0 && Digits % 10 == 0) {
+        Digits /= 10;
+        --Decimals;
+    }
+    char Reversed[24];
+    int Count = 0;
+    for (; Digits != 0; Digits /= 10)
+        Reversed[Count++] = static_cast<char>('0' + Digits % 10);
+    while (Count > Decimals)
+        *Out++ = Reversed[--Count];
+    if (Decimals > 0) {
+        *Out++ = '.';
+        for (int Zeros = Decimals - Count; Zeros > 0; --Zeros)
+            *Out++ = '0';
+        while (Count > 0)
+            *Out++ = Reversed[--Count];
+    }
+    return Out;
+}
 
 // Writes FormatNumber's text at Out and returns its end. Most numbers are rounded in one
 // multiplication: the product's own rounding error cannot change the digit unless it
@@ -586,8 +651,7 @@ char* FormatNumberTo(char* Out, double Value, int Precision)
     const double Size = std::abs(Value);
     if (Precision < 1 || Precision > 17 || Size >= 1e15 || Size < 1e-15)
         return FormatNumberExactly(Out, Value, Precision);
-    const int Magnitude = static_cast<int>(std::floor(std::log10(Size)));
-    int Decimals = Precision - 1 - Magnitude;
+    int Decimals = Precision - 1 - DecimalMagnitude(Size);
     if (Decimals < 0)
         return FormatNumberExactly(Out, Value, Precision);
     Decimals = std::min(Decimals, Precision);
@@ -595,37 +659,21 @@ char* FormatNumberTo(char* Out, double Value, int Precision)
     constexpr double Exact = 0x1p52;
     if (Scaled >= Exact)
         return FormatNumberExactly(Out, Value, Precision);
-    const double Whole = std::floor(Scaled);
-    const double Fraction = Scaled - Whole;
+    // Scaled is positive: the conversion drops its fraction.
+    const auto Whole = static_cast<std::uint64_t>(Scaled);
+    const double Fraction = Scaled - static_cast<double>(Whole);
     if (std::abs(Fraction - 0.5) <= Scaled * 0x1p-50)
         return FormatNumberExactly(Out, Value, Precision);
-    std::uint64_t Digits = static_cast<std::uint64_t>(Whole) + (Fraction > 0.5 ? 1 : 0);
+    const std::uint64_t Digits = Whole + (Fraction > 0.5 ? 1 : 0);
     if (Digits == 0) {
         *Out = '0';
         return Out + 1;
     }
-    // Fractional digits that are zeros are not written.
-    while (Decimals > 0 && Digits % 10 == 0) {
-        Digits /= 10;
-        --Decimals;
-    }
-    char Reversed[24];
-    int Count = 0;
-    for (; Digits != 0 || Count <= Decimals; Digits /= 10)
-        Reversed[Count++] = static_cast<char>('0' + Digits % 10);
     if (Value < 0)
         *Out++ = '-';
-    // No zero before the point: ".5", not "0.5".
-    if (Count == Decimals + 1 && Reversed[Count - 1] == '0' && Decimals > 0)
-        --Count;
-    while (Count > Decimals)
-        *Out++ = Reversed[--Count];
-    if (Decimals > 0) {
-        *Out++ = '.';
-        while (Count > 0)
-            *Out++ = Reversed[--Count];
-    }
-    return Out;
+    if (Digits <= UINT32_MAX)
+        return WriteFixed(Out, static_cast<std::uint32_t>(Digits), Decimals);
+    return WriteFixed(Out, Digits, Decimals);
 }
 
 } // namespace

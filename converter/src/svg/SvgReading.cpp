@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <optional>
@@ -401,7 +402,7 @@ public:
     TReport Read(std::string_view Bytes, const std::string& SvgName, const TLayerSinks& Layers)
     {
         const std::string Text = DecodeSvgBytes(Bytes);
-        IndexLines(Text);
+        Source = Text;
         const pugi::xml_parse_result Parsed =
             Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!Parsed)
@@ -433,6 +434,8 @@ private:
     double Scale;
     std::uint32_t PickedColor;
     pugi::xml_document Document;
+    // The decoded text, whose lines are counted only once a message needs one.
+    std::string_view Source;
     std::vector<std::size_t> LineStarts;
     std::unordered_map<std::string_view, pugi::xml_node> Ids;
     TStyleSheet Sheet;
@@ -448,20 +451,18 @@ private:
     // Bounds of each path drawn, to tell whether opacity over a group can go onto its shapes.
     std::vector<TBounds> Drawn;
 
-    void IndexLines(std::string_view Text)
+    std::size_t LineOf(std::size_t Offset)
     {
-        LineStarts.push_back(0);
-        for (std::size_t I = 0; I < Text.size(); ++I)
-            if (Text[I] == '\n')
-                LineStarts.push_back(I + 1);
-    }
-
-    std::size_t LineOf(std::size_t Offset) const
-    {
+        if (LineStarts.empty()) {
+            LineStarts.push_back(0);
+            for (const char* Line = Source.data(), *End = Source.data() + Source.size();
+                 (Line = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line))));)
+                LineStarts.push_back(static_cast<std::size_t>(++Line - Source.data()));
+        }
         return static_cast<std::size_t>(std::ranges::upper_bound(LineStarts, Offset) - LineStarts.begin());
     }
 
-    std::size_t LineOf(pugi::xml_node Node) const
+    std::size_t LineOf(pugi::xml_node Node)
     {
         const std::ptrdiff_t Offset = Node.offset_debug();
         return Offset < 0 ? 0 : LineOf(static_cast<std::size_t>(Offset));
