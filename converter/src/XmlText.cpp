@@ -52,6 +52,70 @@ bool IsForbiddenCodePoint(char32_t C)
            (C >= 0xD800 && C <= 0xDFFF);
 }
 
+// The first position at or after From of a character an attribute value does not read
+// as itself (a reference's "&", a line end or tab), or Value.size(). Eight units at a
+// time where SSE2 is there: path data runs long without one.
+std::size_t NextSpecial(std::u16string_view Value, std::size_t From)
+{
+    const auto Special = [](char16_t C) { return C == u'&' || C == u'\r' || C == u'\n' || C == u'\t'; };
+    std::size_t I = From;
+#if defined(__SSE2__)
+    const __m128i Amp = _mm_set1_epi16('&');
+    const __m128i Cr = _mm_set1_epi16('\r');
+    const __m128i Lf = _mm_set1_epi16('\n');
+    const __m128i Tab = _mm_set1_epi16('\t');
+    for (; Value.size() - I >= 8; I += 8) {
+        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(Units, Amp), _mm_cmpeq_epi16(Units, Cr)),
+                                          _mm_or_si128(_mm_cmpeq_epi16(Units, Lf), _mm_cmpeq_epi16(Units, Tab)));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hits)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
+    }
+#endif
+    while (I < Value.size() && !Special(Value[I]))
+        ++I;
+    return I;
+}
+
+// How many units from the start of Value are U+0020 to U+007F: one byte each in UTF-8,
+// and none that XML forbids. Eight at a time where SSE2 is there.
+std::size_t PrintableAsciiPrefix(std::u16string_view Value)
+{
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Space = _mm_set1_epi16(0x20);
+    const __m128i Delete = _mm_set1_epi16(0x7F);
+    for (; Value.size() - I >= 8; I += 8) {
+        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        // Signed compares: units from U+8000 up are negative, so below the space.
+        const __m128i Outside = _mm_or_si128(_mm_cmplt_epi16(Units, Space), _mm_cmpgt_epi16(Units, Delete));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Outside)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
+    }
+#endif
+    while (I < Value.size() && Value[I] >= 0x20 && Value[I] <= 0x7F)
+        ++I;
+    return I;
+}
+
+// Appends units that are all ASCII, one byte each.
+void AppendAscii(std::string& Out, std::u16string_view Ascii)
+{
+    const std::size_t Start = Out.size();
+    Out.resize(Start + Ascii.size());
+    char* To = Out.data() + Start;
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    for (; Ascii.size() - I >= 16; I += 16) {
+        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Ascii.data() + I));
+        const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Ascii.data() + I + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + I), _mm_packus_epi16(Low, High));
+    }
+#endif
+    for (; I < Ascii.size(); ++I)
+        To[I] = static_cast<char>(Ascii[I]);
+}
+
 // Reads an attribute's raw value as an XML parser does, handing plain runs of the
 // raw text to OnRun and each character that stands for something else (a reference,
 // a line end or tab read as a space) to OnCodePoint. Either may stop the walk by
@@ -59,11 +123,9 @@ bool IsForbiddenCodePoint(char32_t C)
 template <typename TOnRun, typename TOnCodePoint>
 void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&& OnCodePoint)
 {
-    const auto Special = [](char16_t C) { return C == u'&' || C == u'\r' || C == u'\n' || C == u'\t'; };
     std::size_t I = 0;
     while (I < Value.size()) {
-        const auto Next = std::find_if(Value.begin() + static_cast<std::ptrdiff_t>(I), Value.end(), Special);
-        const std::size_t At = static_cast<std::size_t>(Next - Value.begin());
+        const std::size_t At = NextSpecial(Value, I);
         if (At > I && !OnRun(Value.substr(I, At - I)))
             return;
         if (At == Value.size())
@@ -259,7 +321,10 @@ std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<
     WalkAttributeValue(
         Value,
         [&](std::u16string_view Run) {
-            AppendUtf8(Out, Run, &Forbidden);
+            // Path data is ASCII: most runs are copied whole, without being sized first.
+            const std::size_t Ascii = PrintableAsciiPrefix(Run);
+            AppendAscii(Out, Run.substr(0, Ascii));
+            AppendUtf8(Out, Run.substr(Ascii), &Forbidden);
             return !Forbidden;
         },
         [&](char32_t CodePoint) {

@@ -1,5 +1,9 @@
 #include "text/PatternScan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillmere::detail {
 
 namespace {
@@ -41,6 +45,26 @@ bool MatchesAt(std::u16string_view Text, std::size_t Pos, std::u16string_view Lo
     return true;
 }
 
+// The first position at or after From that holds Unit, or NotFound. Eight units at a
+// time where SSE2 is there: the searches cross every path's data.
+std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
+{
+    std::size_t I = From;
+#if defined(__SSE2__)
+    const __m128i Wanted = _mm_set1_epi16(static_cast<short>(Unit));
+    for (; I < Text.size() && Text.size() - I >= 8; I += 8) {
+        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + I));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Units, Wanted))))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
+    }
+#endif
+    for (; I < Text.size(); ++I) {
+        if (Text[I] == Unit)
+            return I;
+    }
+    return NotFound;
+}
+
 std::size_t SkipSpaces(std::u16string_view Text, std::size_t Pos)
 {
     while (Pos < Text.size() && IsSpace(Text[Pos]))
@@ -48,13 +72,13 @@ std::size_t SkipSpaces(std::u16string_view Text, std::size_t Pos)
     return Pos;
 }
 
-// The next position at or after a query that satisfies Is. Queries come in rising
-// order, so the last answer serves every query up to it and no character is looked
-// at twice: this is what keeps a "[^x]+x" from rescanning the same run per start.
-template <typename TPredicate>
+// The next position at or after a query that Find(Text, Position) answers. Queries come
+// in rising order, so the last answer serves every query up to it and no character is
+// looked at twice: this is what keeps a "[^x]+x" from rescanning the same run per start.
+template <typename TFind>
 class TNextCursor {
 public:
-    TNextCursor(std::u16string_view Text, TPredicate Is) : Text(Text), Is(Is) {}
+    TNextCursor(std::u16string_view Text, TFind Find) : Text(Text), Find(Find) {}
 
     std::size_t From(std::size_t Pos)
     {
@@ -63,25 +87,25 @@ public:
             return Found;
         }
         Query = Pos;
-        Found = NotFound;
-        for (std::size_t I = Pos; I < Text.size(); ++I) {
-            if (Is(Text[I])) {
-                Found = I;
-                break;
-            }
-        }
+        Found = Find(Text, Pos);
         return Found;
     }
 
 private:
     std::u16string_view Text;
-    TPredicate Is;
+    TFind Find;
     std::size_t Query = NotFound;
     std::size_t Found = NotFound;
 };
 
-auto IsQuote = [](char16_t C) { return C == u'"'; };
-using TQuoteCursor = TNextCursor<decltype(IsQuote)>;
+// A search for one unit, for TNextCursor.
+template <char16_t Unit>
+std::size_t FindNext(std::u16string_view Text, std::size_t Pos)
+{
+    return FindUnit(Text, Pos, Unit);
+}
+
+using TQuoteCursor = TNextCursor<decltype(&FindNext<u'"'>)>;
 
 struct TValue {
     std::size_t Begin;
@@ -110,7 +134,7 @@ template <typename TBefore>
 class TAttributeCursor {
 public:
     TAttributeCursor(std::u16string_view Text, std::u16string_view LowerName, TBefore Before)
-        : Text(Text), LowerName(LowerName), Before(Before), Quotes(Text, IsQuote)
+        : Text(Text), LowerName(LowerName), Before(Before), Quotes(Text, &FindNext<u'"'>)
     {
     }
 
@@ -150,11 +174,17 @@ private:
 std::vector<TGradientMatch> ScanGradients(std::u16string_view Text)
 {
     std::vector<TGradientMatch> Matches;
-    TQuoteCursor IdQuotes(Text, IsQuote);
-    TNextCursor LineEnds(Text, IsLineBreak);
+    TQuoteCursor IdQuotes(Text, &FindNext<u'"'>);
+    TNextCursor LineEnds(Text, [](std::u16string_view In, std::size_t Pos) {
+        for (std::size_t I = Pos; I < In.size(); ++I) {
+            if (IsLineBreak(In[I]))
+                return I;
+        }
+        return NotFound;
+    });
     TAttributeCursor StopColors(Text, u"stop-color", [](std::u16string_view, std::size_t) { return true; });
     std::size_t Pos = 0;
-    while ((Pos = Text.find(u'<', Pos)) != NotFound) {
+    while ((Pos = FindUnit(Text, Pos, u'<')) != NotFound) {
         const std::size_t Start = Pos++;
         std::size_t At = Start + 1;
         if (MatchesAt(Text, At, u"lineargradient"))
@@ -188,9 +218,9 @@ std::vector<TGradientMatch> ScanGradients(std::u16string_view Text)
 std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
 {
     std::vector<std::u16string_view> Tags;
-    TNextCursor Closers(Text, [](char16_t C) { return C == u'>'; });
+    TNextCursor Closers(Text, &FindNext<u'>'>);
     std::size_t Pos = 0;
-    while ((Pos = Text.find(u'<', Pos)) != NotFound) {
+    while ((Pos = FindUnit(Text, Pos, u'<')) != NotFound) {
         const std::size_t Start = Pos++;
         const std::size_t NameEnd = Start + 5;
         if (!MatchesAt(Text, Start + 1, u"path") || (NameEnd < Text.size() && IsWordChar(Text[NameEnd])))
@@ -204,14 +234,26 @@ std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
     return Tags;
 }
 
+// The candidates are found by their "=": a tag has few, and most of its length is path
+// data, which has none.
 std::optional<std::u16string_view> ScanAttributeValue(std::u16string_view Tag, std::u16string_view LowerName)
 {
-    TAttributeCursor Attributes(Tag, LowerName,
-                                [](std::u16string_view Text, std::size_t Pos) { return Pos > 0 && IsSpace(Text[Pos - 1]); });
-    TValue Value{};
-    if (Attributes.From(0, Value) == NotFound)
-        return std::nullopt;
-    return Tag.substr(Value.Begin, Value.End - Value.Begin);
+    for (std::size_t Equals = FindUnit(Tag, 0, u'='); Equals != NotFound; Equals = FindUnit(Tag, Equals + 1, u'=')) {
+        // The lookbehind wants a space before the name.
+        if (Equals <= LowerName.size())
+            continue;
+        const std::size_t At = Equals - LowerName.size();
+        if (!IsSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName) || !MatchesAt(Tag, Equals + 1, u"\""))
+            continue;
+        const std::size_t Begin = Equals + 2;
+        const std::size_t Close = FindUnit(Tag, Begin, u'"');
+        // Without a closing quote no later name can match either.
+        if (Close == NotFound)
+            return std::nullopt;
+        if (Close > Begin)
+            return Tag.substr(Begin, Close - Begin);
+    }
+    return std::nullopt;
 }
 
 } // namespace quillmere::detail
