@@ -333,8 +333,10 @@ std::optional<std::string> ToAndroidColor(std::u16string_view Value)
         return std::nullopt;
     if (Text->front() == '#')
         return FromHexNotation(*Text);
-    if (const auto Keyword = FromKeyword(*Text))
-        return Keyword;
+    // No keyword ends in ")": a function is not looked up among them.
+    if (Text->back() != ')')
+        if (const auto Keyword = FromKeyword(*Text))
+            return Keyword;
     return FromFunction(*Text);
 }
 

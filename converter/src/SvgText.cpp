@@ -113,7 +113,14 @@ std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, bool Lenient)
 
 bool IsValidUtf8(std::string_view Bytes)
 {
-    return WalkUtf8(Bytes, false, [](char32_t) {});
+    // ASCII, most of an SVG, is valid as it stands: sixteen bytes at a time where SSE2 is there.
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    while (Bytes.size() - I >= 16 &&
+           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes.data() + I))) == 0)
+        I += 16;
+#endif
+    return WalkUtf8(Bytes.substr(I), false, [](char32_t) {});
 }
 
 std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)

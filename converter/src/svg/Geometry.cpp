@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace quillmere::detail {
@@ -356,6 +357,9 @@ void TOutline::Transform(const TMatrix& Matrix)
 TOutline ParsePathData(std::string_view Data, bool& Error)
 {
     TOutline Outline;
+    // Room for a point every few bytes, so that the vectors rarely grow.
+    Outline.Segments.reserve(Data.size() / 6);
+    Outline.Points.reserve(Data.size() / 3);
     TNumberReader Reader(Data);
     TPoint Current, Start, LastControl;
     char Previous = 0;
@@ -614,6 +618,16 @@ int DecimalMagnitude(double Size)
     return Magnitude;
 }
 
+// "00" to "99", for two digits a step.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> Pairs{};
+    for (std::size_t I = 0; I < 100; ++I) {
+        Pairs[2 * I] = static_cast<char>('0' + I / 10);
+        Pairs[2 * I + 1] = static_cast<char>('0' + I % 10);
+    }
+    return Pairs;
+}();
+
 // Writes Digits with Decimals of them after the point, no zero before the point and no
 // zero at the end after it, and returns the end.
 template <typename TDigits>
@@ -623,23 +637,43 @@ char* WriteFixed(char* Out, TDigits Digits, int Decimals)
         Digits /= 10;
         --Decimals;
     }
-    char Reversed[24];
-    int Count = 0;
-    for (; Digits != 0; Digits /= 10)
-        Reversed[Count++] = static_cast<char>('0' + Digits % 10);
-    while (Count > Decimals)
-        *Out++ = Reversed[--Count];
+    // The digits end halfway, so that a whole run's width can be copied from anywhere before.
+    constexpr std::size_t Run = 24;
+    char Text[2 * Run];
+    char* const End = Text + Run;
+    char* First = End;
+    for (; Digits >= 100; Digits /= 100) {
+        const char* Pair = &DigitPairs[2 * static_cast<std::size_t>(Digits % 100)];
+        *--First = Pair[1];
+        *--First = Pair[0];
+    }
+    if (Digits >= 10) {
+        const char* Pair = &DigitPairs[2 * static_cast<std::size_t>(Digits)];
+        *--First = Pair[1];
+        *--First = Pair[0];
+    } else {
+        *--First = static_cast<char>('0' + Digits);
+    }
+    // A few bytes each, copied as whole runs of a fixed width, which take a few moves
+    // where a copy of the exact length would call memcpy; the bytes past the end are
+    // overwritten or left beyond the text.
+    const int Count = static_cast<int>(End - First);
+    const int Whole = std::max(0, Count - Decimals);
+    std::memcpy(Out, First, Run);
+    Out += Whole;
+    First += Whole;
     if (Decimals > 0) {
         *Out++ = '.';
-        for (int Zeros = Decimals - Count; Zeros > 0; --Zeros)
-            *Out++ = '0';
-        while (Count > 0)
-            *Out++ = Reversed[--Count];
+        std::memset(Out, '0', Run);
+        Out += Decimals - (Count - Whole);
+        std::memcpy(Out, First, Run);
+        Out += End - First;
     }
     return Out;
 }
 
-// Writes FormatNumber's text at Out and returns its end. Most numbers are rounded in one
+// Writes FormatNumber's text at Out, which has room for MaxNumberText bytes, and returns
+// its end. Most numbers are rounded in one
 // multiplication: the product's own rounding error cannot change the digit unless it
 // lands next to a half, and those, with magnitudes far from a drawing's, take the exact way.
 char* FormatNumberTo(char* Out, double Value, int Precision)
@@ -689,20 +723,16 @@ namespace {
 // One number as FormatNumber writes it, without a string of its own.
 class TNumberText {
 public:
-    TNumberText() = default;
-    TNumberText(double Value, int Precision) : Size(static_cast<std::size_t>(FormatNumberTo(Text, Value, Precision) - Text)) {}
-    TNumberText(const TNumberText& Other) : Size(Other.Size) { std::copy_n(Other.Text, Size, Text); }
-    TNumberText& operator=(const TNumberText& Other)
-    {
-        Size = Other.Size;
-        std::copy_n(Other.Text, Size, Text);
-        return *this;
-    }
+    void Set(double Value, int Precision) { Size = static_cast<std::size_t>(FormatNumberTo(Text, Value, Precision) - Text); }
     std::string_view View() const { return {Text, Size}; }
 
 private:
     char Text[MaxNumberText];
     std::size_t Size = 0;
+};
+
+struct TPointText {
+    TNumberText X, Y;
 };
 
 // Joins numbers with no more separators than Android's parser needs.
@@ -726,7 +756,11 @@ public:
         AfterCommand = false;
     }
 
-    void Number(double Value) { Number(TNumberText(Value, Precision).View()); }
+    void Number(double Value)
+    {
+        Item.Set(Value, Precision);
+        Number(Item.View());
+    }
 
     void Point(TPoint P)
     {
@@ -738,6 +772,7 @@ public:
 
 private:
     int Precision;
+    TNumberText Item;
     bool AfterCommand = true;
     bool LastHadPoint = false;
 };
@@ -751,7 +786,10 @@ std::string WritePathData(const TOutline& Outline, int Precision)
     Writer.Text.reserve(Outline.Points.size() * 2 * (static_cast<std::size_t>(Precision) + 2) + Outline.Segments.size());
     std::size_t Index = 0;
     char Last = 0;
-    TNumberText CurrentX, CurrentY, StartX, StartY;
+    // Three places for a point's text: the pen's position as written, where the contour
+    // began, and the next end; the roles move between them instead of the text.
+    TPointText Slots[3];
+    std::size_t Pen = 0, Start = 0;
     const auto Begin = [&](char Letter) {
         // A repeated command letter may be left out, except after a move, whose pairs draw lines.
         if (Letter != Last || Letter == 'M')
@@ -783,31 +821,31 @@ std::string WritePathData(const TOutline& Outline, int Precision)
             break;
         case TSegment::Close:
             Begin('Z');
-            CurrentX = StartX;
-            CurrentY = StartY;
+            Pen = Start;
             continue;
         }
-        const TNumberText EndX(End.X, Precision), EndY(End.Y, Precision);
+        const std::size_t NextSlot = Pen != Start ? 3 - Pen - Start : (Pen + 1) % 3;
+        const TPointText& Current = Slots[Pen];
+        TPointText& Next = Slots[NextSlot];
+        Next.X.Set(End.X, Precision);
+        Next.Y.Set(End.Y, Precision);
         if (Segment != TSegment::Line) {
-            Writer.Number(EndX.View());
-            Writer.Number(EndY.View());
-        } else if (EndY.View() == CurrentY.View()) {
+            Writer.Number(Next.X.View());
+            Writer.Number(Next.Y.View());
+        } else if (Next.Y.View() == Current.Y.View()) {
             Begin('H');
-            Writer.Number(EndX.View());
-        } else if (EndX.View() == CurrentX.View()) {
+            Writer.Number(Next.X.View());
+        } else if (Next.X.View() == Current.X.View()) {
             Begin('V');
-            Writer.Number(EndY.View());
+            Writer.Number(Next.Y.View());
         } else {
             Begin('L');
-            Writer.Number(EndX.View());
-            Writer.Number(EndY.View());
+            Writer.Number(Next.X.View());
+            Writer.Number(Next.Y.View());
         }
-        CurrentX = EndX;
-        CurrentY = EndY;
-        if (Segment == TSegment::Move) {
-            StartX = CurrentX;
-            StartY = CurrentY;
-        }
+        Pen = NextSlot;
+        if (Segment == TSegment::Move)
+            Start = NextSlot;
     }
     return std::move(Writer.Text);
 }

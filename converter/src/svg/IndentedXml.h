@@ -24,6 +24,8 @@ public:
 
     explicit TIndentedXml(std::string_view RootName);
 
+    // Room for Size bytes of elements, so that the text grows fewer times.
+    void Reserve(std::size_t Size) { Text.reserve(Size); }
     // Starts an element inside the innermost open one. Name must outlive the element.
     void Open(std::string_view Name);
     // An attribute of the element opened last, which has no child yet; Value is escaped here.

@@ -97,8 +97,12 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
+    // Every attribute of every element comes here, most of them no property (d, id, class):
+    // the first letter rules out nearly every name without comparing the rest.
+    if (Name.empty())
+        return std::nullopt;
     for (std::size_t I = 0; I < PropertyNames.size(); ++I)
-        if (PropertyNames[I] == Name)
+        if (PropertyNames[I][0] == Name[0] && PropertyNames[I] == Name)
             return static_cast<TProperty>(I);
     return std::nullopt;
 }
@@ -164,8 +168,10 @@ std::optional<double> ParseOpacity(std::string_view Text)
 std::optional<std::uint32_t> ParseColor(std::string_view Text)
 {
     Text = Trim(Text);
-    std::u16string Wide(Text.begin(), Text.end());
-    const auto Android = ToAndroidColor(Wide);
+    // #rgb and #rrggbb, most colours, are in Android's form as they stand.
+    const bool Plain = Text.starts_with('#') && (Text.size() == 4 || Text.size() == 7) &&
+                       std::all_of(Text.begin() + 1, Text.end(), ascii::IsHexDigit<char>);
+    const auto Android = Plain ? std::optional<std::string>(Text) : ToAndroidColor(std::u16string(Text.begin(), Text.end()));
     if (!Android)
         return std::nullopt;
     std::uint32_t Value = 0;
@@ -412,6 +418,9 @@ public:
         if (!Root || LocalName(Root) != "svg")
             throw EConvertError("The file \"" + SvgName + "\" is not an SVG: its root element is not <svg>");
         IndexDocument(Root);
+        // The drawables are about as long as the SVG: its path data less its markup.
+        Foreground.Reserve(Text.size());
+        Monochrome.Reserve(Text.size());
 
         TContext Context;
         constexpr double Centre = ViewportSize / 2;
