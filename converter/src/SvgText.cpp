@@ -150,16 +150,14 @@ std::size_t WidenAsciiRun(const char* In, std::size_t I, std::size_t End, char16
                                              _mm_cmplt_epi8(Bytes, Zero));
         const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Special));
         const std::size_t Plain = Mask == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(Mask));
-        if (Plain == 16) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_unpacklo_epi8(Bytes, Zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 8), _mm_unpackhi_epi8(Bytes, Zero));
-            To += 16;
-            I += 16;
-            continue;
-        }
-        for (std::size_t K = 0; K < Plain; ++K)
-            *To++ = static_cast<char16_t>(In[I + K]);
-        return I + Plain;
+        // All sixteen are stored even when fewer are plain: the units past them are
+        // written over next, and To has room for sixteen wherever I + 16 <= End.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To), _mm_unpacklo_epi8(Bytes, Zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 8), _mm_unpackhi_epi8(Bytes, Zero));
+        To += Plain;
+        I += Plain;
+        if (Plain < 16)
+            return I;
     }
 #endif
     for (; I < End; ++I) {
@@ -178,22 +176,39 @@ std::size_t CountLineEnds(const char* In, std::size_t Size, std::size_t& Crs, st
 {
     std::size_t I = 0;
 #if defined(__SSE2__)
+    if (Size < 17)
+        return 0;
+    // Each block is compared with itself one byte earlier for the pairs, so the first
+    // byte is counted here.
+    Crs += In[0] == '\r';
+    Lfs += In[0] == '\n';
+    I = 1;
     const __m128i Cr = _mm_set1_epi8('\r');
     const __m128i Lf = _mm_set1_epi8('\n');
-    // A CR in the last byte of one block pairs with an LF in the first of the next.
-    unsigned CarriedCr = 0;
-    for (; Size - I >= 16; I += 16) {
-        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
-        const unsigned CrMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Cr)));
-        const unsigned LfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Lf)));
-        if ((CrMask | LfMask) == 0) {
-            CarriedCr = 0;
-            continue;
+    const __m128i Zero = _mm_setzero_si128();
+    // Per-byte counters, each of which 255 blocks cannot overflow, summed into the totals
+    // between rounds.
+    const auto AddUp = [&](__m128i Counts, std::size_t& Total) {
+        const __m128i Sums = _mm_sad_epu8(Counts, Zero);
+        Total += static_cast<std::size_t>(_mm_cvtsi128_si32(Sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(Sums, Sums)));
+    };
+    while (Size - I >= 16) {
+        __m128i CrCounts = Zero;
+        __m128i LfCounts = Zero;
+        __m128i PairCounts = Zero;
+        for (int Round = 0; Round < 255 && Size - I >= 16; ++Round, I += 16) {
+            const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I));
+            const __m128i Before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + I - 1));
+            const __m128i IsLf = _mm_cmpeq_epi8(Bytes, Lf);
+            // Each match is -1, so subtracting counts it.
+            CrCounts = _mm_sub_epi8(CrCounts, _mm_cmpeq_epi8(Bytes, Cr));
+            LfCounts = _mm_sub_epi8(LfCounts, IsLf);
+            PairCounts = _mm_sub_epi8(PairCounts, _mm_and_si128(IsLf, _mm_cmpeq_epi8(Before, Cr)));
         }
-        Crs += static_cast<std::size_t>(__builtin_popcount(CrMask));
-        Lfs += static_cast<std::size_t>(__builtin_popcount(LfMask));
-        CrLfs += static_cast<std::size_t>(__builtin_popcount(((CrMask << 1) | CarriedCr) & LfMask));
-        CarriedCr = CrMask >> 15;
+        AddUp(CrCounts, Crs);
+        AddUp(LfCounts, Lfs);
+        AddUp(PairCounts, CrLfs);
     }
 #else
     (void)In, (void)Size, (void)Crs, (void)Lfs, (void)CrLfs;

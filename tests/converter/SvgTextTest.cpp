@@ -61,17 +61,11 @@ TEST(SvgText, InvalidUtf8AfterItsMarkIsAnEncodingError)
 }
 
 // Line ends counted and rewritten sixteen bytes at a time must agree with the rule
-// read one character at a time, wherever a CR LF pair falls against those blocks.
+// read one character at a time, wherever a CR LF pair falls against those blocks, and
+// however many there are in a row (the counts are kept per byte of a block).
 TEST(SvgText, LineEndsAnywhereAgainstTheBlocksOfSixteen)
 {
-    std::uint32_t Seed = 12345;
-    for (int Round = 0; Round < 3000; ++Round) {
-        std::string Bytes;
-        const std::size_t Length = Round % 80;
-        for (std::size_t I = 0; I < Length; ++I) {
-            Seed = Seed * 1103515245 + 12345;
-            Bytes += "a\r\nb\r\x85"[(Seed >> 16) % 6];
-        }
+    const auto ExpectDecoded = [](const std::string& Bytes) {
         std::u16string Expected;
         for (std::size_t I = 0; I < Bytes.size(); ++I) {
             if (Bytes[I] == '\r' || Bytes[I] == '\n') {
@@ -85,11 +79,30 @@ TEST(SvgText, LineEndsAnywhereAgainstTheBlocksOfSixteen)
         if (!Bytes.empty() && Bytes.back() != '\r' && Bytes.back() != '\n')
             Expected += u"\r\n";
         const std::u16string Text = DecodeSvgFileText(Bytes);
-        ASSERT_EQ(Text, Expected) << "round " << Round;
+        ASSERT_TRUE(Text == Expected) << Bytes.size() << " bytes: " << testing::PrintToString(Bytes.substr(0, 80));
         // Sized up front from the counts: a miscount shows as spare or grown capacity.
         if (Text.size() > 16) {
-            ASSERT_EQ(Text.capacity(), Text.size()) << "round " << Round;
+            ASSERT_EQ(Text.capacity(), Text.size()) << testing::PrintToString(Bytes.substr(0, 80));
         }
+    };
+    std::uint32_t Seed = 12345;
+    for (int Round = 0; Round < 3000; ++Round) {
+        std::string Bytes;
+        const std::size_t Length = Round % 80;
+        for (std::size_t I = 0; I < Length; ++I) {
+            Seed = Seed * 1103515245 + 12345;
+            Bytes += "a\r\nb\r\x85"[(Seed >> 16) % 6];
+        }
+        ExpectDecoded(Bytes);
+        if (HasFailure())
+            return;
+    }
+    for (const std::string_view Line : {"\n", "\r", "\r\n", "\n\r", "a\r\n"}) {
+        std::string Bytes = "x";
+        while (Bytes.size() < 9000)
+            Bytes += Line;
+        ExpectDecoded(Bytes);
+        ExpectDecoded(Bytes + "tail");
     }
 }
 

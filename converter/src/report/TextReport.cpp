@@ -1,5 +1,6 @@
 #include "report/TextReport.h"
 
+#include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "XmlText.h"
 
@@ -325,6 +326,17 @@ void ReportSingleQuotes(std::u16string_view Text, TCollector& Found)
     }
 }
 
+// Whether Text holds "='" anywhere; found from the quotes, which most SVGs do not have.
+bool HasSingleQuotedAttribute(std::u16string_view Text)
+{
+    for (std::size_t Quote = FindUnit(Text, 1, u'\''); Quote != std::u16string_view::npos;
+         Quote = FindUnit(Text, Quote + 1, u'\'')) {
+        if (Text[Quote - 1] == u'=')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
@@ -370,7 +382,7 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, T
 
     // Most SVGs quote every attribute in double quotes: then the path tags need no second search.
     TCollector FromText;
-    if (Text.find(u"='") != std::u16string_view::npos)
+    if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
     TReport Report = Found.Take(Xml);
     for (TFinding& Finding : FromText.Take(Text))

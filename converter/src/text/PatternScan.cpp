@@ -6,6 +6,25 @@
 
 namespace quillmere::detail {
 
+// Eight units at a time where SSE2 is there: the searches cross every path's data.
+std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
+{
+    std::size_t I = From;
+#if defined(__SSE2__)
+    const __m128i Wanted = _mm_set1_epi16(static_cast<short>(Unit));
+    for (; I < Text.size() && Text.size() - I >= 8; I += 8) {
+        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + I));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Units, Wanted))))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
+    }
+#endif
+    for (; I < Text.size(); ++I) {
+        if (Text[I] == Unit)
+            return I;
+    }
+    return std::u16string_view::npos;
+}
+
 namespace {
 
 constexpr std::size_t NotFound = std::u16string_view::npos;
@@ -43,26 +62,6 @@ bool MatchesAt(std::u16string_view Text, std::size_t Pos, std::u16string_view Lo
             return false;
     }
     return true;
-}
-
-// The first position at or after From that holds Unit, or NotFound. Eight units at a
-// time where SSE2 is there: the searches cross every path's data.
-std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
-{
-    std::size_t I = From;
-#if defined(__SSE2__)
-    const __m128i Wanted = _mm_set1_epi16(static_cast<short>(Unit));
-    for (; I < Text.size() && Text.size() - I >= 8; I += 8) {
-        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + I));
-        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Units, Wanted))))
-            return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
-    }
-#endif
-    for (; I < Text.size(); ++I) {
-        if (Text[I] == Unit)
-            return I;
-    }
-    return NotFound;
 }
 
 std::size_t SkipSpaces(std::u16string_view Text, std::size_t Pos)

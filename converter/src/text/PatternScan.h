@@ -25,6 +25,9 @@ struct TGradientMatch {
     std::u16string_view Color;
 };
 
+// The first position at or after From that holds Unit; npos when none does.
+std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit);
+
 // Every gradient match in Text, in order.
 std::vector<TGradientMatch> ScanGradients(std::u16string_view Text);
 
