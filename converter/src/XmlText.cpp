@@ -3,6 +3,7 @@
 #include <quillmere/Ascii.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #if defined(__SSE2__)
@@ -238,9 +239,17 @@ void AppendUtf8(std::string& Out, std::u16string_view Value, std::optional<char3
     }
 }
 
+constexpr auto EscapedBytes = [] {
+    std::array<bool, 256> Table{};
+    for (std::size_t Byte = 0; Byte < 0x20; ++Byte)
+        Table[Byte] = true;
+    Table['&'] = Table['<'] = Table['"'] = true;
+    return Table;
+}();
+
 bool NeedsEscaping(char C)
 {
-    return static_cast<unsigned char>(C) < 0x20 || C == '&' || C == '<' || C == '"';
+    return EscapedBytes[static_cast<unsigned char>(C)];
 }
 
 // How many bytes from the start of Value need no escaping. Path data is long and seldom

@@ -12,10 +12,19 @@ std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
     std::size_t I = From;
 #if defined(__SSE2__)
     const __m128i Wanted = _mm_set1_epi16(static_cast<short>(Unit));
-    for (; I < Text.size() && Text.size() - I >= 8; I += 8) {
-        const __m128i Units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + I));
-        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(Units, Wanted))))
+    const auto Matches = [&](std::size_t At) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + At)), Wanted);
+    };
+    // Sixteen units a round, their two masks packed into one of a byte each.
+    for (; I < Text.size() && Text.size() - I >= 16; I += 16) {
+        const __m128i Both = _mm_packs_epi16(Matches(I), Matches(I + 8));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Both)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+    }
+    if (I < Text.size() && Text.size() - I >= 8) {
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Matches(I))))
             return I + static_cast<std::size_t>(__builtin_ctz(Mask)) / 2;
+        I += 8;
     }
 #endif
     for (; I < Text.size(); ++I) {
