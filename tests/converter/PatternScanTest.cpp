@@ -47,12 +47,17 @@ void ExpectScannerMatchesReference(std::u16string_view Text)
              Subjects.push_back(Text);
              return Subjects;
          }()) {
-        for (const std::u16string_view Name : {u"d", u"fill"}) {
-            const auto Value = ScanAttributeValue(Subject, Name);
-            const auto Reference = test::ReferenceAttributeValue(Subject, Name);
-            ASSERT_EQ(Value.has_value(), Reference.has_value()) << Show(Subject);
-            if (Value)
-                ExpectSameViews(*Value, *Reference, Subject);
+        // One name at a time, and both in one walk.
+        constexpr std::u16string_view Names[] = {u"d", u"fill"};
+        std::optional<std::u16string_view> Together[2];
+        ScanAttributeValues(Subject, Names, Together);
+        for (std::size_t I = 0; I < std::size(Names); ++I) {
+            const auto Reference = test::ReferenceAttributeValue(Subject, Names[I]);
+            for (const auto& Value : {ScanAttributeValue(Subject, Names[I]), Together[I]}) {
+                ASSERT_EQ(Value.has_value(), Reference.has_value()) << Show(Subject);
+                if (Value)
+                    ExpectSameViews(*Value, *Reference, Subject);
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "text/PatternScan.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -244,24 +246,45 @@ std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
 
 // The candidates are found by their "=": a tag has few, and most of its length is path
 // data, which has none.
+void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string_view> LowerNames,
+                         std::span<std::optional<std::u16string_view>> Values)
+{
+    std::size_t Open = LowerNames.size();
+    for (auto& Value : Values)
+        Value.reset();
+    // After a value is found the walk goes on from its end: the "=" of a later match
+    // must be followed by a quote, and inside the value only its last "=" can be.
+    for (std::size_t Equals = FindUnit(Tag, 0, u'='), Next = 0; Equals != NotFound && Open > 0;
+         Equals = FindUnit(Tag, std::max(Equals + 1, Next), u'=')) {
+        if (!MatchesAt(Tag, Equals + 1, u"\""))
+            continue;
+        for (std::size_t I = 0; I < LowerNames.size(); ++I) {
+            const std::u16string_view LowerName = LowerNames[I];
+            // The lookbehind wants a space before the name.
+            if (Values[I] || Equals <= LowerName.size())
+                continue;
+            const std::size_t At = Equals - LowerName.size();
+            if (!IsSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName))
+                continue;
+            const std::size_t Begin = Equals + 2;
+            const std::size_t Close = FindUnit(Tag, Begin, u'"');
+            // Without a closing quote no later name can match either.
+            if (Close == NotFound)
+                return;
+            if (Close > Begin) {
+                Values[I] = Tag.substr(Begin, Close - Begin);
+                Next = Close - 1;
+                --Open;
+            }
+        }
+    }
+}
+
 std::optional<std::u16string_view> ScanAttributeValue(std::u16string_view Tag, std::u16string_view LowerName)
 {
-    for (std::size_t Equals = FindUnit(Tag, 0, u'='); Equals != NotFound; Equals = FindUnit(Tag, Equals + 1, u'=')) {
-        // The lookbehind wants a space before the name.
-        if (Equals <= LowerName.size())
-            continue;
-        const std::size_t At = Equals - LowerName.size();
-        if (!IsSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName) || !MatchesAt(Tag, Equals + 1, u"\""))
-            continue;
-        const std::size_t Begin = Equals + 2;
-        const std::size_t Close = FindUnit(Tag, Begin, u'"');
-        // Without a closing quote no later name can match either.
-        if (Close == NotFound)
-            return std::nullopt;
-        if (Close > Begin)
-            return Tag.substr(Begin, Close - Begin);
-    }
-    return std::nullopt;
+    std::optional<std::u16string_view> Value;
+    ScanAttributeValues(Tag, {&LowerName, 1}, {&Value, 1});
+    return Value;
 }
 
 } // namespace quillmere::detail

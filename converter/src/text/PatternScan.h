@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +37,9 @@ std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text);
 
 // Group 1 of the first (?<=\s)NAME="([^"]+)" match in Tag; LowerName is ASCII lower case.
 std::optional<std::u16string_view> ScanAttributeValue(std::u16string_view Tag, std::u16string_view LowerName);
+
+// ScanAttributeValue for each of LowerNames into the same place of Values, in one walk over Tag.
+void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string_view> LowerNames,
+                         std::span<std::optional<std::u16string_view>> Values);
 
 } // namespace quillmere::detail

@@ -61,6 +61,14 @@ std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag)
     return ScanAttributeValue(Tag, u"fill");
 }
 
+TPathAttributes ExtractPathAttributes(std::u16string_view Tag)
+{
+    constexpr std::u16string_view Names[] = {u"d", u"fill"};
+    std::optional<std::u16string_view> Values[2];
+    ScanAttributeValues(Tag, Names, Values);
+    return {Values[0], Values[1]};
+}
+
 std::string ResolveFillColor(std::u16string_view RawFill, const GradientColorMap& Map, TColor FillColor)
 {
     return ResolveFill(RawFill, [&]() -> const GradientColorMap& { return Map; }, FillColor);

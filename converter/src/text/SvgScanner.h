@@ -38,6 +38,13 @@ std::optional<std::u16string_view> ExtractPathData(std::u16string_view Tag);
 // Raw text of the tag's fill attribute, as the SVG writes it; nullopt when it has none.
 std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag);
 
+// ExtractPathData and ExtractFill of one tag, found in one walk over it.
+struct TPathAttributes {
+    std::optional<std::u16string_view> Data;
+    std::optional<std::u16string_view> Fill;
+};
+TPathAttributes ExtractPathAttributes(std::u16string_view Tag);
+
 // What a gradient reference that the map does not hold resolves to: opaque black.
 inline constexpr std::string_view UnresolvedGradientColor = "#FF000000";
 

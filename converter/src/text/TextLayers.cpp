@@ -43,11 +43,10 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
     std::size_t Paths = 0;
     for (const std::u16string_view Tag : FindPathTags(Text)) {
         // A tag without data draws nothing.
-        const auto RawData = ExtractPathData(Tag);
+        const auto [RawData, Fill] = ExtractPathAttributes(Tag);
         if (!RawData)
             continue;
         const std::string Data = CheckedPathData(*RawData, SvgName);
-        const auto Fill = ExtractFill(Tag);
         const std::string Color = Fill ? ResolveFillColor(*Fill, Gradients, FillColor) : Picked;
         if (ForegroundOut)
             ForegroundOut->AddPath(Data, Color);
