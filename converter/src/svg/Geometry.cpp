@@ -53,55 +53,58 @@ public:
 
     bool Number(double& Value)
     {
-        std::size_t End = Position;
-        if (End < Text.size() && (Text[End] == '+' || Text[End] == '-'))
+        const char* const Start = Text.data() + Position;
+        const char* const Last = Text.data() + Text.size();
+        const char* End = Start;
+        if (End < Last && (*End == '+' || *End == '-'))
             ++End;
         // The digits as one integer, and how many of them follow the point: a number of
         // few digits is then one exact division away, with no need of from_chars.
         std::uint64_t Mantissa = 0;
-        int Digits = 0;
-        int Fraction = 0;
-        const std::size_t DigitsStart = End;
-        for (; End < Text.size() && IsDigit(Text[End]); ++End, ++Digits)
-            Mantissa = Mantissa * 10 + static_cast<unsigned>(Text[End] - '0');
+        const char* const DigitsStart = End;
+        for (; End < Last && IsDigit(*End); ++End)
+            Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
         bool HasDigits = End > DigitsStart;
-        if (End < Text.size() && Text[End] == '.') {
-            const std::size_t FractionStart = ++End;
-            for (; End < Text.size() && IsDigit(Text[End]); ++End, ++Digits)
-                Mantissa = Mantissa * 10 + static_cast<unsigned>(Text[End] - '0');
-            Fraction = static_cast<int>(End - FractionStart);
-            HasDigits = HasDigits || End > FractionStart;
+        std::ptrdiff_t Fraction = 0;
+        const bool HasPoint = End < Last && *End == '.';
+        if (HasPoint) {
+            const char* const FractionStart = ++End;
+            for (; End < Last && IsDigit(*End); ++End)
+                Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
+            Fraction = End - FractionStart;
+            HasDigits = HasDigits || Fraction > 0;
         }
         if (!HasDigits)
             return false;
+        const std::ptrdiff_t Digits = End - DigitsStart - (HasPoint ? 1 : 0);
         bool HasExponent = false;
-        if (End < Text.size() && (Text[End] == 'e' || Text[End] == 'E')) {
-            std::size_t Exponent = End + 1;
-            if (Exponent < Text.size() && (Text[Exponent] == '+' || Text[Exponent] == '-'))
+        if (End < Last && (*End == 'e' || *End == 'E')) {
+            const char* Exponent = End + 1;
+            if (Exponent < Last && (*Exponent == '+' || *Exponent == '-'))
                 ++Exponent;
-            if (Exponent < Text.size() && IsDigit(Text[Exponent])) {
-                while (Exponent < Text.size() && IsDigit(Text[Exponent]))
+            if (Exponent < Last && IsDigit(*Exponent)) {
+                while (Exponent < Last && IsDigit(*Exponent))
                     ++Exponent;
                 End = Exponent;
                 HasExponent = true;
             }
         }
         // Both operands exact, so the quotient is the correctly rounded value from_chars gives.
-        constexpr int MaxExactDigits = 15;
+        constexpr std::ptrdiff_t MaxExactDigits = 15;
         if (!HasExponent && Digits <= MaxExactDigits) {
             Value = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(Fraction)];
-            if (Text[Position] == '-')
+            if (*Start == '-')
                 Value = -Value;
-            Position = End;
+            Position = static_cast<std::size_t>(End - Text.data());
             return true;
         }
-        const char* First = Text.data() + Position + (Text[Position] == '+' ? 1 : 0);
-        const auto [Last, Error] = std::from_chars(First, Text.data() + End, Value);
+        const char* First = Start + (*Start == '+' ? 1 : 0);
+        const auto [Parsed, Error] = std::from_chars(First, End, Value);
         if (Error == std::errc::result_out_of_range)
             Value = *First == '-' ? -HUGE_VAL : HUGE_VAL;
         else if (Error != std::errc())
             return false;
-        Position = End;
+        Position = static_cast<std::size_t>(End - Text.data());
         return true;
     }
 

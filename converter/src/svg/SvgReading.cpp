@@ -1274,7 +1274,9 @@ private:
         auto Outline = ShapeOutline(Element, Name, Context.Viewport);
         if (!Outline)
             return;
-        const TBounds Box = OutlineBounds(*Outline);
+        // Only a gradient's object bounding box units measure the shape in its own space.
+        const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
+        const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
         const double Opacity = Context.Opacity * Style.Opacity;
         const bool Open = Name == "line" || Name == "polyline";
         TColorOut Fill = Open ? TColorOut{} : ResolvePaint(Style.Fill, Style.FillOpacity * Opacity, Style,
