@@ -726,43 +726,60 @@ namespace {
 // One number as FormatNumber writes it, without a string of its own.
 class TNumberText {
 public:
-    void Set(double Value, int Precision) { Size = static_cast<std::size_t>(FormatNumberTo(Text, Value, Precision) - Text); }
+    void Set(double Value, int Precision)
+    {
+        Size = static_cast<std::size_t>(FormatNumberTo(Text, Value, Precision) - Text);
+        HasPoint = std::find(Text, Text + Size, '.') != Text + Size;
+    }
     std::string_view View() const { return {Text, Size}; }
+    // The text is the start of MaxNumberText bytes that may be read.
+    const char* Data() const { return Text; }
+    bool Point() const { return HasPoint; }
 
 private:
     char Text[MaxNumberText];
     std::size_t Size = 0;
+    bool HasPoint = false;
 };
 
 struct TPointText {
     TNumberText X, Y;
 };
 
-// Joins numbers with no more separators than Android's parser needs.
+// Joins numbers with no more separators than Android's parser needs. The text is kept
+// longer than what is written, so that each number goes in without a check of its own.
 class TPathWriter {
 public:
-    explicit TPathWriter(int Precision) : Precision(Precision) {}
+    TPathWriter(int Precision, std::size_t Guess) : Precision(Precision) { Text.resize(Guess + Room); }
 
     void Command(char Letter)
     {
-        Text.push_back(Letter);
+        MakeRoom();
+        Text[Used++] = Letter;
         AfterCommand = true;
     }
 
-    void Number(std::string_view Item)
+    void Number(const TNumberText& Item)
     {
-        const bool NeedsSpace = !AfterCommand && Item[0] != '-' && !(Item[0] == '.' && LastHadPoint);
+        MakeRoom();
+        char* Out = Text.data() + Used;
+        const std::string_view Digits = Item.View();
+        const bool NeedsSpace = !AfterCommand && Digits[0] != '-' && !(Digits[0] == '.' && LastHadPoint);
         if (NeedsSpace)
-            Text.push_back(' ');
-        Text += Item;
-        LastHadPoint = Item.find('.') != std::string_view::npos;
+            *Out++ = ' ';
+        // Most numbers are short: a copy of a fixed width takes a few moves where one of
+        // the exact length calls memcpy. What it writes past the number is written over next.
+        constexpr std::size_t Short = 32;
+        std::memcpy(Out, Item.Data(), Digits.size() <= Short ? Short : Digits.size());
+        Used = static_cast<std::size_t>(Out - Text.data()) + Digits.size();
+        LastHadPoint = Item.Point();
         AfterCommand = false;
     }
 
     void Number(double Value)
     {
         Item.Set(Value, Precision);
-        Number(Item.View());
+        Number(Item);
     }
 
     void Point(TPoint P)
@@ -771,9 +788,24 @@ public:
         Number(P.Y);
     }
 
-    std::string Text;
+    std::string Take()
+    {
+        Text.resize(Used);
+        return std::move(Text);
+    }
 
 private:
+    // A separator and the longest number.
+    static constexpr std::size_t Room = MaxNumberText + 1;
+
+    void MakeRoom()
+    {
+        if (Text.size() - Used < Room)
+            Text.resize(2 * Text.size());
+    }
+
+    std::string Text;
+    std::size_t Used = 0;
     int Precision;
     TNumberText Item;
     bool AfterCommand = true;
@@ -784,9 +816,9 @@ private:
 
 std::string WritePathData(const TOutline& Outline, int Precision)
 {
-    TPathWriter Writer(Precision);
     // Each segment's numbers and more letters and separators: a guess that saves regrowing.
-    Writer.Text.reserve(Outline.Points.size() * 2 * (static_cast<std::size_t>(Precision) + 2) + Outline.Segments.size());
+    TPathWriter Writer(Precision,
+                       Outline.Points.size() * 2 * (static_cast<std::size_t>(Precision) + 2) + Outline.Segments.size());
     std::size_t Index = 0;
     char Last = 0;
     // Three places for a point's text: the pen's position as written, where the contour
@@ -833,24 +865,24 @@ std::string WritePathData(const TOutline& Outline, int Precision)
         Next.X.Set(End.X, Precision);
         Next.Y.Set(End.Y, Precision);
         if (Segment != TSegment::Line) {
-            Writer.Number(Next.X.View());
-            Writer.Number(Next.Y.View());
+            Writer.Number(Next.X);
+            Writer.Number(Next.Y);
         } else if (Next.Y.View() == Current.Y.View()) {
             Begin('H');
-            Writer.Number(Next.X.View());
+            Writer.Number(Next.X);
         } else if (Next.X.View() == Current.X.View()) {
             Begin('V');
-            Writer.Number(Next.Y.View());
+            Writer.Number(Next.Y);
         } else {
             Begin('L');
-            Writer.Number(Next.X.View());
-            Writer.Number(Next.Y.View());
+            Writer.Number(Next.X);
+            Writer.Number(Next.Y);
         }
         Pen = NextSlot;
         if (Segment == TSegment::Move)
             Start = NextSlot;
     }
-    return std::move(Writer.Text);
+    return Writer.Take();
 }
 
 } // namespace quillmere::detail
