@@ -98,12 +98,18 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
     // Every attribute of every element comes here, most of them no property (d, id, class):
-    // the first letter rules out nearly every name without comparing the rest.
-    if (Name.empty())
+    // only the names with the same first letter are compared.
+    static const auto ByInitial = [] {
+        std::array<std::vector<TProperty>, 128> Result;
+        for (std::size_t I = 0; I < PropertyCount; ++I)
+            Result[static_cast<unsigned char>(PropertyNames[I][0])].push_back(static_cast<TProperty>(I));
+        return Result;
+    }();
+    if (Name.empty() || static_cast<unsigned char>(Name[0]) >= ByInitial.size())
         return std::nullopt;
-    for (std::size_t I = 0; I < PropertyNames.size(); ++I)
-        if (PropertyNames[I][0] == Name[0] && PropertyNames[I] == Name)
-            return static_cast<TProperty>(I);
+    for (const TProperty Property : ByInitial[static_cast<unsigned char>(Name[0])])
+        if (PropertyNames[Property] == Name)
+            return Property;
     return std::nullopt;
 }
 
@@ -322,12 +328,15 @@ void ResetUninherited(TStyle& Style)
 }
 
 // One drawn layer as the drawable writes it: a colour or a gradient, in output coordinates.
+// Offsets and colours ($AARRGGBB) of a gradient's stops.
+using TStopList = std::vector<std::pair<double, std::uint32_t>>;
+
 struct TGradientOut {
     bool Radial = false;
     TPoint Start, End;
     double Radius = 0;
     std::string TileMode;
-    std::vector<std::pair<double, std::uint32_t>> Stops;
+    TStopList Stops;
 };
 
 struct TColorOut {
@@ -457,6 +466,8 @@ private:
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget = MinElementBudget;
     bool BudgetReported = false;
+    // Each gradient's stops by the gradient and the colour currentColor stands for (bit 32 set), or 0.
+    std::map<std::pair<pugi::xml_node_struct*, std::uint64_t>, TStopList> StopLists;
     // Bounds of each path drawn, to tell whether opacity over a group can go onto its shapes.
     std::vector<TBounds> Drawn;
 
@@ -1115,6 +1126,26 @@ private:
         return Result;
     }
 
+    // The stops of the first gradient along an href chain that has any.
+    TStopList ReadStops(const std::vector<pugi::xml_node>& Chain, std::optional<std::uint32_t> CurrentColor)
+    {
+        TStopList Stops;
+        for (const pugi::xml_node Node : Chain) {
+            for (const pugi::xml_node Stop : Node.children()) {
+                if (Stop.type() != pugi::node_element || LocalName(Stop) != "stop")
+                    continue;
+                double Offset = ParseNumberOrPercent(Stop.attribute("offset").value()).value_or(0);
+                Offset = std::clamp(Offset, 0.0, 1.0);
+                if (!Stops.empty())
+                    Offset = std::max(Offset, Stops.back().first);
+                Stops.emplace_back(Offset, StopColor(Stop, CurrentColor));
+            }
+            if (!Stops.empty())
+                break;
+        }
+        return Stops;
+    }
+
     // The gradient a url names, its attributes and stops taken along its href chain.
     std::optional<TGradientOut> ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix, const TBounds& Box,
                                                 const TViewport& View, std::optional<std::uint32_t> CurrentColor,
@@ -1135,21 +1166,13 @@ private:
         };
         TGradientOut Out;
         Out.Radial = LocalName(Gradient) == "radialGradient";
-        for (const pugi::xml_node Node : Chain) {
-            bool Any = false;
-            for (const pugi::xml_node Stop : Node.children()) {
-                if (Stop.type() != pugi::node_element || LocalName(Stop) != "stop")
-                    continue;
-                Any = true;
-                double Offset = ParseNumberOrPercent(Stop.attribute("offset").value()).value_or(0);
-                Offset = std::clamp(Offset, 0.0, 1.0);
-                if (!Out.Stops.empty())
-                    Offset = std::max(Offset, Out.Stops.back().first);
-                Out.Stops.emplace_back(Offset, StopColor(Stop, CurrentColor));
-            }
-            if (Any)
-                break;
-        }
+        // The stops depend only on the gradient and on what currentColor stands for:
+        // read once for the many shapes one gradient usually fills.
+        const auto [Cached, Added] = StopLists.try_emplace(
+            {Gradient.internal_object(), CurrentColor ? (std::uint64_t{1} << 32) | *CurrentColor : 0});
+        if (Added)
+            Cached->second = ReadStops(Chain, CurrentColor);
+        Out.Stops = Cached->second;
         SolidOnly = false;
         if (Out.Stops.empty())
             return std::nullopt;
