@@ -117,6 +117,34 @@ void AppendAscii(std::string& Out, std::u16string_view Ascii)
         To[I] = static_cast<char>(Ascii[I]);
 }
 
+// Narrows the units from the start of Value that an attribute value reads as themselves
+// and UTF-8 writes in one byte (U+0020 to U+007F, other than "&") into To; returns how
+// many. Sixteen at a time where SSE2 is there.
+std::size_t NarrowPlainPrefix(std::u16string_view Value, char* To)
+{
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Space = _mm_set1_epi16(0x20);
+    const __m128i Delete = _mm_set1_epi16(0x7F);
+    const __m128i Amp = _mm_set1_epi16('&');
+    // Signed compares: units from U+8000 up are negative, so below the space.
+    const auto Outside = [&](__m128i Units) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(Units, Space), _mm_cmpgt_epi16(Units, Delete)),
+                            _mm_cmpeq_epi16(Units, Amp));
+    };
+    for (; Value.size() - I >= 16; I += 16) {
+        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I + 8));
+        if (_mm_movemask_epi8(_mm_or_si128(Outside(Low), Outside(High))) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + I), _mm_packus_epi16(Low, High));
+    }
+#endif
+    for (; I < Value.size() && Value[I] >= 0x20 && Value[I] <= 0x7F && Value[I] != u'&'; ++I)
+        To[I] = static_cast<char>(Value[I]);
+    return I;
+}
+
 // Reads an attribute's raw value as an XML parser does, handing plain runs of the
 // raw text to OnRun and each character that stands for something else (a reference,
 // a line end or tab read as a space) to OnCodePoint. Either may stop the walk by
@@ -325,10 +353,15 @@ std::u16string DecodeAttributeValue(std::u16string_view Value)
 std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden)
 {
     Forbidden.reset();
-    std::string Out;
-    Out.reserve(Value.size());
+    // Path data is printable ASCII without references, read as it stands: that much is
+    // narrowed in one pass, and only the rest, if any, walked.
+    std::string Out(Value.size(), '\0');
+    const std::size_t Plain = NarrowPlainPrefix(Value, Out.data());
+    Out.resize(Plain);
+    if (Plain == Value.size())
+        return Out;
     WalkAttributeValue(
-        Value,
+        Value.substr(Plain),
         [&](std::u16string_view Run) {
             // Path data is ASCII: most runs are copied whole, without being sized first.
             const std::size_t Ascii = PrintableAsciiPrefix(Run);

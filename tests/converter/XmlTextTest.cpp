@@ -65,6 +65,29 @@ TEST(XmlText, DecodeAttributeValueToUtf8StopsAtAForbiddenCharacter)
     }
 }
 
+// Long values are narrowed sixteen units at a time up to the first unit that needs
+// reading: wherever that falls, the result is the UTF-8 form of the decoded value.
+TEST(XmlText, DecodeAttributeValueToUtf8AgreesWithDecodingInUtf16)
+{
+    const std::u16string_view Pieces[] = {u"M10 20", u"l-3.5.5", u"z", u" ", u"&amp;", u"&#10;", u"&#x41;",
+                                          u"&bogus;", u"&", u"\t", u"\r\n", u"\n", u"\r", u"\u00E9", u"\u20AC",
+                                          u"\U0001F600", u"\x7F", u"~"};
+    std::mt19937 Random(16);
+    std::uniform_int_distribution<std::size_t> Pick(0, std::size(Pieces) - 1);
+    std::uniform_int_distribution<int> Plain(0, 40);
+    for (int Case = 0; Case < 3000; ++Case) {
+        std::u16string Value;
+        for (int Piece = Case % 12; Piece > 0; --Piece) {
+            Value.append(static_cast<std::size_t>(Plain(Random)), u'0' + static_cast<char16_t>(Case % 10));
+            Value += Pieces[Pick(Random)];
+        }
+        std::optional<char32_t> Forbidden;
+        ASSERT_EQ(DecodeAttributeValueToUtf8(Value, Forbidden), ToUtf8(DecodeAttributeValue(Value)))
+            << testing::PrintToString(ToUtf8(Value));
+        ASSERT_FALSE(Forbidden);
+    }
+}
+
 TEST(XmlText, ToUtf8EncodesPairsAndReplacesLoneSurrogates)
 {
     EXPECT_EQ(ToUtf8(u"a\u00E9\u20AC\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
