@@ -117,31 +117,43 @@ void AppendAscii(std::string& Out, std::u16string_view Ascii)
         To[I] = static_cast<char>(Ascii[I]);
 }
 
-// Narrows the units from the start of Value that an attribute value reads as themselves
-// and UTF-8 writes in one byte (U+0020 to U+007F, other than "&") into To; returns how
-// many. Sixteen at a time where SSE2 is there.
-std::size_t NarrowPlainPrefix(std::u16string_view Value, char* To)
+// Reads the start of Value as WalkAttributeValue does, as far as every unit stands for
+// one byte: printable ASCII other than "&" as it is, a line end or tab as one space.
+// Writes the bytes to To and returns how many units it read; they are never fewer than
+// the bytes. Sixteen plain units at a time where SSE2 is there.
+std::size_t NarrowPlainPrefix(std::u16string_view Value, char* To, std::size_t& Written)
 {
     std::size_t I = 0;
+    Written = 0;
+    while (I < Value.size()) {
 #if defined(__SSE2__)
-    const __m128i Space = _mm_set1_epi16(0x20);
-    const __m128i Delete = _mm_set1_epi16(0x7F);
-    const __m128i Amp = _mm_set1_epi16('&');
-    // Signed compares: units from U+8000 up are negative, so below the space.
-    const auto Outside = [&](__m128i Units) {
-        return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(Units, Space), _mm_cmpgt_epi16(Units, Delete)),
-                            _mm_cmpeq_epi16(Units, Amp));
-    };
-    for (; Value.size() - I >= 16; I += 16) {
-        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
-        const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I + 8));
-        if (_mm_movemask_epi8(_mm_or_si128(Outside(Low), Outside(High))) != 0)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + I), _mm_packus_epi16(Low, High));
-    }
+        const __m128i Space = _mm_set1_epi16(0x20);
+        const __m128i Delete = _mm_set1_epi16(0x7F);
+        const __m128i Amp = _mm_set1_epi16('&');
+        // Signed compares: units from U+8000 up are negative, so below the space.
+        const auto Outside = [&](__m128i Units) {
+            return _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(Units, Space), _mm_cmpgt_epi16(Units, Delete)),
+                                _mm_cmpeq_epi16(Units, Amp));
+        };
+        for (; Value.size() - I >= 16; I += 16, Written += 16) {
+            const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+            const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I + 8));
+            if (_mm_movemask_epi8(_mm_or_si128(Outside(Low), Outside(High))) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(To + Written), _mm_packus_epi16(Low, High));
+        }
 #endif
-    for (; I < Value.size() && Value[I] >= 0x20 && Value[I] <= 0x7F && Value[I] != u'&'; ++I)
-        To[I] = static_cast<char>(Value[I]);
+        for (; I < Value.size() && Value[I] >= 0x20 && Value[I] <= 0x7F && Value[I] != u'&'; ++I)
+            To[Written++] = static_cast<char>(Value[I]);
+        if (I == Value.size())
+            break;
+        const char16_t C = Value[I];
+        if (C != u'\r' && C != u'\n' && C != u'\t')
+            break;
+        // A CR LF pair is one line end, so one space.
+        I += C == u'\r' && I + 1 < Value.size() && Value[I + 1] == u'\n' ? 2 : 1;
+        To[Written++] = ' ';
+    }
     return I;
 }
 
@@ -353,11 +365,12 @@ std::u16string DecodeAttributeValue(std::u16string_view Value)
 std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden)
 {
     Forbidden.reset();
-    // Path data is printable ASCII without references, read as it stands: that much is
+    // Path data is printable ASCII and line ends, without references: that much is
     // narrowed in one pass, and only the rest, if any, walked.
     std::string Out(Value.size(), '\0');
-    const std::size_t Plain = NarrowPlainPrefix(Value, Out.data());
-    Out.resize(Plain);
+    std::size_t Written = 0;
+    const std::size_t Plain = NarrowPlainPrefix(Value, Out.data(), Written);
+    Out.resize(Written);
     if (Plain == Value.size())
         return Out;
     WalkAttributeValue(

@@ -34,11 +34,13 @@ struct TDrawableFrame {
     std::string_view Indent;
 };
 
+// The frame of a path layer whose paths Mapping maps onto the viewport.
 TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping);
 
 // Writes one path layer to a sink, byte for byte as pugixml would print it, without
 // building its elements: a drawable of a hundred thousand paths is written as it comes,
 // in pieces of a bounded size. Nothing reaches the sink before the first piece is full.
+// Frame must outlive the writer; both layers of a conversion share one.
 class TDrawableWriter {
 public:
     TDrawableWriter(TLayerSink& Sink, const TDrawableFrame& Frame);
