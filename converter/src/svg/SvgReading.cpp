@@ -717,19 +717,17 @@ private:
     void Render(pugi::xml_node Element, const TContext& Parent)
     {
         const std::string_view Name = LocalName(Element);
-        if (Name == "defs" || Name == "symbol" || Name == "clipPath" || Name == "mask" || Name == "linearGradient" ||
-            Name == "radialGradient" || Name == "pattern" || Name == "marker" || Name == "style" || Name == "title" ||
-            Name == "desc" || Name == "metadata" || Name == "filter" || Name == "script")
-            return;
+        // Shapes, most elements, first; whatever else is neither shape nor container
+        // (defs, gradients, style, metadata, ...) draws nothing here.
         const bool IsShape = Name == "path" || Name == "rect" || Name == "circle" || Name == "ellipse" ||
                              Name == "line" || Name == "polyline" || Name == "polygon";
-        const bool IsContainer = Name == "g" || Name == "svg" || Name == "a" || Name == "switch" || Name == "use";
-        if (Name == "text" || Name == "image" || Name == "foreignObject" || Name == "video" || Name == "canvas") {
-            Note("<" + std::string(Name) + ">", "not drawn", Element);
+        const bool IsContainer =
+            !IsShape && (Name == "g" || Name == "svg" || Name == "a" || Name == "switch" || Name == "use");
+        if (!IsShape && !IsContainer) {
+            if (Name == "text" || Name == "image" || Name == "foreignObject" || Name == "video" || Name == "canvas")
+                Note("<" + std::string(Name) + ">", "not drawn", Element);
             return;
         }
-        if (!IsShape && !IsContainer)
-            return;
         if (!TakeBudget(Element))
             return;
         if (Parent.Depth >= MaxDepth) {
