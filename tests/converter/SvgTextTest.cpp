@@ -149,6 +149,10 @@ TEST(SvgText, DecodeSvgBytesPrefersUtf8ThenFallsBackToWindows1252)
         // Overlong form and a cut-off sequence are not UTF-8.
         {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
         {"a\xE2\x82", "a\xC3\xA2\xE2\x80\x9A"},
+        // Past a long run of ASCII, and a character across a sixteen-byte boundary.
+        {std::string(40, 'x') + "caf\xE9", std::string(40, 'x') + "caf\xC3\xA9"},
+        {std::string(15, 'x') + "\xC3\xA9" + std::string(20, 'x'), std::string(15, 'x') + "\xC3\xA9" + std::string(20, 'x')},
+        {std::string(15, 'x') + "\xC3" + std::string(20, 'x'), std::string(15, 'x') + "\xC3\x83" + std::string(20, 'x')},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(DecodeSvgBytes(Case.Bytes), Case.Utf8);
