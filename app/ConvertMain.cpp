@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "ConvertAhead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,6 +50,30 @@ void RaiseOpenFileLimit()
     std::exit(1);
 }
 
+// A fresh process takes a page fault for every 4 KiB its large buffers fill, and on a virtual
+// machine each costs microseconds: a 30 MB SVG spends more on them than on converting. Told
+// so, glibc's malloc asks for huge pages, which cuts that conversion's CPU time by half. The
+// setting is read only at start, so for a large input the process starts itself again with
+// it, once; other C libraries ignore the variable, and a choice of the user's stands.
+void PreferHugePages(const TOptions& Options, char** Argv)
+{
+    constexpr const char* Name = "GLIBC_TUNABLES";
+    constexpr const char* Setting = "glibc.malloc.hugetlb=1";
+    constexpr off_t LargeInput = 1 << 20;
+    const char* Tunables = std::getenv(Name);
+    if (Tunables && std::strstr(Tunables, "glibc.malloc.hugetlb="))
+        return;
+    const bool AnyLarge = std::any_of(Options.Inputs.begin(), Options.Inputs.end(), [](const std::string& Svg) {
+        struct stat Info {};
+        return ::stat(Svg.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= LargeInput;
+    });
+    if (!AnyLarge)
+        return;
+    const std::string Value = Tunables && *Tunables ? std::string(Tunables) + ":" + Setting : Setting;
+    if (::setenv(Name, Value.c_str(), 1) == 0)
+        ::execv("/proc/self/exe", Argv);
+}
+
 } // namespace
 
 int main(int Argc, char** Argv)
@@ -55,6 +81,7 @@ int main(int Argc, char** Argv)
     const TOptions Options = ParseArguments(Argc, Argv);
     if (Options.ResDir)
         StartExport(Argv);
+    PreferHugePages(Options, Argv);
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
     RaiseOpenFileLimit();

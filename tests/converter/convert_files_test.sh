@@ -133,4 +133,12 @@ for signal in KILL TERM INT; do
     done
 done
 
+# A large input starts the converter again with huge pages asked for: the same drawables as
+# when the user's own setting says otherwise.
+mkdir "$work/huge-pages" "$work/small-pages"
+run --output-dir "$work/huge-pages" "$work/huge.svg"
+check "large input: converted" test "$status" = 0
+GLIBC_TUNABLES=glibc.malloc.hugetlb=0 "$convert" --output-dir "$work/small-pages" "$work/huge.svg" >/dev/null 2>&1
+check "large input: the same drawables" diff -r "$work/huge-pages" "$work/small-pages"
+
 finish
