@@ -295,6 +295,18 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     EXPECT_EQ(Drawables.Report[6].Line, 6u);
 }
 
+TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
+{
+    // Overlaps under a group without opacity, then under a nested group of a translucent one.
+    const TSvgDrawables Drawables =
+        Read(Open + "<g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>"
+                    "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g></g></svg>");
+    EXPECT_EQ(Subjects(Drawables.Report),
+              (std::vector<std::string>{"opacity: applied to each shape: where they overlap it differs"}));
+    ASSERT_EQ(Drawables.Report.size(), 1u);
+    EXPECT_EQ(Drawables.Report[0].Count, 1u);
+}
+
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 {
     for (const std::string& Bytes : {std::string("\x89PNG\r\n\x1a\n\0\0", 10), std::string("<svg><g></svg>"),

@@ -468,8 +468,10 @@ private:
     bool BudgetReported = false;
     // Each gradient's stops by the gradient and the colour currentColor stands for (bit 32 set), or 0.
     std::map<std::pair<pugi::xml_node_struct*, std::uint64_t>, TStopList> StopLists;
-    // Bounds of each path drawn, to tell whether opacity over a group can go onto its shapes.
+    // Bounds of each path drawn inside a group with opacity, to tell whether the opacity
+    // can go onto its shapes; elsewhere no one asks.
     std::vector<TBounds> Drawn;
+    int TranslucentGroups = 0;
 
     std::size_t LineOf(std::size_t Offset)
     {
@@ -774,6 +776,8 @@ private:
         }
 
         const std::size_t DrawnBefore = Drawn.size();
+        const bool Translucent = !IsShape && Style.Opacity < 1;
+        TranslucentGroups += Translucent ? 1 : 0;
         if (!IsShape)
             Context.Opacity *= Style.Opacity;
         if (IsShape)
@@ -787,7 +791,8 @@ private:
         else
             RenderChildrenOf(Element, Context);
 
-        if (!IsShape && Style.Opacity < 1 && Overlaps(DrawnBefore))
+        TranslucentGroups -= Translucent ? 1 : 0;
+        if (Translucent && Overlaps(DrawnBefore))
             Note("opacity", "applied to each shape: where they overlap it differs", Element);
         if (Outer) {
             // A clip with nothing under it is left out.
@@ -1331,14 +1336,16 @@ private:
                 P.Y = std::clamp(P.Y, -CoordinateLimit, CoordinateLimit);
             }
         }
-        TBounds Drawing = OutlineBounds(*Outline);
-        if (Stroke.Visible && Drawing.Valid) {
-            Drawing.MinX -= StrokeWidth / 2;
-            Drawing.MinY -= StrokeWidth / 2;
-            Drawing.MaxX += StrokeWidth / 2;
-            Drawing.MaxY += StrokeWidth / 2;
+        if (TranslucentGroups > 0) {
+            TBounds Drawing = OutlineBounds(*Outline);
+            if (Stroke.Visible && Drawing.Valid) {
+                Drawing.MinX -= StrokeWidth / 2;
+                Drawing.MinY -= StrokeWidth / 2;
+                Drawing.MaxX += StrokeWidth / 2;
+                Drawing.MaxY += StrokeWidth / 2;
+            }
+            Drawn.push_back(Drawing);
         }
-        Drawn.push_back(Drawing);
 
         const std::string Data = WritePathData(*Outline, Precision);
         for (const bool IsMonochrome : {false, true}) {
