@@ -676,9 +676,9 @@ char* WriteFixed(char* Out, TDigits Digits, int Decimals)
 }
 
 // Writes FormatNumber's text at Out, which has room for MaxNumberText bytes, and returns
-// its end. Most numbers are rounded in one
-// multiplication: the product's own rounding error cannot change the digit unless it
-// lands next to a half, and those, with magnitudes far from a drawing's, take the exact way.
+// its end. Most numbers are rounded in one multiplication: the product's own rounding
+// error cannot change the digit unless it lands next to a half, and those, with
+// magnitudes far from a drawing's, take the exact way.
 char* FormatNumberTo(char* Out, double Value, int Precision)
 {
     if (!std::isfinite(Value) || Value == 0) {
