@@ -85,6 +85,33 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
     }
 }
 
+// A finding's line counts LF, CR LF and a lone CR each as one line end, in the XML
+// reading (the circle) and in the text search (the single-quoted data) alike.
+TEST(Report, LinesCountEveryKindOfLineEnd)
+{
+    const struct {
+        const char* LineEnds[4];
+        std::size_t CircleLine;
+        std::size_t QuotedLine;
+    } Cases[] = {
+        {{"\n", "\n", "\n", "\n"}, 3, 4},
+        {{"\r\n", "\r\n", "\r\n", "\r\n"}, 3, 4},
+        {{"\r", "\r", "\r", "\r"}, 3, 4},
+        {{"\n\r", "\r\r\n", "\n", "\r"}, 5, 6},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">") + Case.LineEnds[0] +
+                                "<path d=\"M0 0h1\"/>" + Case.LineEnds[1] + "<circle r=\"1\"/>" + Case.LineEnds[2] +
+                                "<path d='M1 1'/>" + Case.LineEnds[3] + "</svg>";
+        const TReport Report = ConvertSvgBytes(Svg, "lines.svg", {}).Report;
+        ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Svg);
+        EXPECT_EQ(Report[0].Subject, "<circle>");
+        EXPECT_EQ(Report[0].Line, Case.CircleLine) << testing::PrintToString(Svg);
+        EXPECT_EQ(Report[1].Subject, "d");
+        EXPECT_EQ(Report[1].Line, Case.QuotedLine) << testing::PrintToString(Svg);
+    }
+}
+
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
 {
     TScratchDir Dir;

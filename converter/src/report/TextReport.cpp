@@ -172,11 +172,9 @@ public:
         std::size_t Counted = 0;
         for (const std::size_t I : Order) {
             if (Offsets[I] != NoOffset) {
-                for (const std::size_t End = std::min(Offsets[I], Text.size()); Counted < End; ++Counted) {
-                    const TChar C = Text[Counted];
-                    if (C == '\n' || (C == '\r' && (Counted + 1 >= Text.size() || Text[Counted + 1] != '\n')))
-                        ++Line;
-                }
+                const std::size_t End = std::max(Counted, std::min(Offsets[I], Text.size()));
+                Line += LineEnds(Text, Counted, End);
+                Counted = End;
                 Findings[I].Line = Line;
             }
             Report.push_back(std::move(Findings[I]));
@@ -185,6 +183,31 @@ public:
     }
 
 private:
+    // The line ends among Text's characters from Begin up to End: each LF, and each CR
+    // that no LF follows. Counted whole, most files having no CR at all.
+    template <typename TChar>
+    static std::size_t LineEnds(std::basic_string_view<TChar> Text, std::size_t Begin, std::size_t End)
+    {
+        const TChar* First = Text.data() + Begin;
+        const TChar* Last = Text.data() + End;
+        std::size_t Ends = 0;
+        if constexpr (sizeof(TChar) == 1) {
+            // A line at a time: memchr crosses a line faster than a count looks at its bytes.
+            for (const void* Lf = std::memchr(First, '\n', End - Begin); Lf;) {
+                ++Ends;
+                const TChar* After = static_cast<const TChar*>(Lf) + 1;
+                Lf = std::memchr(After, '\n', static_cast<std::size_t>(Last - After));
+            }
+        } else {
+            Ends = static_cast<std::size_t>(std::count(First, Last, TChar('\n')));
+        }
+        for (const TChar* Cr = std::find(First, Last, TChar('\r')); Cr != Last; Cr = std::find(Cr + 1, Last, TChar('\r'))) {
+            const std::size_t At = static_cast<std::size_t>(Cr - Text.data());
+            Ends += At + 1 >= Text.size() || Text[At + 1] != TChar('\n');
+        }
+        return Ends;
+    }
+
     std::map<std::string, std::size_t> Index;
     TReport Findings;
     std::vector<std::size_t> Offsets;
