@@ -8,7 +8,8 @@
 
 namespace quillmere::detail {
 
-// Eight units at a time where SSE2 is there: the searches cross every path's data.
+// Sixteen units a round where SSE2 is there, their two masks packed into one of a byte
+// each: the searches cross every path's data.
 std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
 {
     std::size_t I = From;
@@ -17,7 +18,6 @@ std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
     const auto Matches = [&](std::size_t At) {
         return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + At)), Wanted);
     };
-    // Sixteen units a round, their two masks packed into one of a byte each.
     for (; I < Text.size() && Text.size() - I >= 16; I += 16) {
         const __m128i Both = _mm_packs_epi16(Matches(I), Matches(I + 8));
         if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Both)))
