@@ -1,7 +1,5 @@
 #include "output/VectorDocument.h"
 
-#include "XmlText.h"
-
 #include <charconv>
 #include <exception>
 
@@ -109,12 +107,12 @@ void TDrawableWriter::AddPath(std::string_view PathData, std::string_view FillCo
     HasPaths = true;
     Piece.append(Frame.Indent);
     Piece.append("<path android:pathData=\"");
-    AppendEscapedAttributeValue(Piece, PathData);
+    Piece.append(PathData);
     Piece.append("\" android:fillColor=\"");
-    AppendEscapedAttributeValue(Piece, FillColor);
+    Piece.append(FillColor);
     if (!StrokeColor.empty()) {
         Piece.append("\" android:strokeColor=\"");
-        AppendEscapedAttributeValue(Piece, StrokeColor);
+        Piece.append(StrokeColor);
     }
     Piece.append("\"/>\n");
     if (Piece.size() >= PieceSize) {

@@ -47,7 +47,9 @@ public:
     TDrawableWriter(const TDrawableWriter&) = delete;
     TDrawableWriter& operator=(const TDrawableWriter&) = delete;
 
-    // A path element with these attribute values, escaped here; no stroke when StrokeColor is empty.
+    // A path element with these attribute values, each escaped already as
+    // AppendEscapedAttributeValue escapes it (both layers write the same path data, which
+    // is escaped once); no stroke when StrokeColor is empty.
     void AddPath(std::string_view PathData, std::string_view FillColor, std::string_view StrokeColor = {});
     // Writes what is still held; the sink is not committed.
     void Finish();

@@ -38,23 +38,35 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
         ForegroundOut.emplace(*Foreground, Frame);
     if (Monochrome)
         MonochromeOut.emplace(*Monochrome, Frame);
+    const auto Escaped = [](std::string_view Value) {
+        std::string Out;
+        AppendEscapedAttributeValue(Out, Value);
+        return Out;
+    };
     const std::string Picked = ColorToHex(FillColor);
-    const std::string White = ColorToHex(clWhite);
+    const std::string White = Escaped(ColorToHex(clWhite));
+    const std::string Invisible = Escaped(InvisibleColor);
+    std::string EscapedData;
+    std::string EscapedColor;
     std::size_t Paths = 0;
     for (const std::u16string_view Tag : FindPathTags(Text)) {
         // A tag without data draws nothing.
         const auto [RawData, Fill] = ExtractPathAttributes(Tag);
         if (!RawData)
             continue;
-        const std::string Data = CheckedPathData(*RawData, SvgName);
+        EscapedData.clear();
+        AppendEscapedAttributeValue(EscapedData, CheckedPathData(*RawData, SvgName));
         const std::string Color = Fill ? ResolveFillColor(*Fill, Gradients, FillColor) : Picked;
-        if (ForegroundOut)
-            ForegroundOut->AddPath(Data, Color);
+        if (ForegroundOut) {
+            EscapedColor.clear();
+            AppendEscapedAttributeValue(EscapedColor, Color);
+            ForegroundOut->AddPath(EscapedData, EscapedColor);
+        }
         if (MonochromeOut) {
             // The picked colour, like black, is "#RRGGBB", never alpha zero: only the
             // tag's own fill can make a path invisible.
-            const std::string_view Mono = IsInvisibleColor(Color) ? InvisibleColor : std::string_view(White);
-            MonochromeOut->AddPath(Data, Mono, Mono);
+            const std::string& Mono = IsInvisibleColor(Color) ? Invisible : White;
+            MonochromeOut->AddPath(EscapedData, Mono, Mono);
         }
         ++Paths;
     }
