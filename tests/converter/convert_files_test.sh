@@ -116,14 +116,18 @@ else
 fi
 
 # Killed while it writes a large set: no file of its own is left, the old set stays.
-awk 'BEGIN { print "<svg>"; for (i = 0; i < 400000; ++i) printf "<path d=\"M%d 0h10v10h-10zM3 4l5 6\" fill=\"#123456\"/>\n", i; print "</svg>" }' >"$work/huge.svg"
+awk 'BEGIN { print "<svg>"; for (i = 0; i < 1000000; ++i) printf "<path d=\"M%d 0h10v10h-10zM3 4l5 6\" fill=\"#123456\"/>\n", i; print "</svg>" }' >"$work/huge.svg"
 for signal in KILL TERM INT; do
     mkdir "$work/kill-$signal"
     for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/kill-$signal/huge_$layer.xml"; done
     # A background job of a script starts with SIGINT ignored; the converter gets it as from a terminal.
     env --default-signal=INT "$convert" --output-dir "$work/kill-$signal" "$work/huge.svg" >/dev/null 2>&1 &
     pid=$!
-    sleep 0.3
+    # Killed while it writes: once its unnamed files in the output folder are open.
+    for _ in $(seq 1000); do
+        ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$work/kill-$signal/" && break
+        sleep 0.01
+    done
     kill -s "$signal" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     check "SIG$signal: killed by it" test $? -gt 128

@@ -443,10 +443,8 @@ std::span<const std::unique_ptr<TStagedFile>> TOutputBatch::Stage(const std::str
     TSet Set{Owner, {}, {}};
     for (const std::string& Path : Paths) {
         auto File = std::make_unique<TStagedFile>(Path, Force);
-        struct stat Folder {};
-        if (::stat(File->Folder().c_str(), &Folder) != 0)
-            File->Fail(errno);
-        std::string Key = std::to_string(Folder.st_dev) + ":" + std::to_string(Folder.st_ino) + "/" + File->Name();
+        const TFolderId& Folder = FolderId(*File);
+        std::string Key = std::to_string(Folder.Device) + ":" + std::to_string(Folder.Inode) + "/" + File->Name();
         const auto Claimed = ClaimedBy.find(Key);
         if (Claimed != ClaimedBy.end() ||
             std::find(Set.Keys.begin(), Set.Keys.end(), Key) != Set.Keys.end()) {
@@ -462,6 +460,16 @@ std::span<const std::unique_ptr<TStagedFile>> TOutputBatch::Stage(const std::str
     FileCount += Set.Files.size();
     Sets.push_back(std::move(Set));
     return Sets.back().Files;
+}
+
+const TOutputBatch::TFolderId& TOutputBatch::FolderId(const TStagedFile& File)
+{
+    if (const auto Known = FolderIds.find(File.Folder()); Known != FolderIds.end())
+        return Known->second;
+    struct stat Folder {};
+    if (::stat(File.Folder().c_str(), &Folder) != 0)
+        File.Fail(errno);
+    return FolderIds.emplace(File.Folder(), TFolderId{Folder.st_dev, Folder.st_ino}).first->second;
 }
 
 void TOutputBatch::DropLast()
@@ -516,12 +524,13 @@ std::vector<TOutputBatch::TPlaced> TOutputBatch::Commit()
         std::vector<std::pair<dev_t, int>> Synced;
         for (std::size_t I = 0; I < Sets.size(); ++I) {
             for (const auto& File : Sets[I].Files) {
-                struct stat Info {};
-                if (!Results[I].Error.empty() || ::fstat(File->Descriptor(), &Info) != 0)
+                if (!Results[I].Error.empty())
                     continue;
-                auto Done = std::find_if(Synced.begin(), Synced.end(), [&](const auto& D) { return D.first == Info.st_dev; });
+                // The staged file lives on its folder's file system.
+                const dev_t Device = FolderIds.at(File->Folder()).Device;
+                auto Done = std::find_if(Synced.begin(), Synced.end(), [&](const auto& D) { return D.first == Device; });
                 if (Done == Synced.end())
-                    Done = Synced.insert(Synced.end(), {Info.st_dev, ::syncfs(File->Descriptor()) == 0 ? 0 : errno});
+                    Done = Synced.insert(Synced.end(), {Device, ::syncfs(File->Descriptor()) == 0 ? 0 : errno});
                 if (Done->second != 0) {
                     try {
                         File->Fail(Done->second);

@@ -106,11 +106,21 @@ private:
         std::vector<std::string> Keys;
     };
 
+    // A folder as the file system knows it, whatever path names it.
+    struct TFolderId {
+        dev_t Device;
+        ino_t Inode;
+    };
+    // The identity of the folder at Path, looked up once per batch: a batch of icons
+    // writes thousands of files into the same few folders.
+    const TFolderId& FolderId(const TStagedFile& File);
+
     bool Force;
     std::vector<TSet> Sets;
     // Which input each placed or staged file belongs to, by its folder's identity and
     // name, so that two spellings of one path are one claim. Kept across commits.
     std::unordered_map<std::string, std::string> ClaimedBy;
+    std::unordered_map<std::string, TFolderId> FolderIds;
     std::size_t FileCount = 0;
 };
 
