@@ -287,7 +287,7 @@ if [ -x /usr/bin/time ]; then
     peaks=""
     for ((run = 1; run <= runs; ++run)); do
       rm -rf "$work/out/mem" && mkdir -p "$work/out/mem"
-      if /usr/bin/time -v -o "$work/log/time-$key.txt" "$convert" --output-dir "$work/out/mem" "${input_path[$key]}" >/dev/null 2>>"$work/log/mem.log"; then
+      if /usr/bin/time -v -o "$work/log/time-$key.txt" "$convert" --read "$reading" --output-dir "$work/out/mem" "${input_path[$key]}" >/dev/null 2>>"$work/log/mem.log"; then
         peaks+="$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/log/time-$key.txt") "
       fi
     done
