@@ -1,7 +1,5 @@
 // Each SVG fixture and icon read as SVG must draw, as Android draws its drawables, like
 // the SVG as librsvg draws it; and its monochrome layer must cover what the foreground covers.
-#include "output/LayerSink.h"
-#include "svg/SvgReading.h"
 #include "TestFiles.h"
 
 #include <quillmere/drawing/Compare.h>
@@ -33,22 +31,6 @@ std::vector<std::string> SvgFiles(const std::string& Folder)
             Files.push_back(Entry.path().string());
     std::ranges::sort(Files);
     return Files;
-}
-
-struct TLayers {
-    std::string Foreground;
-    std::string Monochrome;
-    TReport Report;
-};
-
-TLayers ReadAsSvg(const std::string& Svg, const TConvertOptions& Options = {})
-{
-    TStringSink Foreground, Monochrome;
-    TLayers Layers;
-    Layers.Report = WriteFullSvgLayers(Svg, "fixture.svg", Options, {Foreground, Monochrome});
-    Layers.Foreground = std::move(Foreground.Text);
-    Layers.Monochrome = std::move(Monochrome.Text);
-    return Layers;
 }
 
 TImage DrawSvg(const std::string& Svg)
@@ -92,7 +74,7 @@ void CheckFaithful(const std::string& File, bool FindingsAllowed)
 {
     SCOPED_TRACE(File);
     const std::string Svg = test::ReadBytes(File);
-    const TLayers Layers = ReadAsSvg(Svg);
+    const TDrawables Layers = test::ReadAsSvg(Svg);
     const TImage Expected = DrawSvg(Svg);
     const TImage Foreground = drawing::TVectorDrawable(Layers.Foreground).Draw(Side, Side);
     const TImage Monochrome = drawing::TVectorDrawable(Layers.Monochrome).Draw(Side, Side);
@@ -130,14 +112,14 @@ TEST(SvgPictures, TheDefaultPrecisionChangesNoPixel)
     for (const std::string& File : SvgFiles("")) {
         SCOPED_TRACE(File);
         const std::string Svg = test::ReadBytes(File);
-        TLayers Rounded;
+        TDrawables Rounded;
         try {
-            Rounded = ReadAsSvg(Svg);
+            Rounded = test::ReadAsSvg(Svg);
         } catch (const EConvertError&) {
             continue;
         }
         const TImage Default = drawing::TVectorDrawable(Rounded.Foreground).Draw(Side, Side);
-        const TImage Full = drawing::TVectorDrawable(ReadAsSvg(Svg, Exact).Foreground).Draw(Side, Side);
+        const TImage Full = drawing::TVectorDrawable(test::ReadAsSvg(Svg, Exact).Foreground).Draw(Side, Side);
         const drawing::TComparison Comparison = drawing::Compare(Default, Full);
         EXPECT_GE(Comparison.SoftCoverageIoU, 0.999);
         EXPECT_LE(Comparison.MeanColorDifference, 0.002);

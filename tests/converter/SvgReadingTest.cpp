@@ -1,5 +1,3 @@
-#include "svg/SvgReading.h"
-
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +12,11 @@ namespace {
 const std::string Open = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                          "viewBox=\"0 0 108 108\">";
 
-struct TSvgDrawables {
-    std::string Foreground;
-    std::string Monochrome;
-    TReport Report;
-};
-
-TSvgDrawables Read(const std::string& Svg, const TConvertOptions& Options)
-{
-    TStringSink Foreground, Monochrome;
-    TSvgDrawables Result;
-    Result.Report = WriteFullSvgLayers(Svg, "icon.svg", Options, {Foreground, Monochrome});
-    Result.Foreground = std::move(Foreground.Text);
-    Result.Monochrome = std::move(Monochrome.Text);
-    return Result;
-}
-
-TSvgDrawables Read(const std::string& Svg, TColor Picked = clBlack)
+TDrawables Read(const std::string& Svg, TColor Picked = clBlack)
 {
     TConvertOptions Options;
     Options.FillColor = Picked;
-    return Read(Svg, Options);
+    return test::ReadAsSvg(Svg, Options);
 }
 
 // Every element under the drawable's root, one line each, depth first: its name and its
@@ -84,7 +66,7 @@ class SvgReadingCase : public testing::TestWithParam<TReadCase> {};
 
 TEST_P(SvgReadingCase, DrawsAsTheSvg)
 {
-    const TSvgDrawables Drawables = Read(Open + GetParam().Body + "</svg>", 0x000000FF);
+    const TDrawables Drawables = Read(Open + GetParam().Body + "</svg>", 0x000000FF);
     EXPECT_EQ(Summary(Drawables.Foreground), GetParam().Foreground);
     EXPECT_TRUE(Drawables.Report.empty()) << Subjects(Drawables.Report).front();
 }
@@ -213,7 +195,7 @@ TEST(SvgReading, RootViewBoxSizeAndScaleMapOntoTheViewport)
         {"<svg viewBox='0 0 108 108'><path d='M0 0h108v108z'/></svg>", Half, "M27 27H81V81Z"},
     };
     for (const TCase& Case : Cases) {
-        const auto Lines = Summary(Read(Case.Svg, Case.Options).Foreground);
+        const auto Lines = Summary(test::ReadAsSvg(Case.Svg, Case.Options).Foreground);
         ASSERT_EQ(Lines.size(), 1u) << Case.Svg;
         EXPECT_EQ(Lines[0], std::string("path pathData=") + Case.Data + " fillColor=#000000") << Case.Svg;
     }
@@ -250,14 +232,14 @@ TEST(SvgReading, LaysOutEachElementOnALineOfItsOwnAndLeavesOutClipsOverNothing)
         {Clip + "<g clip-path='url(#c)'><g clip-path='url(#c)'/></g>", Root + "/>"},
     };
     for (const TCase& Case : Cases) {
-        const TSvgDrawables Drawables = Read(Open + Case.Body + "</svg>");
+        const TDrawables Drawables = Read(Open + Case.Body + "</svg>");
         EXPECT_EQ(Drawables.Foreground, Case.Foreground) << Case.Body;
     }
 }
 
 TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
 {
-    const TSvgDrawables Drawables =
+    const TDrawables Drawables =
         Read(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
                     "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>"
                     "</linearGradient><linearGradient id='o'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
@@ -275,7 +257,7 @@ TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
 
 TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
 {
-    const TSvgDrawables Drawables =
+    const TDrawables Drawables =
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h9' stroke='red' stroke-dasharray='2 1'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
                     "<mask id='m'><rect width='5' height='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
@@ -298,7 +280,7 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
 TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
 {
     // Overlaps under a group without opacity, then under a nested group of a translucent one.
-    const TSvgDrawables Drawables =
+    const TDrawables Drawables =
         Read(Open + "<g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>"
                     "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g></g></svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
@@ -333,7 +315,7 @@ TEST(SvgReading, EntitiesAreNeverExpanded)
     }
     Laughs += "<!ENTITY file SYSTEM 'file:///etc/hostname'>]><svg viewBox='0 0 108 108'><path d='M0 0h9v9z' "
               "fill='&k;'/><path d='M0 0h9v9z' fill='&file;'/></svg>";
-    const TSvgDrawables Drawables = Read(Laughs);
+    const TDrawables Drawables = Read(Laughs);
     EXPECT_LT(Drawables.Foreground.size(), 1000u);
     EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
                                                                         "path pathData=M0 0H9V9Z fillColor=#000000"}));
@@ -341,7 +323,7 @@ TEST(SvgReading, EntitiesAreNeverExpanded)
 
 TEST(SvgReading, UseCyclesAndFanOutAreBounded)
 {
-    const TSvgDrawables Cycle = Read(Open + "<g id='a'><use href='#b'/><path d='M0 0h9v9z'/></g><g id='b'><use href='#a'/>"
+    const TDrawables Cycle = Read(Open + "<g id='a'><use href='#b'/><path d='M0 0h9v9z'/></g><g id='b'><use href='#a'/>"
                                             "</g><use id='self' href='#self'/></svg>");
     EXPECT_EQ(Subjects(Cycle.Report), std::vector<std::string>{"<use>: not drawn: it refers to itself"});
 
@@ -353,7 +335,7 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
         FanOut += "</g>";
     }
     FanOut += "</defs><use href='#l40'/></svg>";
-    const TSvgDrawables Expanded = Read(FanOut);
+    const TDrawables Expanded = Read(FanOut);
     EXPECT_EQ(Subjects(Expanded.Report),
               std::vector<std::string>{"<use>: not all drawn: the copies it makes exceed what a drawable can hold"});
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
@@ -369,14 +351,14 @@ TEST(SvgReading, DeepNestingIsCutWithoutExhaustingTheStack)
     for (int I = 0; I < Depth; ++I)
         Svg += "</g>";
     Svg += "<path id='x' d='M0 0h1v1z'/></svg>";
-    const TSvgDrawables Drawables = Read(Svg);
+    const TDrawables Drawables = Read(Svg);
     EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"<g>: not drawn: nested more than 256 deep"});
     EXPECT_EQ(Summary(Drawables.Foreground), std::vector<std::string>{"path pathData=M0 0H1V1Z fillColor=#000000"});
 }
 
 TEST(SvgReading, HugeNumbersNeverReachTheOutput)
 {
-    const TSvgDrawables Drawables =
+    const TDrawables Drawables =
         Read(Open + "<path d='M0 0L1e400 5H9z'/><path d='M0 0h1e30v9z' stroke='red' stroke-width='1e300'/>"
                     "<path d='M0 0h9v9z' transform='scale(1e308) scale(1e308)'/></svg>");
     EXPECT_EQ(Summary(Drawables.Foreground),

@@ -43,4 +43,10 @@ std::string DataPath(std::string_view Name)
     return std::string(QUILLMERE_TEST_DATA) + "/" + std::string(Name);
 }
 
+TDrawables ReadAsSvg(std::string_view Svg, TConvertOptions Options)
+{
+    Options.Reading = TReading::Svg;
+    return ConvertSvgBytes(Svg, "icon.svg", Options);
+}
+
 } // namespace quillmere::test

@@ -1,6 +1,8 @@
 // Scratch folders and file helpers for the converter's tests.
 #pragma once
 
+#include "quillmere/SvgXmlConverter.h"
+
 #include <string>
 #include <string_view>
 
@@ -30,5 +32,8 @@ inline const std::string DrawableRoot =
 void WriteBytes(const std::string& Path, std::string_view Bytes);
 std::string ReadBytes(const std::string& Path);
 std::string DataPath(std::string_view Name);
+
+// What the full SVG reading makes of Svg with Options, the input named "icon.svg" in messages.
+TDrawables ReadAsSvg(std::string_view Svg, TConvertOptions Options = {});
 
 } // namespace quillmere::test
