@@ -13,16 +13,22 @@ constexpr off_t MaxAheadBytes = 256 * 1024;
 // memory the converted drawables hold.
 constexpr std::size_t MaxAhead = 64;
 
-bool IsSmallRegularFile(const std::string& Path)
-{
-    struct stat Info {};
-    return ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size <= MaxAheadBytes;
-}
-
 } // namespace
 
-TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const TConvertOptions& Options)
-    : Svgs(Svgs), Options(Options), Slots(Svgs.size())
+std::vector<off_t> RegularFileSizes(const std::vector<std::string>& Paths)
+{
+    std::vector<off_t> Sizes;
+    Sizes.reserve(Paths.size());
+    for (const std::string& Path : Paths) {
+        struct stat Info {};
+        Sizes.push_back(::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) ? Info.st_size : -1);
+    }
+    return Sizes;
+}
+
+TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const std::vector<off_t>& Sizes,
+                             const TConvertOptions& Options)
+    : Svgs(Svgs), Sizes(Sizes), Options(Options), Slots(Svgs.size())
 {
     if (Svgs.size() < 2)
         return;
@@ -71,7 +77,7 @@ void TConvertAhead::Work()
             Index = Next++;
         }
         TSlot Result;
-        if (IsSmallRegularFile(Svgs[Index])) {
+        if (Sizes[Index] >= 0 && Sizes[Index] <= MaxAheadBytes) {
             try {
                 Result.Drawables = ConvertSvgBytes(ReadInputFile(Svgs[Index], Options.MaxInputSize), Svgs[Index], Options);
                 Result.Converted = true;

@@ -9,10 +9,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
 namespace quillmere::cli {
+
+// The size of each of Paths that is a regular file; -1 for anything else.
+std::vector<off_t> RegularFileSizes(const std::vector<std::string>& Paths);
 
 // Converts the SVGs of a batch that are small regular files in memory on worker threads, a
 // bounded number ahead of the one taken last, so that a batch of icons uses every core.
@@ -20,7 +24,8 @@ namespace quillmere::cli {
 // files in bounded memory. A batch of one SVG starts no thread.
 class TConvertAhead {
 public:
-    TConvertAhead(const std::vector<std::string>& Svgs, const TConvertOptions& Options);
+    // Sizes: RegularFileSizes of Svgs.
+    TConvertAhead(const std::vector<std::string>& Svgs, const std::vector<off_t>& Sizes, const TConvertOptions& Options);
     ~TConvertAhead();
     TConvertAhead(const TConvertAhead&) = delete;
     TConvertAhead& operator=(const TConvertAhead&) = delete;
@@ -40,6 +45,7 @@ private:
     void Work();
 
     const std::vector<std::string>& Svgs;
+    const std::vector<off_t>& Sizes;
     const TConvertOptions Options;
     std::vector<TSlot> Slots;
     std::mutex Lock;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,7 +54,7 @@ void RaiseOpenFileLimit()
 // so, glibc's malloc asks for huge pages, which cuts that conversion's CPU time by half. The
 // setting is read only at start, so for a large input the process starts itself again with
 // it, once; other C libraries ignore the variable, and a choice of the user's stands.
-void PreferHugePages(const TOptions& Options, char** Argv)
+void PreferHugePages(const std::vector<off_t>& Sizes, char** Argv)
 {
     constexpr const char* Name = "GLIBC_TUNABLES";
     constexpr const char* Setting = "glibc.malloc.hugetlb=1";
@@ -63,11 +62,7 @@ void PreferHugePages(const TOptions& Options, char** Argv)
     const char* Tunables = std::getenv(Name);
     if (Tunables && std::strstr(Tunables, "glibc.malloc.hugetlb="))
         return;
-    const bool AnyLarge = std::any_of(Options.Inputs.begin(), Options.Inputs.end(), [](const std::string& Svg) {
-        struct stat Info {};
-        return ::stat(Svg.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size >= LargeInput;
-    });
-    if (!AnyLarge)
+    if (std::none_of(Sizes.begin(), Sizes.end(), [](off_t Size) { return Size >= LargeInput; }))
         return;
     const std::string Value = Tunables && *Tunables ? std::string(Tunables) + ":" + Setting : Setting;
     if (::setenv(Name, Value.c_str(), 1) == 0)
@@ -81,7 +76,8 @@ int main(int Argc, char** Argv)
     const TOptions Options = ParseArguments(Argc, Argv);
     if (Options.ResDir)
         StartExport(Argv);
-    PreferHugePages(Options, Argv);
+    const std::vector<off_t> Sizes = RegularFileSizes(Options.Inputs);
+    PreferHugePages(Sizes, Argv);
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
     RaiseOpenFileLimit();
@@ -93,7 +89,7 @@ int main(int Argc, char** Argv)
     };
     std::vector<TAdded> Added;
     std::size_t Failed = 0;
-    TConvertAhead Ahead(Options.Inputs, Options.Convert);
+    TConvertAhead Ahead(Options.Inputs, Sizes, Options.Convert);
     for (std::size_t I = 0; I < Options.Inputs.size(); ++I) {
         const std::string& Svg = Options.Inputs[I];
         const quillmere::TOutputPaths Paths =
