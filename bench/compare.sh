@@ -25,7 +25,7 @@ Usage: bench/compare.sh [OPTIONS]
   --help             show this help
 
 Needs cmake and a C and C++ compiler (scripts/setup.sh), node with npm, java for vd-tool,
-perl, and GNU time (/usr/bin/time) for the memory figures.
+and GNU time (/usr/bin/time) for the memory figures.
 EOF
 }
 
@@ -182,38 +182,11 @@ tool_command() {
   esac
 }
 
-# One timed run: a Perl parent rather than timeout(1) and date(1), whose own process
-# starts would weigh as much as a whole quillmere conversion of one icon. The command
-# gets a process group of its own so that a timeout also ends what it started (java).
-cat >"$work/run-once.pl" <<'EOF'
-use strict;
-use warnings;
-use POSIX ();
-use Time::HiRes qw(clock_gettime CLOCK_MONOTONIC);
-my ($limit, $log, @cmd) = @ARGV;
-my $start = clock_gettime(CLOCK_MONOTONIC);
-my $pid = fork() // die "fork: $!\n";
-if ($pid == 0) {
-    setpgrp(0, 0);
-    open(STDIN, '<', '/dev/null');
-    open(STDOUT, '>', '/dev/null');
-    open(STDERR, '>>', $log);
-    { exec { $cmd[0] } @cmd }
-    POSIX::_exit(127);
-}
-setpgrp($pid, $pid);
-my $timed_out = 0;
-$SIG{ALRM} = sub { $timed_out = 1; kill 'KILL', -$pid; };
-alarm $limit;
-waitpid($pid, 0);
-my $status = $?;
-alarm 0;
-my $elapsed = clock_gettime(CLOCK_MONOTONIC) - $start;
-if ($timed_out) { print "timeout\n" }
-elsif ($status & 127) { printf "killed %d\n", $status & 127 }
-elsif ($status >> 8) { printf "exit %d\n", $status >> 8 }
-else { printf "ok %.6f\n", $elapsed }
-EOF
+# One timed run (bench/run-once.c): started by posix_spawn from a small C program, since a
+# fork of perl, or timeout(1) and date(1), would weigh as much as a whole quillmere
+# conversion of one icon. The command gets a process group of its own so that a timeout
+# also ends what it started (java).
+cc -O2 -o "$work/run-once" "$repo/bench/run-once.c" || { log "cannot compile bench/run-once.c"; exit 1; }
 
 declare -A times=() failure=() failure_note=()
 for tool in "${tools[@]}"; do
@@ -228,7 +201,7 @@ run_tool() {
   local tool=$1 key=$2 out="$work/out/$1-$2" errlog="$work/log/$1-$2.log" result expected written
   rm -rf "$out" && mkdir -p "$out" "$work/log"
   tool_command "$tool" "$key" "$out"
-  result=$(perl "$work/run-once.pl" "$limit" "$errlog" "${cmd[@]}")
+  result=$("$work/run-once" "$limit" "$errlog" "${cmd[@]}")
   expected=$((tool_outputs[$tool] * input_count[$key]))
   written=$(find "$out" -type f -name '*.xml' -size +0 | wc -l)
   case "$result" in
@@ -256,7 +229,7 @@ for tool in "${tools[@]}"; do
   [ -z "${failure[$tool,icon]:-}" ] || continue
   mkdir -p "$work/warmup-$tool"
   tool_command "$tool" icon "$work/warmup-$tool"
-  perl "$work/run-once.pl" "$limit" /dev/null "${cmd[@]}" >/dev/null
+  "$work/run-once" "$limit" /dev/null "${cmd[@]}" >/dev/null
 done
 
 # The tools take turns run by run, so that a change in the machine's load while this
@@ -300,7 +273,7 @@ fi
 log "timing grep -c '<path' on the 30 MB SVG"
 grep_times=""
 for ((run = 1; run <= short_runs; ++run)); do
-  result=$(perl "$work/run-once.pl" "$limit" /dev/null grep -c '<path' "${input_path[mb30]}")
+  result=$("$work/run-once" "$limit" /dev/null grep -c '<path' "${input_path[mb30]}")
   # grep exits 1 when it counts nothing, which still is a whole pass over the file.
   case "$result" in ok\ *) grep_times+="${result#ok } " ;; esac
 done
@@ -319,7 +292,7 @@ if cc -O2 -o "$work/floor" "$repo/bench/floor.c" 2>"$work/log/floor-cc.log" && [
   log "timing the batch against its floor ($batch_files files of $mean_size bytes; $runs runs)"
   tool_command quillmere batch "$work/out/q-over"
   mkdir -p "$work/out/q-over"
-  perl "$work/run-once.pl" "$limit" /dev/null "${cmd[@]}" >/dev/null
+  "$work/run-once" "$limit" /dev/null "${cmd[@]}" >/dev/null
   mkdir -p "$work/floor-over"
   "$work/floor" "$work/floor-over" "$batch_files" "$mean_size" >/dev/null
   for ((run = 1; run <= runs; ++run)); do
@@ -328,10 +301,10 @@ if cc -O2 -o "$work/floor" "$repo/bench/floor.c" 2>"$work/log/floor-cc.log" && [
     floor_times[over]+="$("$work/floor" "$work/floor-over" "$batch_files" "$mean_size") "
     rm -rf "$work/out/q-empty" && mkdir "$work/out/q-empty"
     tool_command quillmere batch "$work/out/q-empty"
-    result=$(perl "$work/run-once.pl" "$limit" "$work/log/q-empty.log" "${cmd[@]}")
+    result=$("$work/run-once" "$limit" "$work/log/q-empty.log" "${cmd[@]}")
     case "$result" in ok\ *) floor_times[q-empty]+="${result#ok } " ;; esac
     tool_command quillmere batch "$work/out/q-over"
-    result=$(perl "$work/run-once.pl" "$limit" "$work/log/q-over.log" "${cmd[@]}")
+    result=$("$work/run-once" "$limit" "$work/log/q-over.log" "${cmd[@]}")
     case "$result" in ok\ *) floor_times[q-over]+="${result#ok } " ;; esac
   done
   rm -rf "$work/floor-empty" "$work/floor-over" "$work/out/q-empty" "$work/out/q-over"
@@ -345,7 +318,7 @@ log "timing two copies of the 30 MB SVG with fsync"
 copy_times=""
 for ((run = 1; run <= runs; ++run)); do
   rm -rf "$work/copies" && mkdir "$work/copies"
-  result=$(perl "$work/run-once.pl" "$limit" /dev/null sh -c \
+  result=$("$work/run-once" "$limit" /dev/null sh -c \
     'dd if="$1" of="$2/a" bs=1M conv=fsync status=none && dd if="$1" of="$2/b" bs=1M conv=fsync status=none' \
     sh "${input_path[mb30]}" "$work/copies")
   case "$result" in ok\ *) copy_times+="${result#ok } " ;; esac
