@@ -39,34 +39,24 @@ case "$runs" in '' | *[!0-9]*) echo "export.sh: --runs takes a whole number" >&2
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-export-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command Runs times from one Perl process, whose own start is not timed; before
-# each run, the shell command Prepare (may be empty). Prints the median in milliseconds.
-cat >"$work/time.pl" <<'PERL'
-use strict;
-use warnings;
-use Time::HiRes qw(clock_gettime CLOCK_MONOTONIC);
-my ($runs, $prepare, @cmd) = @ARGV;
-my @times;
-for (1 .. $runs) {
-    system('sh', '-c', $prepare) == 0 or die "prepare failed\n" if $prepare ne '';
-    my $start = clock_gettime(CLOCK_MONOTONIC);
-    my $pid = fork() // die "fork: $!\n";
-    if ($pid == 0) {
-        open(STDOUT, '>', '/dev/null');
-        exec { $cmd[0] } @cmd or exit 127;
-    }
-    waitpid($pid, 0);
-    die "@cmd failed\n" if $?;
-    push @times, (clock_gettime(CLOCK_MONOTONIC) - $start) * 1000;
-}
-@times = sort { $a <=> $b } @times;
-printf "%.1f\n", $times[$#times / 2];
-PERL
-
+# Each run is started by bench/run-once.c, which spawns the command from a small C program:
+# a fork of perl costs here a few milliseconds before the command starts. Before each run,
+# the shell command Prepare (may be empty); three runs first, untimed. Prints the median
+# in milliseconds.
+cc -O2 -o "$work/run-once" "$repo/bench/run-once.c" || { echo "export.sh: cannot compile bench/run-once.c" >&2; exit 1; }
 measure() { # label, prepare, command...
-  local label=$1 prepare=$2; shift 2
-  perl "$work/time.pl" 3 "$prepare" "$@" >/dev/null
-  printf '%-52s %8s ms\n' "$label" "$(perl "$work/time.pl" "$runs" "$prepare" "$@")"
+  local label=$1 prepare=$2 times="" result run
+  shift 2
+  for ((run = 0; run < runs + 3; ++run)); do
+    [ -z "$prepare" ] || sh -c "$prepare"
+    result=$("$work/run-once" 300 "$work/errors.log" "$@")
+    case "$result" in
+      ok\ *) [ "$run" -lt 3 ] || times+="${result#ok } " ;;
+      *) cat "$work/errors.log" >&2; echo "export.sh: $* failed ($result)" >&2; exit 1 ;;
+    esac
+  done
+  printf '%-52s %8s ms\n' "$label" "$(echo "$times" | tr ' ' '\n' | grep . | sort -g \
+    | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] * 1000 }')"
 }
 
 res="$work/app/src/main/res"
