@@ -2,11 +2,10 @@
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
 #include "output/Viewport.h"
-#include "report/TextReport.h"
 #include "SvgText.h"
 #include "svg/SvgReading.h"
-#include "text/RootTag.h"
 #include "text/TextLayers.h"
+#include "text/TextReading.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,14 +19,6 @@ namespace quillmere {
 namespace {
 
 using namespace detail;
-
-// The text reading's mapping of the SVG onto the viewport, scaled by Scale; Problem
-// says why the SVG's own sizing was not read, if it was not.
-TViewportMapping TextMapping(std::u16string_view Text, double Scale, std::string& Problem)
-{
-    const auto Mapping = MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
-    return ScaledAboutCentre(Mapping.value_or(TViewportMapping{}), Scale, ViewportSize);
-}
 
 void CheckStrict(const TReport& Report, const std::string& SvgName, const TConvertOptions& Options)
 {
@@ -47,13 +38,7 @@ TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const
         CheckStrict(Report, SvgName, Options);
         return Report;
     }
-    const std::u16string Text = DecodeSvgFileText(SvgBytes, SvgName);
-    std::string Problem;
-    const TViewportMapping Mapping = TextMapping(Text, Options.Scale, Problem);
-    TGradientColors Gradients(Text);
-    const std::size_t Paths =
-        WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    TReport Report = ReportTextReading(SvgBytes, Text, Gradients, Problem, Paths);
+    TReport Report = WriteTextReading(SvgBytes, SvgName, Options, Layers);
     CheckStrict(Report, SvgName, Options);
     return Report;
 }

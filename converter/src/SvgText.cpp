@@ -1,11 +1,11 @@
 #include "output/FileIo.h"
 #include "SvgText.h"
 
+#include "Cp1252.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "XmlText.h"
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <type_traits>
 
@@ -17,25 +17,7 @@ namespace quillmere {
 
 namespace {
 
-// Windows-1252 0x80..0x9F; the five unassigned bytes keep the C1 code point of their number.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// Every byte's character, so that decoding is one look-up per byte.
-constexpr auto Cp1252 = [] {
-    std::array<char16_t, 256> Table{};
-    for (std::size_t Byte = 0; Byte < Table.size(); ++Byte)
-        Table[Byte] = Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : static_cast<char16_t>(Byte);
-    return Table;
-}();
-
-char16_t FromCp1252(unsigned char Byte)
-{
-    return Cp1252[Byte];
-}
+using detail::FromCp1252;
 
 enum class TBom { None, Utf8, Utf16Le, Utf16Be };
 
@@ -111,7 +93,10 @@ std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, bool Lenient)
     return Out;
 }
 
-bool IsValidUtf8(std::string_view Bytes)
+// Whether Bytes are valid UTF-8, handing Sink every character beyond ASCII (and ASCII
+// ones after the first of those).
+template <typename TSink>
+bool IsValidUtf8(std::string_view Bytes, TSink&& Sink)
 {
     // ASCII, most of an SVG, is valid as it stands: sixteen bytes at a time where SSE2 is there.
     std::size_t I = 0;
@@ -120,7 +105,12 @@ bool IsValidUtf8(std::string_view Bytes)
            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes.data() + I))) == 0)
         I += 16;
 #endif
-    return WalkUtf8(Bytes.substr(I), false, [](char32_t) {});
+    return WalkUtf8(Bytes.substr(I), false, Sink);
+}
+
+bool IsValidUtf8(std::string_view Bytes)
+{
+    return IsValidUtf8(Bytes, [](char32_t) {});
 }
 
 std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian)
@@ -332,6 +322,35 @@ std::u16string DecodeSvgFileText(std::string_view Bytes, const std::string& SvgN
     } catch (const std::bad_alloc&) {
         throw EFileOpenError("Cannot read file \"" + SvgName + "\". Not enough memory to decode it");
     }
+}
+
+std::optional<TByteText> SearchableBytes(std::string_view Bytes)
+{
+    std::size_t BomLength = 0;
+    const TBom Bom = DetectBom(Bytes, BomLength);
+    if (Bom == TBom::None)
+        return TByteText{Bytes, TByteEncoding::Cp1252};
+    if (Bom != TBom::Utf8)
+        return std::nullopt;
+    Bytes.remove_prefix(BomLength);
+    bool Searchable = true;
+    const bool Valid = IsValidUtf8(Bytes, [&](char32_t CodePoint) {
+        Searchable = Searchable && CodePoint != 0x0085 && CodePoint != 0x017F && CodePoint != 0x2028 &&
+                     CodePoint != 0x2029;
+    });
+    if (!Valid || !Searchable)
+        return std::nullopt;
+    return TByteText{Bytes, TByteEncoding::Utf8};
+}
+
+std::u16string Widen(std::string_view Bytes, TByteEncoding Encoding)
+{
+    if (Encoding == TByteEncoding::Cp1252)
+        return DecodeCp1252(Bytes);
+    std::u16string Out;
+    Out.reserve(Bytes.size());
+    WalkUtf8(Bytes, true, [&](char32_t CodePoint) { AppendCodePoint(Out, CodePoint); });
+    return Out;
 }
 
 std::u16string LoadSvgText(const std::string& SvgPath, std::uint64_t MaxSize)

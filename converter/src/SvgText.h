@@ -2,8 +2,10 @@
 #pragma once
 
 #include "quillmere/SvgXmlConverter.h"
+#include "XmlText.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,23 @@ std::u16string DecodeSvgFileText(std::string_view Bytes);
 
 // The same, with SvgName in the message of an encoding error.
 std::u16string DecodeSvgFileText(std::string_view Bytes, const std::string& SvgName);
+
+// An SVG file's bytes (after any byte-order mark) searched as they stand, and how they
+// encode what is not ASCII.
+struct TByteText {
+    std::string_view Bytes;
+    TByteEncoding Encoding;
+};
+
+// Bytes as the text search may read them without decoding them, where it finds in them
+// what it finds in DecodeSvgFileText's text: every character it matches is one byte, and
+// each line end, in whatever form, stands for one. That holds for a file without a
+// byte-order mark (Windows-1252 has no character the search matches beyond ASCII) and
+// for valid UTF-8 after its mark without U+0085, U+017F, U+2028 or U+2029. Nullopt for
+// the rest, UTF-16 and invalid UTF-8 among them.
+std::optional<TByteText> SearchableBytes(std::string_view Bytes);
+
+// The characters of Bytes, valid in Encoding, in UTF-16; lines left as they end.
+std::u16string Widen(std::string_view Bytes, TByteEncoding Encoding);
 
 } // namespace quillmere::detail

@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include "Cp1252.h"
+
 #include <quillmere/Ascii.h>
 
 #include <algorithm>
@@ -15,26 +17,34 @@ namespace quillmere::detail {
 namespace {
 
 struct TNamedEntity {
-    std::u16string_view Name;
+    std::string_view Name;
     char16_t Char;
 };
 
 constexpr TNamedEntity NamedEntities[] = {
-    {u"amp", u'&'}, {u"lt", u'<'}, {u"gt", u'>'}, {u"quot", u'"'}, {u"apos", u'\''},
+    {"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''},
 };
 
-// Code point of a numeric reference body ("#65" or "#x41"), if it is one.
-std::optional<char32_t> ParseNumericReference(std::u16string_view Body)
+template <typename TChar>
+bool IsName(std::basic_string_view<TChar> Body, std::string_view Name)
 {
-    if (Body.size() < 2 || Body[0] != u'#')
+    return std::equal(Body.begin(), Body.end(), Name.begin(), Name.end(),
+                      [](TChar C, char Ascii) { return C == static_cast<TChar>(Ascii); });
+}
+
+// Code point of a numeric reference body ("#65" or "#x41"), if it is one.
+template <typename TChar>
+std::optional<char32_t> ParseNumericReference(std::basic_string_view<TChar> Body)
+{
+    if (Body.size() < 2 || Body[0] != TChar('#'))
         return std::nullopt;
-    const bool Hex = Body[1] == u'x';
-    const std::u16string_view Digits = Body.substr(Hex ? 2 : 1);
+    const bool Hex = Body[1] == TChar('x');
+    const std::basic_string_view<TChar> Digits = Body.substr(Hex ? 2 : 1);
     if (Digits.empty())
         return std::nullopt;
     char32_t Value = 0;
-    for (const char16_t C : Digits) {
-        const int Digit = Hex ? ascii::HexDigitValue(C) : (ascii::IsDigit(C) ? C - u'0' : -1);
+    for (const TChar C : Digits) {
+        const int Digit = Hex ? ascii::HexDigitValue(C) : (ascii::IsDigit(C) ? C - TChar('0') : -1);
         if (Digit < 0)
             return std::nullopt;
         Value = Value * (Hex ? 16 : 10) + static_cast<char32_t>(Digit);
@@ -78,6 +88,29 @@ std::size_t NextSpecial(std::u16string_view Value, std::size_t From)
     return I;
 }
 
+// NextSpecial over bytes, sixteen at a time where SSE2 is there.
+std::size_t NextSpecial(std::string_view Value, std::size_t From)
+{
+    const auto Special = [](char C) { return C == '&' || C == '\r' || C == '\n' || C == '\t'; };
+    std::size_t I = From;
+#if defined(__SSE2__)
+    const __m128i Amp = _mm_set1_epi8('&');
+    const __m128i Cr = _mm_set1_epi8('\r');
+    const __m128i Lf = _mm_set1_epi8('\n');
+    const __m128i Tab = _mm_set1_epi8('\t');
+    for (; Value.size() - I >= 16; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        const __m128i Hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Amp), _mm_cmpeq_epi8(Bytes, Cr)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Tab)));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Hits)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+    }
+#endif
+    while (I < Value.size() && !Special(Value[I]))
+        ++I;
+    return I;
+}
+
 // How many units from the start of Value are U+0020 to U+007F: one byte each in UTF-8,
 // and none that XML forbids. Eight at a time where SSE2 is there.
 std::size_t PrintableAsciiPrefix(std::u16string_view Value)
@@ -95,6 +128,29 @@ std::size_t PrintableAsciiPrefix(std::u16string_view Value)
     }
 #endif
     while (I < Value.size() && Value[I] >= 0x20 && Value[I] <= 0x7F)
+        ++I;
+    return I;
+}
+
+// How many bytes from the start of Value are printable ASCII other than "&", what path
+// data is made of: one character each, none that XML forbids, and none that an
+// attribute value reads as something else. Sixteen at a time where SSE2 is there.
+std::size_t PlainBytes(std::string_view Value)
+{
+    std::size_t I = 0;
+#if defined(__SSE2__)
+    const __m128i Space = _mm_set1_epi8(0x20);
+    const __m128i Amp = _mm_set1_epi8('&');
+    for (; Value.size() - I >= 16; I += 16) {
+        const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Value.data() + I));
+        // Signed compares: bytes from 0x80 up are negative, so below the space.
+        const __m128i Outside = _mm_or_si128(_mm_cmplt_epi8(Bytes, Space), _mm_cmpeq_epi8(Bytes, Amp));
+        if (const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Outside)))
+            return I + static_cast<std::size_t>(__builtin_ctz(Mask));
+    }
+#endif
+    while (I < Value.size() && static_cast<unsigned char>(Value[I]) >= 0x20 && static_cast<unsigned char>(Value[I]) <= 0x7F &&
+           Value[I] != '&')
         ++I;
     return I;
 }
@@ -161,8 +217,8 @@ std::size_t NarrowPlainPrefix(std::u16string_view Value, char* To, std::size_t& 
 // raw text to OnRun and each character that stands for something else (a reference,
 // a line end or tab read as a space) to OnCodePoint. Either may stop the walk by
 // returning false.
-template <typename TOnRun, typename TOnCodePoint>
-void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&& OnCodePoint)
+template <typename TChar, typename TOnRun, typename TOnCodePoint>
+void WalkAttributeValue(std::basic_string_view<TChar> Value, TOnRun&& OnRun, TOnCodePoint&& OnCodePoint)
 {
     std::size_t I = 0;
     while (I < Value.size()) {
@@ -172,32 +228,32 @@ void WalkAttributeValue(std::u16string_view Value, TOnRun&& OnRun, TOnCodePoint&
         if (At == Value.size())
             return;
         I = At + 1;
-        const char16_t C = Value[At];
-        char32_t Stands = u'&';
-        if (C != u'&') {
+        const TChar C = Value[At];
+        char32_t Stands = U'&';
+        if (C != TChar('&')) {
             // A CR LF pair is one line end, so one space.
-            if (C == u'\r' && I < Value.size() && Value[I] == u'\n')
+            if (C == TChar('\r') && I < Value.size() && Value[I] == TChar('\n'))
                 ++I;
-            Stands = u' ';
-        } else if (I < Value.size() && Value[I] == u'#') {
+            Stands = U' ';
+        } else if (I < Value.size() && Value[I] == TChar('#')) {
             // Any number of leading zeros may pad a character number.
             std::size_t Semi = I + 1;
-            if (Semi < Value.size() && Value[Semi] == u'x')
+            if (Semi < Value.size() && Value[Semi] == TChar('x'))
                 ++Semi;
             while (Semi < Value.size() && ascii::IsHexDigit(Value[Semi]))
                 ++Semi;
-            if (Semi < Value.size() && Value[Semi] == u';') {
+            if (Semi < Value.size() && Value[Semi] == TChar(';')) {
                 if (const auto CodePoint = ParseNumericReference(Value.substr(I, Semi - I))) {
                     Stands = *CodePoint;
                     I = Semi + 1;
                 }
             }
-        } else if (const std::size_t Semi = Value.find(u';', I);
+        } else if (const std::size_t Semi = Value.find(TChar(';'), I);
                    // Entity names are short; a far-away ";" belongs to something else.
-                   Semi != std::u16string_view::npos && Semi - I <= 10) {
-            const std::u16string_view Body = Value.substr(I, Semi - I);
+                   Semi != Value.npos && Semi - I <= 10) {
+            const std::basic_string_view<TChar> Body = Value.substr(I, Semi - I);
             for (const auto& Entity : NamedEntities) {
-                if (Entity.Name == Body) {
+                if (IsName(Body, Entity.Name)) {
                     Stands = Entity.Char;
                     I = Semi + 1;
                     break;
@@ -381,6 +437,64 @@ std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<
             AppendAscii(Out, Run.substr(0, Ascii));
             AppendUtf8(Out, Run.substr(Ascii), &Forbidden);
             return !Forbidden;
+        },
+        [&](char32_t CodePoint) {
+            if (IsForbiddenCodePoint(CodePoint))
+                Forbidden = CodePoint;
+            AppendUtf8(Out, CodePoint);
+            return !Forbidden;
+        });
+    return Out;
+}
+
+std::string DecodeAttributeValueToUtf8(std::string_view Value, TByteEncoding Encoding, std::optional<char32_t>& Forbidden)
+{
+    Forbidden.reset();
+    std::string Out;
+    Out.reserve(Value.size());
+    // Path data is printable ASCII and line ends, without references: that much is
+    // copied in runs, and only the rest, if any, walked.
+    for (;;) {
+        const std::size_t Plain = PlainBytes(Value);
+        Out.append(Value.data(), Plain);
+        Value.remove_prefix(Plain);
+        if (Value.empty())
+            return Out;
+        const char C = Value.front();
+        if (C != '\r' && C != '\n' && C != '\t')
+            break;
+        // A CR LF pair is one line end, so one space.
+        Value.remove_prefix(C == '\r' && Value.size() > 1 && Value[1] == '\n' ? 2 : 1);
+        Out += ' ';
+    }
+    WalkAttributeValue(
+        Value,
+        [&](std::string_view Run) {
+            // UTF-8 beyond ASCII is copied a character at a time, as it stands.
+            for (std::size_t Ascii = PlainBytes(Run);; Ascii = PlainBytes(Run)) {
+                Out.append(Run.data(), Ascii);
+                Run.remove_prefix(Ascii);
+                if (Run.empty())
+                    return true;
+                const auto Lead = static_cast<unsigned char>(Run.front());
+                if (Lead < 0x20) {
+                    Forbidden = Lead;
+                    return false;
+                }
+                if (Encoding == TByteEncoding::Cp1252) {
+                    AppendUtf8(Out, FromCp1252(Lead));
+                    Run.remove_prefix(1);
+                    continue;
+                }
+                // EF BF BE and EF BF BF are U+FFFE and U+FFFF.
+                if (Run.starts_with("\xEF\xBF") && Run.size() > 2 && (static_cast<unsigned char>(Run[2]) & 0xFE) == 0xBE) {
+                    Forbidden = static_cast<char32_t>(0xFFFE + (Run[2] & 1));
+                    return false;
+                }
+                const std::size_t Length = std::min<std::size_t>(Run.size(), Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4);
+                Out.append(Run.data(), Length);
+                Run.remove_prefix(Length);
+            }
         },
         [&](char32_t CodePoint) {
             if (IsForbiddenCodePoint(CodePoint))

@@ -17,6 +17,15 @@ std::u16string DecodeAttributeValue(std::u16string_view Value);
 // unpaired surrogates), and the text is then cut there.
 std::string DecodeAttributeValueToUtf8(std::u16string_view Value, std::optional<char32_t>& Forbidden);
 
+// How a text read in bytes encodes the characters beyond ASCII.
+enum class TByteEncoding { Utf8, Cp1252 };
+
+// DecodeAttributeValueToUtf8 of the raw value Value in bytes of Encoding (valid in it),
+// read without a UTF-16 copy: text whose characters are one byte each wherever the
+// search looks, like path data, goes from the file to the drawable as it is.
+std::string DecodeAttributeValueToUtf8(std::string_view Value, TByteEncoding Encoding,
+                                       std::optional<char32_t>& Forbidden);
+
 // Appends Value as pugixml prints it inside a double-quoted attribute: &, < and " as
 // entities, characters below U+0020 as two-digit character references, the rest as it is.
 void AppendEscapedAttributeValue(std::string& Out, std::string_view Value);

@@ -121,10 +121,10 @@ bool TPattern::TScan::Next(TMatch& Match)
     return true;
 }
 
-std::vector<detail::TGradientMatch> ReferenceGradients(std::u16string_view Text)
+std::vector<detail::TGradientMatch<char16_t>> ReferenceGradients(std::u16string_view Text)
 {
     static const TPattern Pattern(u"<(linearGradient|stop)\\s+id=\"([^\"]+)\"\\s+.*?stop-color=\"([^\"]+)\"");
-    std::vector<detail::TGradientMatch> Matches;
+    std::vector<detail::TGradientMatch<char16_t>> Matches;
     Pattern.ForEachMatch(Text, [&](const TMatch& Match) { Matches.push_back({Match.Group(Text, 2), Match.Group(Text, 3)}); });
     return Matches;
 }

@@ -69,7 +69,7 @@ private:
 };
 
 // Match lists of the four patterns, from PCRE2.
-std::vector<detail::TGradientMatch> ReferenceGradients(std::u16string_view Text);
+std::vector<detail::TGradientMatch<char16_t>> ReferenceGradients(std::u16string_view Text);
 std::vector<std::u16string_view> ReferencePathTags(std::u16string_view Text);
 std::optional<std::u16string_view> ReferenceAttributeValue(std::u16string_view Tag, std::u16string_view LowerName);
 

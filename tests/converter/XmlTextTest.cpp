@@ -1,5 +1,7 @@
 #include "XmlText.h"
 
+#include "SvgText.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -85,6 +87,35 @@ TEST(XmlText, DecodeAttributeValueToUtf8AgreesWithDecodingInUtf16)
         ASSERT_EQ(DecodeAttributeValueToUtf8(Value, Forbidden), ToUtf8(DecodeAttributeValue(Value)))
             << testing::PrintToString(ToUtf8(Value));
         ASSERT_FALSE(Forbidden);
+    }
+}
+
+// Path data read from the file's bytes comes out as from their UTF-16, in either
+// encoding, with the same character refused.
+TEST(XmlText, DecodeAttributeValueToUtf8ReadsBytesAsTheirUtf16)
+{
+    const std::string_view Pieces[] = {"M10 20", "l-3.5.5", " ", "&amp;", "&#10;", "&#x41;", "&bogus;", "&", "\t",
+                                       "\r\n", "\n", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7F",
+                                       "\x01", "\xEF\xBF\xBE", "\xEF\xBF\xBF", "&#0;", "&#xD800;"};
+    std::mt19937 Random(17);
+    std::uniform_int_distribution<std::size_t> Pick(0, std::size(Pieces) - 1);
+    std::uniform_int_distribution<int> Plain(0, 40);
+    for (int Case = 0; Case < 3000; ++Case) {
+        std::string Value;
+        for (int Piece = Case % 12; Piece > 0; --Piece) {
+            Value.append(static_cast<std::size_t>(Plain(Random)), static_cast<char>('0' + Case % 10));
+            Value += Pieces[Pick(Random)];
+        }
+        for (const TByteEncoding Encoding : {TByteEncoding::Utf8, TByteEncoding::Cp1252}) {
+            std::optional<char32_t> FromBytes;
+            std::optional<char32_t> FromUtf16;
+            const std::string Utf8 = DecodeAttributeValueToUtf8(Value, Encoding, FromBytes);
+            const std::string Expected = DecodeAttributeValueToUtf8(Widen(Value, Encoding), FromUtf16);
+            ASSERT_EQ(FromBytes, FromUtf16) << testing::PrintToString(Value);
+            if (!FromUtf16) {
+                ASSERT_EQ(Utf8, Expected) << testing::PrintToString(Value);
+            }
+        }
     }
 }
 

@@ -329,46 +329,52 @@ void ReportTree(pugi::xml_node Root, TCollector& Found, const std::function<bool
 }
 
 // Path tags the text search finds whose d or fill it cannot read: they are in single quotes.
-void ReportSingleQuotes(std::u16string_view Text, TCollector& Found)
+template <typename TChar>
+void ReportSingleQuotes(std::basic_string_view<TChar> Text, TCollector& Found)
 {
-    const auto HasSingleQuoted = [](std::u16string_view Tag, std::u16string_view Name) {
-        for (std::size_t At = Tag.find(Name); At != std::u16string_view::npos; At = Tag.find(Name, At + 1)) {
-            const char16_t Before = Tag[At - 1];
-            if ((Before == u' ' || (Before >= u'\t' && Before <= u'\r')) && Tag.substr(At + Name.size()).starts_with(u"='"))
+    using TView = std::basic_string_view<TChar>;
+    const auto HasSingleQuoted = [](TView Tag, TView Name) {
+        for (std::size_t At = Tag.find(Name); At != TView::npos; At = Tag.find(Name, At + 1)) {
+            const TChar Before = Tag[At - 1];
+            if ((Before == TChar(' ') || (Before >= TChar('\t') && Before <= TChar('\r'))) &&
+                Tag.substr(At + Name.size()).starts_with(Ascii<TChar>("='")))
                 return true;
         }
         return false;
     };
-    for (const std::u16string_view Tag : FindPathTags(Text)) {
+    for (const TView Tag : FindPathTags(Text)) {
         const std::size_t Offset = static_cast<std::size_t>(Tag.data() - Text.data());
         const bool HasData = ExtractPathData(Tag).has_value();
-        if (!HasData && HasSingleQuoted(Tag, u"d"))
+        if (!HasData && HasSingleQuoted(Tag, Ascii<TChar>("d")))
             Found.Add("d", "in single quotes, not read: the path is left out", Offset, false);
-        if (HasData && !ExtractFill(Tag) && HasSingleQuoted(Tag, u"fill"))
+        if (HasData && !ExtractFill(Tag) && HasSingleQuoted(Tag, Ascii<TChar>("fill")))
             Found.Add("fill", "in single quotes, not read: the picked colour is used", Offset, false);
     }
 }
 
 // Whether Text holds "='" anywhere; found from the quotes, which most SVGs do not have.
-bool HasSingleQuotedAttribute(std::u16string_view Text)
+template <typename TChar>
+bool HasSingleQuotedAttribute(std::basic_string_view<TChar> Text)
 {
-    for (std::size_t Quote = FindUnit(Text, 1, u'\''); Quote != std::u16string_view::npos;
-         Quote = FindUnit(Text, Quote + 1, u'\'')) {
-        if (Text[Quote - 1] == u'=')
+    for (std::size_t Quote = FindUnit(Text, 1, TChar('\'')); Quote != Text.npos;
+         Quote = FindUnit(Text, Quote + 1, TChar('\''))) {
+        if (Text[Quote - 1] == TChar('='))
             return true;
     }
     return false;
 }
 
-} // namespace
-
-TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths)
+// ReportTextReading over Text's units, the decoded text or the file's bytes.
+template <typename TChar>
+TReport ReportText(std::string_view SvgBytes, std::basic_string_view<TChar> Text, TGradientColors& Gradients,
+                   const std::string& ViewportProblem, std::size_t Paths)
 {
     // The XML is read from the bytes as they are, so that its offsets count lines as the
     // file has them; UTF-16 is read from the decoded text instead.
     const bool Utf16 = SvgBytes.starts_with("\xFF\xFE") || SvgBytes.starts_with("\xFE\xFF");
-    const std::string Converted = Utf16 ? ToUtf8(Text) : std::string();
+    std::string Converted;
+    if constexpr (sizeof(TChar) == 2)
+        Converted = Utf16 ? ToUtf8(Text) : std::string();
     const std::string_view Xml = Utf16 ? std::string_view(Converted) : SvgBytes;
     pugi::xml_document Document;
     const pugi::xml_parse_result Parsed =
@@ -420,6 +426,20 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, T
     if (Paths == 0)
         Report.push_back({"<path>", "none found: the drawables are empty", 0, 0, false});
     return Report;
+}
+
+} // namespace
+
+TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                          const std::string& ViewportProblem, std::size_t Paths)
+{
+    return ReportText(SvgBytes, Text, Gradients, ViewportProblem, Paths);
+}
+
+TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
+                          const std::string& ViewportProblem, std::size_t Paths)
+{
+    return ReportText(SvgBytes, Text.Bytes, Gradients, ViewportProblem, Paths);
 }
 
 } // namespace quillmere::detail

@@ -16,4 +16,8 @@ namespace quillmere::detail {
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
                           const std::string& ViewportProblem, std::size_t Paths);
 
+// The same, for the text reading that searched the file's bytes as Text.
+TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
+                          const std::string& ViewportProblem, std::size_t Paths);
+
 } // namespace quillmere::detail

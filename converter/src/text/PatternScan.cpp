@@ -1,6 +1,8 @@
 #include "text/PatternScan.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,35 +38,67 @@ std::size_t FindUnit(std::u16string_view Text, std::size_t From, char16_t Unit)
     return std::u16string_view::npos;
 }
 
+std::size_t FindUnit(std::string_view Text, std::size_t From, char Unit)
+{
+    if (From >= Text.size())
+        return std::string_view::npos;
+    const void* Found = std::memchr(Text.data() + From, Unit, Text.size() - From);
+    return Found ? static_cast<std::size_t>(static_cast<const char*>(Found) - Text.data()) : std::string_view::npos;
+}
+
 namespace {
 
 constexpr std::size_t NotFound = std::u16string_view::npos;
 
-bool IsSpace(char16_t C)
+// The character a unit stands for as far as the searches care: a byte above 0x7F is
+// one of several bytes of a character beyond ASCII, or a character beyond ASCII alone.
+template <typename TChar>
+char32_t CodeOf(TChar C)
 {
-    return C == u' ' || (C >= u'\t' && C <= u'\r');
+    return static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(C));
 }
 
-bool IsLineBreak(char16_t C)
+template <typename TChar>
+bool IsSpace(TChar C)
 {
-    return (C >= u'\n' && C <= u'\r') || C == 0x0085 || C == 0x2028 || C == 0x2029;
+    const char32_t Code = CodeOf(C);
+    return Code == U' ' || (Code >= U'\t' && Code <= U'\r');
 }
 
-bool IsWordChar(char16_t C)
+// Over bytes only the ASCII line breaks are looked for: the others are never in the
+// bytes the searches run over.
+template <typename TChar>
+bool IsLineBreak(TChar C)
 {
-    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_';
+    const char32_t Code = CodeOf(C);
+    if constexpr (sizeof(TChar) == 1)
+        return Code >= U'\n' && Code <= U'\r';
+    else
+        return (Code >= U'\n' && Code <= U'\r') || Code == 0x0085 || Code == 0x2028 || Code == 0x2029;
+}
+
+template <typename TChar>
+bool IsWordChar(TChar C)
+{
+    const char32_t Code = CodeOf(C);
+    return (Code >= U'a' && Code <= U'z') || (Code >= U'A' && Code <= U'Z') || (Code >= U'0' && Code <= U'9') ||
+           Code == U'_';
 }
 
 // Caseless over ASCII letters; "s" also matches LATIN SMALL LETTER LONG S, as in
-// Unicode's case folding.
-bool SameCaseless(char16_t C, char16_t Lower)
+// Unicode's case folding (never a single byte).
+template <typename TChar, typename TLower>
+bool SameCaseless(TChar C, TLower Lower)
 {
-    if (Lower >= u'a' && Lower <= u'z')
-        return (C | 0x20) == Lower || (Lower == u's' && C == 0x017F);
-    return C == Lower;
+    const char32_t Code = CodeOf(C);
+    const char32_t LowerCode = CodeOf(Lower);
+    if (LowerCode >= U'a' && LowerCode <= U'z')
+        return (Code | 0x20) == LowerCode || (LowerCode == U's' && Code == 0x017F);
+    return Code == LowerCode;
 }
 
-bool MatchesAt(std::u16string_view Text, std::size_t Pos, std::u16string_view Lower)
+template <typename TChar, typename TLower>
+bool MatchesAt(std::basic_string_view<TChar> Text, std::size_t Pos, std::basic_string_view<TLower> Lower)
 {
     if (Pos > Text.size() || Text.size() - Pos < Lower.size())
         return false;
@@ -75,7 +109,8 @@ bool MatchesAt(std::u16string_view Text, std::size_t Pos, std::u16string_view Lo
     return true;
 }
 
-std::size_t SkipSpaces(std::u16string_view Text, std::size_t Pos)
+template <typename TChar>
+std::size_t SkipSpaces(std::basic_string_view<TChar> Text, std::size_t Pos)
 {
     while (Pos < Text.size() && IsSpace(Text[Pos]))
         ++Pos;
@@ -85,10 +120,10 @@ std::size_t SkipSpaces(std::u16string_view Text, std::size_t Pos)
 // The next position at or after a query that Find(Text, Position) answers. Queries come
 // in rising order, so the last answer serves every query up to it and no character is
 // looked at twice: this is what keeps a "[^x]+x" from rescanning the same run per start.
-template <typename TFind>
+template <typename TChar, typename TFind>
 class TNextCursor {
 public:
-    TNextCursor(std::u16string_view Text, TFind Find) : Text(Text), Find(Find) {}
+    TNextCursor(std::basic_string_view<TChar> Text, TFind Find) : Text(Text), Find(Find) {}
 
     std::size_t From(std::size_t Pos)
     {
@@ -102,20 +137,21 @@ public:
     }
 
 private:
-    std::u16string_view Text;
+    std::basic_string_view<TChar> Text;
     TFind Find;
     std::size_t Query = NotFound;
     std::size_t Found = NotFound;
 };
 
 // A search for one unit, for TNextCursor.
-template <char16_t Unit>
-std::size_t FindNext(std::u16string_view Text, std::size_t Pos)
+template <typename TChar, char Unit>
+std::size_t FindNext(std::basic_string_view<TChar> Text, std::size_t Pos)
 {
-    return FindUnit(Text, Pos, Unit);
+    return FindUnit(Text, Pos, static_cast<TChar>(Unit));
 }
 
-using TQuoteCursor = TNextCursor<decltype(&FindNext<u'"'>)>;
+template <typename TChar>
+using TQuoteCursor = TNextCursor<TChar, decltype(&FindNext<TChar, '"'>)>;
 
 struct TValue {
     std::size_t Begin;
@@ -125,10 +161,12 @@ struct TValue {
 // The value of NAME="([^"]+)" at Pos, if it matches there; Quotes answers where the
 // closing quote is. Unclosed is set when no quote follows at all: then no later
 // position can match either.
-std::optional<TValue> QuotedValueAt(std::u16string_view Text, std::size_t Pos, std::u16string_view LowerName,
-                                    TQuoteCursor& Quotes, bool& Unclosed)
+template <typename TChar, typename TLower>
+std::optional<TValue> QuotedValueAt(std::basic_string_view<TChar> Text, std::size_t Pos,
+                                    std::basic_string_view<TLower> LowerName, TQuoteCursor<TChar>& Quotes,
+                                    bool& Unclosed)
 {
-    if (!MatchesAt(Text, Pos, LowerName) || !MatchesAt(Text, Pos + LowerName.size(), u"=\""))
+    if (!MatchesAt(Text, Pos, LowerName) || !MatchesAt(Text, Pos + LowerName.size(), std::string_view("=\"")))
         return std::nullopt;
     const std::size_t Begin = Pos + LowerName.size() + 2;
     const std::size_t Close = Quotes.From(Begin);
@@ -140,11 +178,11 @@ std::optional<TValue> QuotedValueAt(std::u16string_view Text, std::size_t Pos, s
 
 // The first NAME="([^"]+)" at or after a position, where the character before NAME
 // passes Before; queries rise, as in TNextCursor.
-template <typename TBefore>
+template <typename TChar, typename TBefore>
 class TAttributeCursor {
 public:
-    TAttributeCursor(std::u16string_view Text, std::u16string_view LowerName, TBefore Before)
-        : Text(Text), LowerName(LowerName), Before(Before), Quotes(Text, &FindNext<u'"'>)
+    TAttributeCursor(std::basic_string_view<TChar> Text, std::string_view LowerName, TBefore Before)
+        : Text(Text), LowerName(LowerName), Before(Before), Quotes(Text, &FindNext<TChar, '"'>)
     {
     }
 
@@ -170,36 +208,36 @@ public:
     }
 
 private:
-    std::u16string_view Text;
-    std::u16string_view LowerName;
+    std::basic_string_view<TChar> Text;
+    std::string_view LowerName;
     TBefore Before;
-    TQuoteCursor Quotes;
+    TQuoteCursor<TChar> Quotes;
     std::size_t Query = NotFound;
     std::size_t Found = NotFound;
     TValue FoundValue{};
 };
 
-} // namespace
-
-std::vector<TGradientMatch> ScanGradients(std::u16string_view Text)
+template <typename TChar>
+std::vector<TGradientMatch<TChar>> ScanGradientsIn(std::basic_string_view<TChar> Text)
 {
-    std::vector<TGradientMatch> Matches;
-    TQuoteCursor IdQuotes(Text, &FindNext<u'"'>);
-    TNextCursor LineEnds(Text, [](std::u16string_view In, std::size_t Pos) {
+    using TView = std::basic_string_view<TChar>;
+    std::vector<TGradientMatch<TChar>> Matches;
+    TQuoteCursor<TChar> IdQuotes(Text, &FindNext<TChar, '"'>);
+    TNextCursor<TChar, std::size_t (*)(TView, std::size_t)> LineEnds(Text, [](TView In, std::size_t Pos) {
         for (std::size_t I = Pos; I < In.size(); ++I) {
             if (IsLineBreak(In[I]))
                 return I;
         }
         return NotFound;
     });
-    TAttributeCursor StopColors(Text, u"stop-color", [](std::u16string_view, std::size_t) { return true; });
+    TAttributeCursor StopColors(Text, "stop-color", [](TView, std::size_t) { return true; });
     std::size_t Pos = 0;
-    while ((Pos = FindUnit(Text, Pos, u'<')) != NotFound) {
+    while ((Pos = FindUnit(Text, Pos, static_cast<TChar>('<'))) != NotFound) {
         const std::size_t Start = Pos++;
         std::size_t At = Start + 1;
-        if (MatchesAt(Text, At, u"lineargradient"))
+        if (MatchesAt(Text, At, std::string_view("lineargradient")))
             At += 14;
-        else if (MatchesAt(Text, At, u"stop"))
+        else if (MatchesAt(Text, At, std::string_view("stop")))
             At += 4;
         else
             continue;
@@ -207,7 +245,7 @@ std::vector<TGradientMatch> ScanGradients(std::u16string_view Text)
             continue;
         At = SkipSpaces(Text, At);
         bool Unclosed = false;
-        const auto Id = QuotedValueAt(Text, At, u"id", IdQuotes, Unclosed);
+        const auto Id = QuotedValueAt(Text, At, std::string_view("id"), IdQuotes, Unclosed);
         if (!Id)
             continue;
         At = Id->End + 1;
@@ -225,15 +263,16 @@ std::vector<TGradientMatch> ScanGradients(std::u16string_view Text)
     return Matches;
 }
 
-std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
+template <typename TChar>
+std::vector<std::basic_string_view<TChar>> ScanPathTagsIn(std::basic_string_view<TChar> Text)
 {
-    std::vector<std::u16string_view> Tags;
-    TNextCursor Closers(Text, &FindNext<u'>'>);
+    std::vector<std::basic_string_view<TChar>> Tags;
+    TNextCursor Closers(Text, &FindNext<TChar, '>'>);
     std::size_t Pos = 0;
-    while ((Pos = FindUnit(Text, Pos, u'<')) != NotFound) {
+    while ((Pos = FindUnit(Text, Pos, static_cast<TChar>('<'))) != NotFound) {
         const std::size_t Start = Pos++;
         const std::size_t NameEnd = Start + 5;
-        if (!MatchesAt(Text, Start + 1, u"path") || (NameEnd < Text.size() && IsWordChar(Text[NameEnd])))
+        if (!MatchesAt(Text, Start + 1, std::string_view("path")) || (NameEnd < Text.size() && IsWordChar(Text[NameEnd])))
             continue;
         const std::size_t Close = Closers.From(NameEnd);
         if (Close == NotFound)
@@ -246,20 +285,23 @@ std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
 
 // The candidates are found by their "=": a tag has few, and most of its length is path
 // data, which has none.
-void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string_view> LowerNames,
-                         std::span<std::optional<std::u16string_view>> Values)
+template <typename TChar>
+void ScanAttributeValuesIn(std::basic_string_view<TChar> Tag, std::span<const std::basic_string_view<TChar>> LowerNames,
+                           std::span<std::optional<std::basic_string_view<TChar>>> Values)
 {
     std::size_t Open = LowerNames.size();
     for (auto& Value : Values)
         Value.reset();
+    const auto Equal = static_cast<TChar>('=');
+    const auto Quote = static_cast<TChar>('"');
     // After a value is found the walk goes on from its end: the "=" of a later match
     // must be followed by a quote, and inside the value only its last "=" can be.
-    for (std::size_t Equals = FindUnit(Tag, 0, u'='), Next = 0; Equals != NotFound && Open > 0;
-         Equals = FindUnit(Tag, std::max(Equals + 1, Next), u'=')) {
-        if (!MatchesAt(Tag, Equals + 1, u"\""))
+    for (std::size_t Equals = FindUnit(Tag, 0, Equal), Next = 0; Equals != NotFound && Open > 0;
+         Equals = FindUnit(Tag, std::max(Equals + 1, Next), Equal)) {
+        if (Equals + 1 >= Tag.size() || Tag[Equals + 1] != Quote)
             continue;
         for (std::size_t I = 0; I < LowerNames.size(); ++I) {
-            const std::u16string_view LowerName = LowerNames[I];
+            const std::basic_string_view<TChar> LowerName = LowerNames[I];
             // The lookbehind wants a space before the name.
             if (Values[I] || Equals <= LowerName.size())
                 continue;
@@ -267,7 +309,7 @@ void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string
             if (!IsSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName))
                 continue;
             const std::size_t Begin = Equals + 2;
-            const std::size_t Close = FindUnit(Tag, Begin, u'"');
+            const std::size_t Close = FindUnit(Tag, Begin, Quote);
             // Without a closing quote no later name can match either.
             if (Close == NotFound)
                 return;
@@ -280,11 +322,57 @@ void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string
     }
 }
 
+template <typename TChar>
+std::optional<std::basic_string_view<TChar>> ScanAttributeValueIn(std::basic_string_view<TChar> Tag,
+                                                                   std::basic_string_view<TChar> LowerName)
+{
+    std::optional<std::basic_string_view<TChar>> Value;
+    ScanAttributeValuesIn<TChar>(Tag, {&LowerName, 1}, {&Value, 1});
+    return Value;
+}
+
+} // namespace
+
+std::vector<TGradientMatch<char16_t>> ScanGradients(std::u16string_view Text)
+{
+    return ScanGradientsIn(Text);
+}
+
+std::vector<TGradientMatch<char>> ScanGradients(std::string_view Text)
+{
+    return ScanGradientsIn(Text);
+}
+
+std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text)
+{
+    return ScanPathTagsIn(Text);
+}
+
+std::vector<std::string_view> ScanPathTags(std::string_view Text)
+{
+    return ScanPathTagsIn(Text);
+}
+
+void ScanAttributeValues(std::u16string_view Tag, std::span<const std::u16string_view> LowerNames,
+                         std::span<std::optional<std::u16string_view>> Values)
+{
+    ScanAttributeValuesIn(Tag, LowerNames, Values);
+}
+
+void ScanAttributeValues(std::string_view Tag, std::span<const std::string_view> LowerNames,
+                         std::span<std::optional<std::string_view>> Values)
+{
+    ScanAttributeValuesIn(Tag, LowerNames, Values);
+}
+
 std::optional<std::u16string_view> ScanAttributeValue(std::u16string_view Tag, std::u16string_view LowerName)
 {
-    std::optional<std::u16string_view> Value;
-    ScanAttributeValues(Tag, {&LowerName, 1}, {&Value, 1});
-    return Value;
+    return ScanAttributeValueIn(Tag, LowerName);
+}
+
+std::optional<std::string_view> ScanAttributeValue(std::string_view Tag, std::string_view LowerName)
+{
+    return ScanAttributeValueIn(Tag, LowerName);
 }
 
 } // namespace quillmere::detail

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "output/Viewport.h"
+#include "SvgText.h"
 
 #include <string_view>
 
@@ -11,5 +12,6 @@ namespace quillmere::detail {
 // processing instructions, document type), in single or double quotes and decoded as an
 // XML parser reads them; none when that element is not an svg element or cannot be read.
 TViewportAttributes ReadRootSvgAttributes(std::u16string_view Text);
+TViewportAttributes ReadRootSvgAttributes(const TByteText& Text);
 
 } // namespace quillmere::detail

@@ -40,12 +40,26 @@ std::string ResolveFill(std::u16string_view RawFill, TMapOf&& MapOf, TColor Fill
 GradientColorMap CollectGradientColors(std::u16string_view Text)
 {
     GradientColorMap Map;
-    for (const TGradientMatch& Match : ScanGradients(Text))
+    for (const TGradientMatch<char16_t>& Match : ScanGradients(Text))
         Map.insert_or_assign(DecodeAttributeValue(Match.Id), DecodeAttributeValue(Match.Color));
     return Map;
 }
 
+GradientColorMap CollectGradientColors(const TByteText& Text)
+{
+    GradientColorMap Map;
+    for (const TGradientMatch<char>& Match : ScanGradients(Text.Bytes))
+        Map.insert_or_assign(DecodeAttributeValue(Widen(Match.Id, Text.Encoding)),
+                             DecodeAttributeValue(Widen(Match.Color, Text.Encoding)));
+    return Map;
+}
+
 std::vector<std::u16string_view> FindPathTags(std::u16string_view Text)
+{
+    return ScanPathTags(Text);
+}
+
+std::vector<std::string_view> FindPathTags(std::string_view Text)
 {
     return ScanPathTags(Text);
 }
@@ -56,15 +70,33 @@ std::optional<std::u16string_view> ExtractPathData(std::u16string_view Tag)
     return ScanAttributeValue(Tag, u"d");
 }
 
+std::optional<std::string_view> ExtractPathData(std::string_view Tag)
+{
+    return ScanAttributeValue(Tag, "d");
+}
+
 std::optional<std::u16string_view> ExtractFill(std::u16string_view Tag)
 {
     return ScanAttributeValue(Tag, u"fill");
 }
 
-TPathAttributes ExtractPathAttributes(std::u16string_view Tag)
+std::optional<std::string_view> ExtractFill(std::string_view Tag)
+{
+    return ScanAttributeValue(Tag, "fill");
+}
+
+TPathAttributes<char16_t> ExtractPathAttributes(std::u16string_view Tag)
 {
     constexpr std::u16string_view Names[] = {u"d", u"fill"};
     std::optional<std::u16string_view> Values[2];
+    ScanAttributeValues(Tag, Names, Values);
+    return {Values[0], Values[1]};
+}
+
+TPathAttributes<char> ExtractPathAttributes(std::string_view Tag)
+{
+    constexpr std::string_view Names[] = {"d", "fill"};
+    std::optional<std::string_view> Values[2];
     ScanAttributeValues(Tag, Names, Values);
     return {Values[0], Values[1]};
 }
@@ -82,7 +114,7 @@ std::string ResolveFillColor(std::u16string_view RawFill, TGradientColors& Gradi
 const GradientColorMap& TGradientColors::Map()
 {
     if (!Collected)
-        Collected = CollectGradientColors(Text);
+        Collected = std::visit([](const auto& In) { return CollectGradientColors(In); }, Text);
     return *Collected;
 }
 

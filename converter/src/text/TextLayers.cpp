@@ -15,21 +15,21 @@ constexpr std::string_view InvisibleColor = "#00000000";
 
 // Path data as it will be written; a character XML cannot carry fails the whole
 // conversion, and the existing output stays, so the output is always well-formed.
-std::string CheckedPathData(std::u16string_view RawData, const std::string& SvgName)
+std::string CheckedPathData(std::string Data, std::optional<char32_t> Forbidden, const std::string& SvgName)
 {
-    std::optional<char32_t> Forbidden;
-    std::string Data = DecodeAttributeValueToUtf8(RawData, Forbidden);
     if (Forbidden)
         throw EInvalidCharError("The SVG file \"" + SvgName + "\" holds the character " + CodePointName(*Forbidden) +
                                 ", which an XML file cannot hold");
-    return MayNeedAndroidSeparators(Data) ? ToAndroidPathData(Data) : Data;
+    if (MayNeedAndroidSeparators(Data))
+        return ToAndroidPathData(Data);
+    return Data;
 }
 
-} // namespace
-
-std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
-                            const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome)
+// WriteTextLayers over Text's units, DataOf reading a tag's raw path data as it will be
+// written and ColorOf its raw fill as an Android colour.
+template <typename TChar, typename TDataOf, typename TColorOf>
+std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TColorOf&& ColorOf, TColor FillColor,
+                        const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(Mapping);
     std::optional<TDrawableWriter> ForegroundOut;
@@ -49,14 +49,14 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
     std::string EscapedData;
     std::string EscapedColor;
     std::size_t Paths = 0;
-    for (const std::u16string_view Tag : FindPathTags(Text)) {
+    for (const std::basic_string_view<TChar> Tag : FindPathTags(Text)) {
         // A tag without data draws nothing.
         const auto [RawData, Fill] = ExtractPathAttributes(Tag);
         if (!RawData)
             continue;
         EscapedData.clear();
-        AppendEscapedAttributeValue(EscapedData, CheckedPathData(*RawData, SvgName));
-        const std::string Color = Fill ? ResolveFillColor(*Fill, Gradients, FillColor) : Picked;
+        AppendEscapedAttributeValue(EscapedData, DataOf(*RawData));
+        const std::string Color = Fill ? ColorOf(*Fill) : Picked;
         if (ForegroundOut) {
             EscapedColor.clear();
             AppendEscapedAttributeValue(EscapedColor, Color);
@@ -75,6 +75,36 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
     if (MonochromeOut)
         MonochromeOut->Finish();
     return Paths;
+}
+
+} // namespace
+
+std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+                            const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
+                            TLayerSink* Monochrome)
+{
+    const auto DataOf = [&](std::u16string_view Raw) {
+        std::optional<char32_t> Forbidden;
+        std::string Data = DecodeAttributeValueToUtf8(Raw, Forbidden);
+        return CheckedPathData(std::move(Data), Forbidden, SvgName);
+    };
+    const auto ColorOf = [&](std::u16string_view Raw) { return ResolveFillColor(Raw, Gradients, FillColor); };
+    return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
+}
+
+std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
+                            const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
+                            TLayerSink* Monochrome)
+{
+    const auto DataOf = [&](std::string_view Raw) {
+        std::optional<char32_t> Forbidden;
+        std::string Data = DecodeAttributeValueToUtf8(Raw, Text.Encoding, Forbidden);
+        return CheckedPathData(std::move(Data), Forbidden, SvgName);
+    };
+    const auto ColorOf = [&](std::string_view Raw) {
+        return ResolveFillColor(Widen(Raw, Text.Encoding), Gradients, FillColor);
+    };
+    return WriteLayers(Text.Bytes, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
 }
 
 bool IsInvisibleColor(std::string_view AndroidColor)

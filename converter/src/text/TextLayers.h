@@ -17,8 +17,11 @@ namespace quillmere::detail {
 // paths without a fill get FillColor. The monochrome has the same paths filled and
 // stroked in white, and a path whose fill is invisible in the foreground gets an
 // invisible fill and stroke instead. SvgName names the input in messages. Returns the
-// number of paths.
+// number of paths. Text is searched in UTF-16 or in the file's bytes.
 std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+                            const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
+                            TLayerSink* Monochrome);
+std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
                             TLayerSink* Monochrome);
 
