@@ -1,11 +1,14 @@
 // Each input is an SVG file's bytes, converted to the foreground and the monochrome
 // drawable. Whatever the bytes, a conversion either writes a well-formed UTF-8 XML 1.0
 // "vector" with Android colours, the two drawables carrying the same path data, or it
-// throws and leaves the drawable that was there untouched.
+// throws and leaves the drawable that was there untouched. The text reading gives the
+// same drawables, report or error whether it searches the bytes or their UTF-16.
 
 #include "FuzzCheck.h"
 
+#include "output/LayerSink.h"
 #include "quillmere/SvgXmlConverter.h"
+#include "text/TextReading.h"
 
 #include <pugixml.hpp>
 
@@ -281,6 +284,24 @@ void CheckFolder(const TScratch& S)
         Fail("a conversion touched the background drawable");
 }
 
+// Both layers and the report of the text reading of Bytes, or its error.
+std::string ReadText(std::string_view Bytes, TColor FillColor, quillmere::detail::TTextSearch Search)
+{
+    quillmere::detail::TStringSink Foreground;
+    quillmere::detail::TStringSink Monochrome;
+    quillmere::TConvertOptions Options;
+    Options.FillColor = FillColor;
+    std::string Out;
+    if (const auto Error = ErrorOf([&] {
+            for (const quillmere::TFinding& Finding :
+                 quillmere::detail::WriteTextReading(Bytes, "icon.svg", Options, {Foreground, Monochrome}, Search))
+                Out += quillmere::FormatFinding(Finding) + (Finding.KeptByFullReading ? " (kept)\n" : "\n");
+            return true;
+        }))
+        return *Error;
+    return Foreground.Text + Monochrome.Text + Out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -309,5 +330,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         Fail("the drawables' path data differ");
     }
     CheckFolder(S);
+
+    const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
+    const std::string InBytes = ReadText(Bytes, FillColor, quillmere::detail::TTextSearch::BytesWhereAlike);
+    const std::string InUtf16 = ReadText(Bytes, FillColor, quillmere::detail::TTextSearch::Utf16);
+    if (InBytes != InUtf16)
+        Fail("searching the bytes and their UTF-16 disagree", "bytes:\n" + InBytes + "\nUTF-16:\n" + InUtf16);
     return 0;
 }
