@@ -267,19 +267,9 @@ template <typename TChar>
 std::vector<std::basic_string_view<TChar>> ScanPathTagsIn(std::basic_string_view<TChar> Text)
 {
     std::vector<std::basic_string_view<TChar>> Tags;
-    TNextCursor Closers(Text, &FindNext<TChar, '>'>);
-    std::size_t Pos = 0;
-    while ((Pos = FindUnit(Text, Pos, static_cast<TChar>('<'))) != NotFound) {
-        const std::size_t Start = Pos++;
-        const std::size_t NameEnd = Start + 5;
-        if (!MatchesAt(Text, Start + 1, std::string_view("path")) || (NameEnd < Text.size() && IsWordChar(Text[NameEnd])))
-            continue;
-        const std::size_t Close = Closers.From(NameEnd);
-        if (Close == NotFound)
-            continue;
-        Tags.push_back(Text.substr(Start, Close + 1 - Start));
-        Pos = Close + 1;
-    }
+    TPathTagScan<TChar> Scan(Text);
+    while (const auto Tag = Scan.Next())
+        Tags.push_back(*Tag);
     return Tags;
 }
 
@@ -332,6 +322,26 @@ std::optional<std::basic_string_view<TChar>> ScanAttributeValueIn(std::basic_str
 }
 
 } // namespace
+
+// Each match ends at the first ">" after the name; with none left, no later tag can end.
+template <typename TChar>
+std::optional<std::basic_string_view<TChar>> TPathTagScan<TChar>::Next()
+{
+    while (Pos != NotFound && (Pos = FindUnit(Text, Pos, static_cast<TChar>('<'))) != NotFound) {
+        const std::size_t Start = Pos++;
+        const std::size_t NameEnd = Start + 5;
+        if (!MatchesAt(Text, Start + 1, std::string_view("path")) || (NameEnd < Text.size() && IsWordChar(Text[NameEnd])))
+            continue;
+        const std::size_t Close = FindUnit(Text, NameEnd, static_cast<TChar>('>'));
+        Pos = Close == NotFound ? NotFound : Close + 1;
+        if (Close != NotFound)
+            return Text.substr(Start, Close + 1 - Start);
+    }
+    return std::nullopt;
+}
+
+template class TPathTagScan<char16_t>;
+template class TPathTagScan<char>;
 
 std::vector<TGradientMatch<char16_t>> ScanGradients(std::u16string_view Text)
 {

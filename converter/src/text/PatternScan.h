@@ -61,6 +61,23 @@ std::size_t FindUnit(std::string_view Text, std::size_t From, char Unit);
 std::vector<TGradientMatch<char16_t>> ScanGradients(std::u16string_view Text);
 std::vector<TGradientMatch<char>> ScanGradients(std::string_view Text);
 
+// The path tag matches of Text (whole matches) one after another, none of them kept:
+// a large SVG can hold millions of small tags.
+template <typename TChar>
+class TPathTagScan {
+public:
+    explicit TPathTagScan(std::basic_string_view<TChar> Text) : Text(Text) {}
+    // The next match, a view into Text; nullopt after the last.
+    std::optional<std::basic_string_view<TChar>> Next();
+
+private:
+    std::basic_string_view<TChar> Text;
+    std::size_t Pos = 0;
+};
+
+extern template class TPathTagScan<char16_t>;
+extern template class TPathTagScan<char>;
+
 // Every path tag match in Text (whole matches), in order; the views point into Text.
 std::vector<std::u16string_view> ScanPathTags(std::u16string_view Text);
 std::vector<std::string_view> ScanPathTags(std::string_view Text);

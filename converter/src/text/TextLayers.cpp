@@ -2,6 +2,7 @@
 
 #include "output/AndroidPathData.h"
 #include "output/VectorDocument.h"
+#include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "XmlText.h"
 
@@ -49,9 +50,10 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
     std::string EscapedData;
     std::string EscapedColor;
     std::size_t Paths = 0;
-    for (const std::basic_string_view<TChar> Tag : FindPathTags(Text)) {
+    TPathTagScan<TChar> Tags(Text);
+    while (const auto Tag = Tags.Next()) {
         // A tag without data draws nothing.
-        const auto [RawData, Fill] = ExtractPathAttributes(Tag);
+        const auto [RawData, Fill] = ExtractPathAttributes(*Tag);
         if (!RawData)
             continue;
         EscapedData.clear();
