@@ -40,8 +40,35 @@ TBom DetectBom(std::string_view Bytes, std::size_t& Length)
     return TBom::None;
 }
 
-// Walks strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF, no
-// cut-off sequence), handing each code point to Sink. An invalid sequence ends the walk
+// The length of the strict UTF-8 sequence (no overlong form, no surrogate, nothing above
+// U+10FFFF, not cut off) that starts with the byte from 0x80 up at I, its code point in
+// CodePoint; 0 when the bytes there are not one.
+std::size_t ReadUtf8Sequence(std::string_view Bytes, std::size_t I, char32_t& CodePoint)
+{
+    const auto B0 = static_cast<unsigned char>(Bytes[I]);
+    std::size_t Length = 0;
+    char32_t Min = 0;
+    if ((B0 & 0xE0) == 0xC0) {
+        Length = 2, Min = 0x80, CodePoint = B0 & 0x1F;
+    } else if ((B0 & 0xF0) == 0xE0) {
+        Length = 3, Min = 0x800, CodePoint = B0 & 0x0F;
+    } else if ((B0 & 0xF8) == 0xF0) {
+        Length = 4, Min = 0x10000, CodePoint = B0 & 0x07;
+    }
+    if (Length == 0 || Bytes.size() - I < Length)
+        return 0;
+    for (std::size_t K = 1; K < Length; ++K) {
+        const auto B = static_cast<unsigned char>(Bytes[I + K]);
+        if ((B & 0xC0) != 0x80)
+            return 0;
+        CodePoint = (CodePoint << 6) | (B & 0x3F);
+    }
+    if (CodePoint < Min || CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
+        return 0;
+    return Length;
+}
+
+// Walks strict UTF-8, handing each code point to Sink. An invalid sequence ends the walk
 // with false, or when Lenient is handed on as U+FFFD, one per bad byte.
 template <typename TSink>
 bool WalkUtf8(std::string_view Bytes, bool Lenient, TSink&& Sink)
@@ -54,24 +81,9 @@ bool WalkUtf8(std::string_view Bytes, bool Lenient, TSink&& Sink)
             ++I;
             continue;
         }
-        std::size_t Length = 0;
-        char32_t Min = 0;
         char32_t CodePoint = 0;
-        if ((B0 & 0xE0) == 0xC0) {
-            Length = 2, Min = 0x80, CodePoint = B0 & 0x1F;
-        } else if ((B0 & 0xF0) == 0xE0) {
-            Length = 3, Min = 0x800, CodePoint = B0 & 0x0F;
-        } else if ((B0 & 0xF8) == 0xF0) {
-            Length = 4, Min = 0x10000, CodePoint = B0 & 0x07;
-        }
-        bool Valid = Length > 0 && I + Length <= Bytes.size();
-        for (std::size_t K = 1; Valid && K < Length; ++K) {
-            const auto B = static_cast<unsigned char>(Bytes[I + K]);
-            Valid = (B & 0xC0) == 0x80;
-            CodePoint = (CodePoint << 6) | (B & 0x3F);
-        }
-        Valid = Valid && CodePoint >= Min && CodePoint <= 0x10FFFF && !(CodePoint >= 0xD800 && CodePoint <= 0xDFFF);
-        if (!Valid) {
+        const std::size_t Length = ReadUtf8Sequence(Bytes, I, CodePoint);
+        if (Length == 0) {
             if (!Lenient)
                 return false;
             Sink(U'\uFFFD');
@@ -93,19 +105,30 @@ std::optional<std::u16string> DecodeUtf8(std::string_view Bytes, bool Lenient)
     return Out;
 }
 
-// Whether Bytes are valid UTF-8, handing Sink every character beyond ASCII (and ASCII
-// ones after the first of those).
+// Whether Bytes are valid UTF-8, handing Sink each character beyond ASCII. ASCII, most
+// of an SVG, is valid as it stands: it is passed over sixteen bytes at a time where SSE2
+// is there.
 template <typename TSink>
 bool IsValidUtf8(std::string_view Bytes, TSink&& Sink)
 {
-    // ASCII, most of an SVG, is valid as it stands: sixteen bytes at a time where SSE2 is there.
     std::size_t I = 0;
+    while (true) {
 #if defined(__SSE2__)
-    while (Bytes.size() - I >= 16 &&
-           _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes.data() + I))) == 0)
-        I += 16;
+        while (Bytes.size() - I >= 16 &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Bytes.data() + I))) == 0)
+            I += 16;
 #endif
-    return WalkUtf8(Bytes.substr(I), false, Sink);
+        while (I < Bytes.size() && static_cast<unsigned char>(Bytes[I]) < 0x80)
+            ++I;
+        if (I == Bytes.size())
+            return true;
+        char32_t CodePoint = 0;
+        const std::size_t Length = ReadUtf8Sequence(Bytes, I, CodePoint);
+        if (Length == 0)
+            return false;
+        Sink(CodePoint);
+        I += Length;
+    }
 }
 
 bool IsValidUtf8(std::string_view Bytes)

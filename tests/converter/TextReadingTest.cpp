@@ -77,6 +77,8 @@ TEST(TextReading, BytesReadAsTheirUtf16WhereTheyDiffer)
         {"UTF-8 with U+0085", Broken("\xC2\x85"), false},
         {"UTF-8 with U+2028", Broken("\xE2\x80\xA8"), false},
         {"UTF-8 with U+2029", Broken("\xE2\x80\xA9"), false},
+        {"UTF-8 with U+2028 past a long ASCII run",
+         Bom + "<!--\xC3\xA9" + std::string(40, '-') + ">" + Broken("\xE2\x80\xA8").substr(Bom.size()), false},
         {"UTF-8 with U+017F", Bom + "<svg><\xC5\xBFtop id=\"a\" stop-color=\"red\"/><path d=\"M0 0\" fill=\"url(#a)\"/></svg>", false},
         {"UTF-8 without them", Bom + Head + "<stop id=\"\xC3\xA9\" stop-color=\"#\xEF\xBC\x91\"/>\n" + Paths, true},
         {"UTF-8, last line open, CR ends", Bom + "<svg>\r<path d=\"M0\r0\r\n\"/>\r\r<path d='x'/>", true},
