@@ -8,16 +8,18 @@ seconds=${1:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLMERE_FUZZ=ON -DQUILLMERE_BUILD_UI=OFF \
   -DQUILLMERE_BUILD_BENCH=OFF -DQUILLMERE_BUILD_TESTS=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_convert fuzz_color fuzz_svg_reading fuzz_drawable
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_convert fuzz_color fuzz_svg_reading fuzz_drawable fuzz_report_stream
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 findings=build-fuzz/findings
-mkdir -p "$findings" "$scratch/fuzz_convert" "$scratch/fuzz_color" "$scratch/fuzz_svg_reading" "$scratch/fuzz_drawable"
+mkdir -p "$findings" "$scratch/fuzz_convert" "$scratch/fuzz_color" "$scratch/fuzz_svg_reading" "$scratch/fuzz_drawable" \
+  "$scratch/fuzz_report_stream"
 
 cp tests/data/*.svg "$scratch/fuzz_convert/"
 cp tests/data/svg/*.svg "$scratch/fuzz_svg_reading/"
 cp tests/data/drawing/*.xml "$scratch/fuzz_drawable/"
+cp tests/data/*.svg tests/data/report/*.svg "$scratch/fuzz_report_stream/"
 n=0
 for value in '#abc' '#A1b2' '#0a0B0c' '#11223344' 'red' 'Transparent' 'currentColor' 'url(#f)' \
   'rgb(255, 128, 0)' 'rgba(10%,20%,30%,.5)' 'rgb(1 2 3 / 40%)' 'hsl(120deg 50% 50%)' 'hsla(.5turn, 1%, 99%, 1e-1)'; do
@@ -25,7 +27,7 @@ for value in '#abc' '#A1b2' '#0a0B0c' '#11223344' 'red' 'Transparent' 'currentCo
 done
 
 status=0
-for target in fuzz_convert fuzz_color fuzz_svg_reading fuzz_drawable; do
+for target in fuzz_convert fuzz_color fuzz_svg_reading fuzz_drawable fuzz_report_stream; do
   log="$scratch/$target.log"
   if build-fuzz/bin/"$target" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
     -dict="tests/fuzz/$target.dict" -artifact_prefix="$findings/$target-" "$scratch/$target" >"$log" 2>&1; then

@@ -1,10 +1,16 @@
 #include "TestFiles.h"
 
+#include "output/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
+#include "report/TextReport.h"
+#include "SvgText.h"
+#include "text/RootTag.h"
+#include "text/SvgScanner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace quillmere {
@@ -112,6 +118,22 @@ TEST(Report, LinesCountEveryKindOfLineEnd)
     }
 }
 
+// A style element's sheet is read after its content, yet its finding still comes before
+// the element's other findings on the same line, as they are found in the tag.
+TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
+{
+    const TReport Report = ConvertSvgBytes("<svg>\n<style style=\"fill:red\">.a{stroke:red}\n"
+                                           "<path style=\"fill:blue\" d=\"M0 0h1\"/></style></svg>",
+                                           "sheet.svg", {})
+                               .Report;
+    ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Report);
+    EXPECT_EQ(Report[0].Subject, "<style>");
+    EXPECT_EQ(Report[1].Subject, "style");
+    EXPECT_EQ(Report[1].Count, 2u);
+    EXPECT_EQ(Report[0].Line, 2u);
+    EXPECT_EQ(Report[1].Line, 2u);
+}
+
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
 {
     TScratchDir Dir;
@@ -156,6 +178,109 @@ TEST(Report, FormatFindingNamesCountAndFirstLine)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(FormatFinding(Case.Finding), Case.Text);
+}
+
+// The report of Svg with its XML read as a stream, when the stream reads it, and as a tree.
+struct TReadings {
+    std::optional<TReport> Stream;
+    TReport Tree;
+    TReport Chosen;
+};
+
+TReadings ReadBoth(std::string_view Svg)
+{
+    const std::u16string Text = detail::DecodeSvgFileText(Svg);
+    std::string Problem;
+    detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
+    detail::TGradientColors Gradients(Text);
+    auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem);
+    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1)) : std::nullopt,
+            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1),
+            detail::ReportTextReading(Svg, Text, Gradients, Problem, 1)};
+}
+
+// Reads Svg both ways: where the stream reads it, its report is the tree's to the letter.
+// Returns whether it did.
+bool StreamsAsTheTree(std::string_view Svg, const std::string& Name)
+{
+    const TReadings Readings = ReadBoth(Svg);
+    const std::string Tree = testing::PrintToString(Readings.Tree);
+    EXPECT_EQ(testing::PrintToString(Readings.Chosen), Tree) << Name;
+    if (Readings.Stream) {
+        EXPECT_EQ(testing::PrintToString(*Readings.Stream), Tree) << Name;
+    }
+    return Readings.Stream.has_value();
+}
+
+TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
+{
+    std::size_t Streamed = 0;
+    std::size_t Fixtures = 0;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(DataPath(""))) {
+        if (Entry.path().extension() != ".svg")
+            continue;
+        ++Fixtures;
+        const std::string Name = Entry.path().string();
+        const bool Streams = StreamsAsTheTree(ReadBytes(Name), Name);
+        Streamed += Streams;
+        // The only fixtures the stream leaves to the tree are the two that are no XML.
+        const std::string File = Entry.path().filename().string();
+        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg") << Name;
+    }
+    EXPECT_GT(Fixtures, 50u);
+}
+
+TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
+{
+    // A sheet and a long attribute far past the stream's chunk size.
+    const std::string LongSheet = "<style>" + std::string(200000, ' ') + ".a{fill:red}</style>";
+    const std::string LongPath = "<path stroke=\"red\" d=\"M0 0" + std::string(150000, 'h') + "\"/>";
+    const struct {
+        const char* Name;
+        std::string Svg;
+        bool Streams;
+    } Cases[] = {
+        {"sheet", "<svg>\n<style>.a{fill:red}</style><path d=\"M0 0\"/></svg>", true},
+        {"sheet split by a comment", "<svg><style>.a{fi<!-- -->ll:red}</style><path d=\"M0\"/></svg>", true},
+        {"sheet split by an instruction", "<svg><style>.a{fill<?x y?>:red}</style><path d=\"M0\"/></svg>", true},
+        {"sheet in CDATA", "<svg><style><![CDATA[.a{fill:red}]]></style></svg>", true},
+        {"sheet split by CDATA", "<svg><style>.a{<![CDATA[fill:red}]]></style></svg>", true},
+        {"sheet around an element", "<svg><style>.a{<g/>fill:red}<g/>.b{stroke:0}</style></svg>", true},
+        {"sheet with references", "<svg><style>.a{f&#105;ll&#x3A;red&lt;}</style></svg>", true},
+        {"sheet and style attribute on one element",
+         "<svg><style style=\"fill:red\">.a{stroke:red}<path style=\"fill:blue\" d=\"M0\"/></style></svg>", true},
+        {"style in style", "<svg><style>.a{<style>.b{fill:red}</style>}</style>\n<style>x{}</style></svg>", true},
+        {"long sheet", "<svg>" + LongSheet + "\n" + LongPath + "\n<circle/></svg>", true},
+        {"viewport and root findings", "<svg width=\"24mm\" style=\"fill:red\" transform=\"x\">\n<path d=\"M0\"/></svg>",
+         true},
+        {"prefixed container", "<s:svg xmlns:s=\"s\"><s:defs>\n<s:path d=\"M0\"/><s:rect/></s:defs></s:svg>", true},
+        {"references in values", "<svg><path fill=\"url(#a&amp;b)\" d=\"M0\"/><path fill=\"url(#a&#9;b)\" d=\"M0\"/></svg>",
+         true},
+        {"line ends around a reference", "<svg>\r\n<path fill=\"\r\n url(#g)\t\" d=\"M0\"/>\r<path stroke=\"\tred\n\" d=\"M0\"/></svg>",
+         true},
+        {"line end inside a reference", "<svg><path fill=\"url(#a\nb)\" d=\"M0\"/></svg>", false},
+        {"tab inside a reference", "<svg><path fill=\"url(#a\tb)\" d=\"M0\"/></svg>", false},
+        {"declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg><circle/></svg>", true},
+        {"byte-order mark", "\xEF\xBB\xBF\n<svg>\n<circle/></svg>", true},
+        {"external DOCTYPE", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\">\n<svg><rect/></svg>", true},
+        {"entity of an external DOCTYPE", "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><path fill=\"url(#g&e;)\" d=\"M0\"/></svg>",
+         false},
+        {"entity of an external DOCTYPE in text", "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><style>&e;</style></svg>", false},
+        {"entity of the internal subset",
+         "<!DOCTYPE svg [<!ENTITY e \"url(#x)\">]><svg><path fill=\"&e;\" d=\"M0\"/></svg>", false},
+        {"default attribute", "<!DOCTYPE svg [<!ATTLIST path fill CDATA \"url(#x)\">]><svg><path d=\"M0\"/></svg>", false},
+        {"undefined entity", "<svg><path fill=\"&e;\" d=\"M0\"/></svg>", false},
+        {"unclosed", "<svg><g>\n<circle/></svg>", false},
+        {"junk after the root", "<svg><circle/></svg><svg><rect/></svg>", false},
+        {"duplicate attribute", "<svg><path d=\"M0\" d=\"\" stroke=\"red\"/></svg>", false},
+        {"control character", "<svg>\n<circle/>\x01</svg>", false},
+        {"Windows-1252", "<svg><text>\xE9</text></svg>", false},
+        {"another root", "<html><path d=\"M0\"/><circle/></html>", true},
+        {"another root, empty", "<svg2 width=\"1mm\"/>\n<svg><circle/></svg>", true},
+        {"empty", "", false},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(StreamsAsTheTree(Case.Svg, Case.Name), Case.Streams) << Case.Name;
 }
 
 } // namespace

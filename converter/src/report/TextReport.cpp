@@ -1,5 +1,6 @@
 #include "report/TextReport.h"
 
+#include "report/ElementStream.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "XmlText.h"
@@ -14,6 +15,8 @@
 #include <map>
 #include <unordered_set>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
@@ -22,11 +25,18 @@ namespace {
 
 constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
 
-std::string_view LocalName(const char* Name)
+std::string_view LocalName(std::string_view Name)
 {
-    const std::string_view Whole = Name;
-    const std::size_t Colon = Whole.rfind(':');
-    return Colon == std::string_view::npos ? Whole : Whole.substr(Colon + 1);
+    const std::size_t Colon = Name.rfind(':');
+    return Colon == std::string_view::npos ? Name : Name.substr(Colon + 1);
+}
+
+// "<name>", as findings name an element.
+std::string Tag(std::string_view Name)
+{
+    std::string Written(1, '<');
+    Written.append(Name).push_back('>');
+    return Written;
 }
 
 std::string_view Trimmed(std::string_view Text)
@@ -68,24 +78,23 @@ class TElementAttributes {
 public:
     enum TName { Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, NameCount };
 
-    explicit TElementAttributes(pugi::xml_node Element)
+    explicit TElementAttributes(std::span<const TAttributeView> Attributes)
     {
-        for (pugi::xml_attribute Attribute = Element.first_attribute(); Attribute;
-             Attribute = Attribute.next_attribute()) {
-            const std::string_view Name = Attribute.name();
+        for (const TAttributeView& Attribute : Attributes) {
             for (std::size_t I = 0; I < NameCount; ++I) {
-                if (Name == Names[I]) {
+                if (Attribute.Name == Names[I]) {
                     if (!Found[I])
-                        Found[I] = Attribute;
+                        Found[I] = &Attribute;
                     break;
                 }
             }
         }
         if (Found[Style])
-            Styles = StyleProperties(Found[Style].value());
+            Styles = StyleProperties(Found[Style]->Value);
     }
 
-    pugi::xml_attribute operator[](TName Name) const { return Found[Name]; }
+    // The attribute, null when the element has none of that name.
+    const TAttributeView* operator[](TName Name) const { return Found[Name]; }
     const std::vector<std::pair<std::string, std::string_view>>& StyleDeclarations() const { return Styles; }
 
     // A property: the style attribute wins over the presentation attribute.
@@ -93,7 +102,7 @@ public:
     {
         std::optional<std::string_view> Value;
         if (Found[Name])
-            Value = Trimmed(Found[Name].value());
+            Value = Trimmed(Found[Name]->Value);
         for (const auto& [Key, StyleValue] : Styles) {
             if (Key == Names[Name])
                 Value = StyleValue;
@@ -104,7 +113,7 @@ public:
 private:
     static constexpr std::array<std::string_view, NameCount> Names = {
         "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d"};
-    std::array<pugi::xml_attribute, NameCount> Found;
+    std::array<const TAttributeView*, NameCount> Found{};
     std::vector<std::pair<std::string, std::string_view>> Styles;
 };
 
@@ -127,8 +136,9 @@ struct TInherited {
     bool Transform = false;
     bool Opacity = false;
     bool FillOpacity = false;
-    // The innermost container whose content is not drawn as it stands (defs, clipPath, ...).
-    const char* Container = nullptr;
+    // The innermost container whose content is not drawn as it stands (defs, clipPath, ...),
+    // empty outside any.
+    std::string_view Container;
 };
 
 constexpr std::array<std::string_view, 7> ShapesTheFullReadingDraws = {"circle", "rect",     "ellipse", "line",
@@ -143,18 +153,25 @@ bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names
     return std::find(Names.begin(), Names.end(), Name) != Names.end();
 }
 
-// Findings gathered by kind, each with the offset of its first occurrence.
+// Findings gathered by kind, each with the offset of its first occurrence; findings at
+// one offset keep the order they were added in, or the place reserved for them.
 class TCollector {
 public:
     void Add(const std::string& Subject, const std::string& Effect, std::size_t Offset, bool Kept)
     {
+        Add(Subject, Effect, Offset, Kept, Reserve());
+    }
+    // A place among the findings at one offset for one that is known only later.
+    std::size_t Reserve() { return Places++; }
+    void Add(const std::string& Subject, const std::string& Effect, std::size_t Offset, bool Kept, std::size_t Place)
+    {
         auto [It, New] = Index.try_emplace(Subject + '\n' + Effect, Findings.size());
         if (New) {
             Findings.push_back({Subject, Effect, 0, 0, Kept});
-            Offsets.push_back(Offset);
+            Offsets.emplace_back(Offset, Place);
         }
         ++Findings[It->second].Count;
-        Offsets[It->second] = std::min(Offsets[It->second], Offset);
+        Offsets[It->second] = std::min(Offsets[It->second], std::pair(Offset, Place));
     }
     bool Empty() const { return Findings.empty(); }
 
@@ -171,8 +188,8 @@ public:
         std::size_t Line = 1;
         std::size_t Counted = 0;
         for (const std::size_t I : Order) {
-            if (Offsets[I] != NoOffset) {
-                const std::size_t End = std::max(Counted, std::min(Offsets[I], Text.size()));
+            if (Offsets[I].first != NoOffset) {
+                const std::size_t End = std::max(Counted, std::min(Offsets[I].first, Text.size()));
                 Line += LineEnds(Text, Counted, End);
                 Counted = End;
                 Findings[I].Line = Line;
@@ -210,7 +227,9 @@ private:
 
     std::map<std::string, std::size_t> Index;
     TReport Findings;
-    std::vector<std::size_t> Offsets;
+    // Each finding's first offset and its place there.
+    std::vector<std::pair<std::size_t, std::size_t>> Offsets;
+    std::size_t Places = 0;
 };
 
 std::size_t OffsetOf(pugi::xml_node Node)
@@ -219,13 +238,12 @@ std::size_t OffsetOf(pugi::xml_node Node)
     return Offset < 0 ? NoOffset : static_cast<std::size_t>(Offset);
 }
 
-bool SheetSetsFillOrStroke(pugi::xml_node Style)
+bool SheetSetsFillOrStroke(std::span<const std::string_view> Sheet)
 {
-    for (const pugi::xml_node Child : Style.children()) {
-        const std::string_view Sheet = Child.value();
-        for (std::size_t Open = Sheet.find('{'); Open != std::string_view::npos; Open = Sheet.find('{', Open + 1)) {
-            const std::size_t Close = Sheet.find('}', Open);
-            for (const auto& [Key, Value] : StyleProperties(Sheet.substr(Open + 1, Close - Open - 1))) {
+    for (const std::string_view Run : Sheet) {
+        for (std::size_t Open = Run.find('{'); Open != std::string_view::npos; Open = Run.find('{', Open + 1)) {
+            const std::size_t Close = Run.find('}', Open);
+            for (const auto& [Key, Value] : StyleProperties(Run.substr(Open + 1, Close - Open - 1))) {
                 if (Key == "fill" || Key == "stroke")
                     return true;
             }
@@ -234,97 +252,188 @@ bool SheetSetsFillOrStroke(pugi::xml_node Style)
     return false;
 }
 
-// Findings on one path element that has path data, given what it inherits.
-void ReportPath(pugi::xml_node Path, const TElementAttributes& Attributes, const TInherited& Inherited,
-                TCollector& Found, const std::function<bool(std::string_view)>& IsKnownGradient)
-{
-    const std::size_t Offset = OffsetOf(Path);
-    if (Inherited.Container)
-        Found.Add(std::string("<") + Inherited.Container + ">", "its paths drawn as ordinary paths", Offset, true);
-    if (Inherited.Transform)
-        Found.Add("transform", "ignored: the path is drawn untransformed", Offset, true);
-    if (Inherited.Stroke)
-        Found.Add("stroke", "not drawn: paths are only filled", Offset, true);
-    if (Inherited.EvenOdd)
-        Found.Add("fill-rule=\"evenodd\"", "ignored: holes may come out filled", Offset, true);
-    if (Inherited.Opacity)
-        Found.Add("opacity", "ignored: drawn opaque", Offset, true);
-    if (Inherited.FillOpacity)
-        Found.Add("fill-opacity", "ignored: drawn opaque", Offset, true);
-    const pugi::xml_attribute Fill = Attributes[TElementAttributes::Fill];
-    if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
-        Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
-    const std::string_view FillValue = Trimmed(Fill.value());
-    if (FillValue.starts_with("url(#") && FillValue.ends_with(")") &&
-        !IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
-        Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset, true);
-}
-
-// The element's own findings, and what it passes on to its content.
-TInherited ReportElement(pugi::xml_node Element, const TInherited& Parent, TCollector& Found,
-                         const std::function<bool(std::string_view)>& IsKnownGradient)
-{
-    const std::string_view Name = LocalName(Element.name());
-    const std::size_t Offset = OffsetOf(Element);
-    TInherited Inherited = Parent;
-    const bool Drawn = !Parent.Container;
-    if (Drawn && IsOneOf(Name, ShapesTheFullReadingDraws))
-        Found.Add("<" + std::string(Name) + ">", "not drawn", Offset, true);
-    if (Drawn && IsOneOf(Name, ElementsNeverDrawn))
-        Found.Add("<" + std::string(Name) + ">", "not drawn", Offset, false);
-    if (Name == "style" && SheetSetsFillOrStroke(Element))
-        Found.Add("<style>", "fill and stroke in it not read", Offset, true);
-    using enum TElementAttributes::TName;
-    const TElementAttributes Attributes(Element);
-    for (const auto& [Key, Value] : Attributes.StyleDeclarations()) {
-        if (Key == "fill" || Key == "stroke") {
-            Found.Add("style", "fill and stroke in it not read", Offset, true);
-            break;
-        }
+// The findings on each element, in document order, with what each passes on to its content.
+class TElementReport final : public TElementVisitor {
+public:
+    TElementReport(TCollector& Found, const std::string& ViewportProblem,
+                   const std::function<bool(std::string_view)>& IsKnownGradient)
+        : Found(Found), ViewportProblem(ViewportProblem), IsKnownGradient(IsKnownGradient)
+    {
     }
-    if (IsOneOf(Name, Containers))
-        Inherited.Container = Element.name();
-    if (Attributes[Transform])
-        Inherited.Transform = true;
-    if (const auto StrokeValue = Attributes.Property(Stroke))
-        Inherited.Stroke = *StrokeValue != "none" && *StrokeValue != "transparent";
-    if (const auto Rule = Attributes.Property(FillRule))
-        Inherited.EvenOdd = *Rule == "evenodd";
-    if (const auto OpacityValue = Attributes.Property(Opacity); OpacityValue && BelowOne(*OpacityValue))
-        Inherited.Opacity = true;
-    if (const auto FillOpacityValue = Attributes.Property(FillOpacity))
-        Inherited.FillOpacity = BelowOne(*FillOpacityValue);
-    if (Name == "path" && *Attributes[D].value() != '\0')
-        ReportPath(Element, Attributes, Inherited, Found, IsKnownGradient);
-    else if (Attributes.Property(Fill))
-        Inherited.Fill = true;
-    return Inherited;
+
+    // Whether the root was an svg element; nothing is reported of any other.
+    bool RootIsSvg() const { return !NotSvg; }
+    // Whether a value was read that the walk may have changed from what the file holds.
+    bool Doubtful() const { return Doubt; }
+
+    TNext Enter(const TElementView& Element) override
+    {
+        if (Open.empty()) {
+            NotSvg = LocalName(Element.Name) != "svg";
+            if (NotSvg)
+                return TNext::Stop;
+            ReportViewport(Element.Offset);
+        }
+        TOpenElement& Entered = Open.emplace_back();
+        ReportElement(Element, Open.size() > 1 ? Open[Open.size() - 2].Inherited : TInherited{}, Entered);
+        if (Doubt)
+            return TNext::Stop;
+        return Entered.Style ? TNext::DescendKeepingText : TNext::Descend;
+    }
+
+    void Leave(std::span<const std::string_view> Text) override
+    {
+        const TOpenElement& Left = Open.back();
+        if (Left.Style && SheetSetsFillOrStroke(Text))
+            Found.Add("<style>", "fill and stroke in it not read", Left.Offset, true, Left.SheetPlace);
+        Open.pop_back();
+    }
+
+private:
+    struct TOpenElement {
+        TInherited Inherited;
+        // A style element's sheet is read once its content is: its finding comes first
+        // among the element's own all the same.
+        bool Style = false;
+        std::size_t Offset = 0;
+        std::size_t SheetPlace = 0;
+    };
+
+    void ReportViewport(std::size_t RootOffset)
+    {
+        if (ViewportProblem.empty())
+            return;
+        // "width=\"24mm\" is not ...": the attribute as written, then why.
+        const std::size_t Quoted = ViewportProblem.find("\" is ");
+        const std::size_t Split = Quoted != std::string::npos ? Quoted + 1 : ViewportProblem.find(" is ");
+        Found.Add(ViewportProblem.substr(0, Split),
+                  ViewportProblem.substr(Split + 4) + "; the artwork is not mapped onto the 108 x 108 viewport",
+                  RootOffset, false);
+    }
+
+    // The element's own findings, and what it passes on to its content.
+    void ReportElement(const TElementView& Element, const TInherited& Parent, TOpenElement& Entered)
+    {
+        const std::string_view Name = LocalName(Element.Name);
+        const std::size_t Offset = Element.Offset;
+        TInherited& Inherited = Entered.Inherited = Parent;
+        const bool Drawn = Parent.Container.empty();
+        if (Drawn && IsOneOf(Name, ShapesTheFullReadingDraws))
+            Found.Add(Tag(Name), "not drawn", Offset, true);
+        if (Drawn && IsOneOf(Name, ElementsNeverDrawn))
+            Found.Add(Tag(Name), "not drawn", Offset, false);
+        if (Name == "style") {
+            Entered.Style = true;
+            Entered.Offset = Offset;
+            Entered.SheetPlace = Found.Reserve();
+        }
+        using enum TElementAttributes::TName;
+        const TElementAttributes Attributes(Element.Attributes);
+        for (const auto& [Key, Value] : Attributes.StyleDeclarations()) {
+            if (Key == "fill" || Key == "stroke") {
+                Found.Add("style", "fill and stroke in it not read", Offset, true);
+                break;
+            }
+        }
+        if (IsOneOf(Name, Containers))
+            Inherited.Container = Element.Name;
+        if (Attributes[Transform])
+            Inherited.Transform = true;
+        if (const auto StrokeValue = Attributes.Property(Stroke))
+            Inherited.Stroke = *StrokeValue != "none" && *StrokeValue != "transparent";
+        if (const auto Rule = Attributes.Property(FillRule))
+            Inherited.EvenOdd = *Rule == "evenodd";
+        if (const auto OpacityValue = Attributes.Property(Opacity); OpacityValue && BelowOne(*OpacityValue))
+            Inherited.Opacity = true;
+        if (const auto FillOpacityValue = Attributes.Property(FillOpacity))
+            Inherited.FillOpacity = BelowOne(*FillOpacityValue);
+        if (Name == "path" && Attributes[D] && !Attributes[D]->Value.empty())
+            ReportPath(Element, Attributes, Inherited);
+        else if (Attributes.Property(Fill))
+            Inherited.Fill = true;
+    }
+
+    // Findings on one path element that has path data, given what it inherits.
+    void ReportPath(const TElementView& Path, const TElementAttributes& Attributes, const TInherited& Inherited)
+    {
+        const std::size_t Offset = Path.Offset;
+        if (!Inherited.Container.empty())
+            Found.Add(Tag(Inherited.Container), "its paths drawn as ordinary paths", Offset, true);
+        if (Inherited.Transform)
+            Found.Add("transform", "ignored: the path is drawn untransformed", Offset, true);
+        if (Inherited.Stroke)
+            Found.Add("stroke", "not drawn: paths are only filled", Offset, true);
+        if (Inherited.EvenOdd)
+            Found.Add("fill-rule=\"evenodd\"", "ignored: holes may come out filled", Offset, true);
+        if (Inherited.Opacity)
+            Found.Add("opacity", "ignored: drawn opaque", Offset, true);
+        if (Inherited.FillOpacity)
+            Found.Add("fill-opacity", "ignored: drawn opaque", Offset, true);
+        const TAttributeView* Fill = Attributes[TElementAttributes::Fill];
+        if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
+            Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
+        const std::string_view FillValue = Fill ? Trimmed(Fill->Value) : std::string_view();
+        if (!FillValue.starts_with("url(#") || !FillValue.ends_with(")"))
+            return;
+        // The reference is shown and looked up as the file spells it.
+        if (Path.LineEndsAsSpaces && FillValue.find(' ') != std::string_view::npos)
+            Doubt = true;
+        else if (!IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
+            Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset, true);
+    }
+
+    TCollector& Found;
+    const std::string& ViewportProblem;
+    const std::function<bool(std::string_view)> IsKnownGradient;
+    std::vector<TOpenElement> Open;
+    bool NotSvg = false;
+    bool Doubt = false;
+};
+
+pugi::xml_node FirstElement(pugi::xml_node Node)
+{
+    while (Node && Node.type() != pugi::node_element)
+        Node = Node.next_sibling();
+    return Node;
 }
 
-// Every element below Root in document order, without recursion: nesting can be deep.
-void ReportTree(pugi::xml_node Root, TCollector& Found, const std::function<bool(std::string_view)>& IsKnownGradient)
+// Every element from Root on in document order, without recursion: nesting can be deep.
+void WalkTree(pugi::xml_node Root, TElementVisitor& Visitor)
 {
-    std::vector<TInherited> Stack{ReportElement(Root, {}, Found, IsKnownGradient)};
-    pugi::xml_node Node = Root.first_child();
-    while (Node && Node != Root) {
-        bool Descend = false;
-        if (Node.type() == pugi::node_element) {
-            Stack.push_back(ReportElement(Node, Stack.back(), Found, IsKnownGradient));
-            Descend = Node.first_child();
-            if (!Descend)
-                Stack.pop_back();
-        }
-        if (Descend) {
-            Node = Node.first_child();
+    std::vector<TAttributeView> Attributes;
+    std::vector<std::string_view> Text;
+    std::vector<bool> KeepsText;
+    pugi::xml_node Node = Root;
+    for (;;) {
+        Attributes.clear();
+        for (const pugi::xml_attribute Attribute : Node.attributes())
+            Attributes.push_back({Attribute.name(), Attribute.value()});
+        const TNext Next = Visitor.Enter({Node.name(), Attributes, OffsetOf(Node), false});
+        if (Next == TNext::Stop)
+            return;
+        KeepsText.push_back(Next == TNext::DescendKeepingText);
+        if (const pugi::xml_node Child = FirstElement(Node.first_child())) {
+            Node = Child;
             continue;
         }
-        while (Node != Root && !Node.next_sibling()) {
+        for (;;) {
+            Text.clear();
+            if (KeepsText.back()) {
+                for (const pugi::xml_node Child : Node.children()) {
+                    if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata)
+                        Text.emplace_back(Child.value());
+                }
+            }
+            KeepsText.pop_back();
+            Visitor.Leave(Text);
+            if (Node == Root)
+                return;
+            if (const pugi::xml_node Sibling = FirstElement(Node.next_sibling())) {
+                Node = Sibling;
+                break;
+            }
             Node = Node.parent();
-            if (Node != Root)
-                Stack.pop_back();
         }
-        if (Node != Root)
-            Node = Node.next_sibling();
     }
 }
 
@@ -364,40 +473,31 @@ bool HasSingleQuotedAttribute(std::basic_string_view<TChar> Text)
     return false;
 }
 
-// ReportTextReading over Text's units, the decoded text or the file's bytes.
-template <typename TChar>
-TReport ReportText(std::string_view SvgBytes, std::basic_string_view<TChar> Text, TGradientColors& Gradients,
-                   const std::string& ViewportProblem, std::size_t Paths)
+// Reads Xml as a tree of the whole document into Elements, Found being Elements'
+// collector; false when the root is no svg element.
+bool ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Found)
 {
-    // The XML is read from the bytes as they are, so that its offsets count lines as the
-    // file has them; UTF-16 is read from the decoded text instead.
-    const bool Utf16 = SvgBytes.starts_with("\xFF\xFE") || SvgBytes.starts_with("\xFE\xFF");
-    std::string Converted;
-    if constexpr (sizeof(TChar) == 2)
-        Converted = Utf16 ? ToUtf8(Text) : std::string();
-    const std::string_view Xml = Utf16 ? std::string_view(Converted) : SvgBytes;
     pugi::xml_document Document;
     const pugi::xml_parse_result Parsed =
         Document.load_buffer(Xml.data(), Xml.size(), pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
     const pugi::xml_node Root = Document.document_element();
-
-    TCollector Found;
-    if (!Root || LocalName(Root.name()) != "svg") {
-        Found.Add("<svg>", "missing: the file is not an SVG", NoOffset, false);
-        return Found.Take(Xml);
-    }
+    if (!Root || LocalName(Root.name()) != "svg")
+        return false;
     if (!Parsed)
         Found.Add("XML", std::string("not well-formed (") + Parsed.description() +
                              "): the text search may miss paths or find ones that are not there",
                   static_cast<std::size_t>(Parsed.offset), false);
-    if (!ViewportProblem.empty()) {
-        // "width=\"24mm\" is not ...": the attribute as written, then why.
-        const std::size_t Quoted = ViewportProblem.find("\" is ");
-        const std::size_t Split = Quoted != std::string::npos ? Quoted + 1 : ViewportProblem.find(" is ");
-        Found.Add(ViewportProblem.substr(0, Split),
-                  ViewportProblem.substr(Split + 4) + "; the artwork is not mapped onto the 108 x 108 viewport",
-                  OffsetOf(Root), false);
-    }
+    WalkTree(Root, Elements);
+    return true;
+}
+
+enum class TXmlReading { Stream, Tree };
+
+// The findings of Xml read as Reading says; nothing where a stream could read it otherwise
+// than a tree.
+std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml, TGradientColors& Gradients,
+                                      const std::string& ViewportProblem)
+{
     std::optional<std::unordered_set<std::string>> GradientIds;
     const auto IsKnownGradient = [&](std::string_view Id) {
         if (!GradientIds) {
@@ -407,13 +507,54 @@ TReport ReportText(std::string_view SvgBytes, std::basic_string_view<TChar> Text
         }
         return GradientIds->contains(std::string(Id));
     };
-    ReportTree(Root, Found, IsKnownGradient);
+    TCollector Found;
+    TElementReport Elements(Found, ViewportProblem, IsKnownGradient);
+    bool RootIsSvg = true;
+    if (Reading == TXmlReading::Tree) {
+        RootIsSvg = ReadTree(Xml, Elements, Found);
+    } else {
+        if (!StreamElements(Xml, Elements) || Elements.Doubtful())
+            return std::nullopt;
+        RootIsSvg = Elements.RootIsSvg();
+    }
+    if (!RootIsSvg) {
+        TCollector NotSvg;
+        NotSvg.Add("<svg>", "missing: the file is not an SVG", NoOffset, false);
+        return TXmlFindings{NotSvg.Take(Xml), false};
+    }
+    return TXmlFindings{Found.Take(Xml), true};
+}
 
+TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const std::string& ViewportProblem)
+{
+    // A tree of the document takes twice the file's size; the stream a few chunks.
+    if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem))
+        return std::move(*Findings);
+    return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+}
+
+// Read(Xml) for the XML of SvgBytes decoded as Text: the bytes as they are, so that its
+// offsets count lines as the file has them; UTF-16 is read from the decoded text instead.
+template <typename F>
+auto WithXml(std::string_view SvgBytes, std::u16string_view Text, F&& Read)
+{
+    if (!SvgBytes.starts_with("\xFF\xFE") && !SvgBytes.starts_with("\xFE\xFF"))
+        return Read(SvgBytes);
+    const std::string Converted = ToUtf8(Text);
+    return Read(std::string_view(Converted));
+}
+
+// CompleteReport over Text's units, the decoded text or the file's bytes.
+template <typename TChar>
+TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size_t Paths)
+{
+    if (!Xml.RootIsSvg)
+        return std::move(Xml.Findings);
     // Most SVGs quote every attribute in double quotes: then the path tags need no second search.
     TCollector FromText;
     if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
-    TReport Report = Found.Take(Xml);
+    TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
     // By line, but a file the XML reading could not finish comes first: it casts doubt on everything else.
@@ -430,16 +571,55 @@ TReport ReportText(std::string_view SvgBytes, std::basic_string_view<TChar> Text
 
 } // namespace
 
+TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                             const std::string& ViewportProblem)
+{
+    return WithXml(SvgBytes, Text, [&](std::string_view Xml) { return ReadXml(Xml, Gradients, ViewportProblem); });
+}
+
+TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText&, TGradientColors& Gradients,
+                             const std::string& ViewportProblem)
+{
+    // Bytes the text search reads as they stand are never UTF-16.
+    return ReadXml(SvgBytes, Gradients, ViewportProblem);
+}
+
+std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
+                                                    TGradientColors& Gradients, const std::string& ViewportProblem)
+{
+    return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
+        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem);
+    });
+}
+
+TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                                   const std::string& ViewportProblem)
+{
+    return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
+        return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+    });
+}
+
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths)
+{
+    return Complete(std::move(Xml), Text, Paths);
+}
+
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths)
+{
+    return Complete(std::move(Xml), Text.Bytes, Paths);
+}
+
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
                           const std::string& ViewportProblem, std::size_t Paths)
 {
-    return ReportText(SvgBytes, Text, Gradients, ViewportProblem, Paths);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
                           const std::string& ViewportProblem, std::size_t Paths)
 {
-    return ReportText(SvgBytes, Text.Bytes, Gradients, ViewportProblem, Paths);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths);
 }
 
 } // namespace quillmere::detail

@@ -4,6 +4,7 @@
 #include "quillmere/SvgXmlConverter.h"
 #include "text/SvgScanner.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,32 @@ TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, T
 // The same, for the text reading that searched the file's bytes as Text.
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
                           const std::string& ViewportProblem, std::size_t Paths);
+
+// What reading the SVG as XML finds: all the report takes from the XML, none of it from
+// the text search, so that it can be read while the layers are written.
+struct TXmlFindings {
+    // By line; an SVG whose root is no svg element has the one finding that says so.
+    TReport Findings;
+    bool RootIsSvg = true;
+};
+
+// The XML's findings for ReportTextReading's SvgBytes, Text, Gradients and ViewportProblem.
+TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                             const std::string& ViewportProblem);
+TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
+                             const std::string& ViewportProblem);
+
+// The same read as a stream only; nothing where the stream could read the XML otherwise
+// than a tree of the whole document, which ReadXmlFindings then reads instead.
+std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
+                                                    TGradientColors& Gradients, const std::string& ViewportProblem);
+
+// The same read as a tree of the whole document.
+TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
+                                   const std::string& ViewportProblem);
+
+// ReportTextReading's findings: Xml's and those of the text search in Text, which drew Paths paths.
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths);
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths);
 
 } // namespace quillmere::detail

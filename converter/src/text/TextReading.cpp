@@ -6,9 +6,14 @@
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
 
+#include <future>
+
 namespace quillmere::detail {
 
 namespace {
+
+// From this size on a thread costs far less than the XML reading it takes off the layers' way.
+constexpr std::size_t XmlOnItsOwnThreadFrom = 1 << 20;
 
 template <typename TText>
 TViewportMapping MappingOf(const TText& Text, double Scale, std::string& Problem)
@@ -24,10 +29,17 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
 {
     std::string Problem;
     const TViewportMapping Mapping = MappingOf(Text, Options.Scale, Problem);
+    // A large SVG's XML is read on another core while its layers are written: the XML
+    // parser takes longer over it than the text search. The two share nothing they change.
+    std::future<TXmlFindings> Xml =
+        std::async(SvgBytes.size() >= XmlOnItsOwnThreadFrom ? std::launch::async : std::launch::deferred, [&] {
+            TGradientColors XmlGradients(Text);
+            return ReadXmlFindings(SvgBytes, Text, XmlGradients, Problem);
+        });
     TGradientColors Gradients(Text);
     const std::size_t Paths =
         WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    return ReportTextReading(SvgBytes, Text, Gradients, Problem, Paths);
+    return CompleteReport(Xml.get(), Text, Paths);
 }
 
 } // namespace
