@@ -230,6 +230,19 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
     EXPECT_GT(Fixtures, 50u);
 }
 
+// A large SVG's XML is read while its layers are written; its report is the same.
+TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
+{
+    std::string Svg = "<svg width=\"1mm\">\n<style>.a{fill:red}</style>\n";
+    for (int I = 0; Svg.size() < (1u << 21); ++I)
+        Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
+    Svg += "<circle/></svg>\n";
+    const TReadings Readings = ReadBoth(Svg);
+    const TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+    EXPECT_EQ(testing::PrintToString(Report), testing::PrintToString(Readings.Tree));
+    EXPECT_EQ(Report.size(), 5u) << testing::PrintToString(Report);
+}
+
 TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
 {
     // A sheet and a long attribute far past the stream's chunk size.
