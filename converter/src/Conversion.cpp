@@ -1,10 +1,7 @@
 #include "output/Background.h"
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
-#include "output/Viewport.h"
-#include "SvgText.h"
 #include "svg/SvgReading.h"
-#include "text/TextLayers.h"
 #include "text/TextReading.h"
 
 #include <algorithm>
@@ -82,22 +79,18 @@ TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputP
 
 bool ConvertForeground(const std::string& SvgPath, const std::string& XmlPath, TColor FillColor)
 {
-    const std::u16string Text = LoadSvgText(SvgPath);
-    std::string Problem;
-    TGradientColors Gradients(Text);
+    const std::string SvgBytes = ReadFileBytes(SvgPath, DefaultMaxInputSize);
     TFileSink Sink(XmlPath);
-    WriteTextLayers(Text, SvgPath, FillColor, TextMapping(Text, 1.0, Problem), Gradients, &Sink, nullptr);
+    WriteTextReadingLayers(SvgBytes, SvgPath, FillColor, &Sink, nullptr);
     Sink.Commit();
     return true;
 }
 
 bool ConvertMonochrome(const std::string& SvgPath, const std::string& XmlPath)
 {
-    const std::u16string Text = LoadSvgText(SvgPath);
-    std::string Problem;
-    TGradientColors Gradients(Text);
+    const std::string SvgBytes = ReadFileBytes(SvgPath, DefaultMaxInputSize);
     TFileSink Sink(XmlPath);
-    WriteTextLayers(Text, SvgPath, clBlack, TextMapping(Text, 1.0, Problem), Gradients, nullptr, &Sink);
+    WriteTextReadingLayers(SvgBytes, SvgPath, clBlack, nullptr, &Sink);
     Sink.Commit();
     return true;
 }

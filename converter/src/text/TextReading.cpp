@@ -1,5 +1,6 @@
 #include "text/TextReading.h"
 
+#include "output/Viewport.h"
 #include "report/TextReport.h"
 #include "SvgText.h"
 #include "text/RootTag.h"
@@ -42,23 +43,37 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
     return CompleteReport(Xml.get(), Text, Paths);
 }
 
-} // namespace
-
-TViewportMapping TextMapping(std::u16string_view Text, double Scale, std::string& Problem)
-{
-    return MappingOf(Text, Scale, Problem);
-}
-
-// A large SVG is searched in its bytes: its UTF-16 copy would take twice its size.
-TReport WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
-                         const TLayerSinks& Layers, TTextSearch Search)
+// Read's answer for the text the search runs over, the file's bytes or their UTF-16
+// decoding, as Search allows. A large SVG is searched in its bytes where they give the
+// same matches: its UTF-16 copy would take twice its size.
+template <typename TRead>
+auto WithSearchedText(std::string_view SvgBytes, const std::string& SvgName, TTextSearch Search, TRead&& Read)
 {
     if (Search == TTextSearch::BytesWhereAlike) {
         if (const auto Bytes = SearchableBytes(SvgBytes))
-            return ReadText(SvgBytes, *Bytes, SvgName, Options, Layers);
+            return Read(*Bytes);
     }
     const std::u16string Text = DecodeSvgFileText(SvgBytes, SvgName);
-    return ReadText(SvgBytes, std::u16string_view(Text), SvgName, Options, Layers);
+    return Read(std::u16string_view(Text));
+}
+
+} // namespace
+
+TReport WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
+                         const TLayerSinks& Layers, TTextSearch Search)
+{
+    return WithSearchedText(SvgBytes, SvgName, Search,
+                            [&](const auto& Text) { return ReadText(SvgBytes, Text, SvgName, Options, Layers); });
+}
+
+void WriteTextReadingLayers(std::string_view SvgBytes, const std::string& SvgName, TColor FillColor,
+                            TLayerSink* Foreground, TLayerSink* Monochrome)
+{
+    WithSearchedText(SvgBytes, SvgName, TTextSearch::BytesWhereAlike, [&](const auto& Text) {
+        std::string Problem;
+        TGradientColors Gradients(Text);
+        WriteTextLayers(Text, SvgName, FillColor, MappingOf(Text, 1.0, Problem), Gradients, Foreground, Monochrome);
+    });
 }
 
 } // namespace quillmere::detail
