@@ -30,14 +30,17 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
 {
     std::string Problem;
     const TViewportMapping Mapping = MappingOf(Text, Options.Scale, Problem);
-    // A large SVG's XML is read on another core while its layers are written: the XML
-    // parser takes longer over it than the text search. The two share nothing they change.
-    std::future<TXmlFindings> Xml =
-        std::async(SvgBytes.size() >= XmlOnItsOwnThreadFrom ? std::launch::async : std::launch::deferred, [&] {
-            TGradientColors XmlGradients(Text);
-            return ReadXmlFindings(SvgBytes, Text, XmlGradients, Problem);
-        });
     TGradientColors Gradients(Text);
+    // A large SVG's XML is read on another core while its layers are written: the XML
+    // parser takes longer over it than the text search. The two then share nothing they
+    // change; a small SVG's is read after its layers, with their gradient colours.
+    const bool OwnThread = SvgBytes.size() >= XmlOnItsOwnThreadFrom;
+    std::future<TXmlFindings> Xml = std::async(OwnThread ? std::launch::async : std::launch::deferred, [&] {
+        if (!OwnThread)
+            return ReadXmlFindings(SvgBytes, Text, Gradients, Problem);
+        TGradientColors XmlGradients(Text);
+        return ReadXmlFindings(SvgBytes, Text, XmlGradients, Problem);
+    });
     const std::size_t Paths =
         WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
     return CompleteReport(Xml.get(), Text, Paths);
