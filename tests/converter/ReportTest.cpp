@@ -180,30 +180,30 @@ TEST(Report, FormatFindingNamesCountAndFirstLine)
         EXPECT_EQ(FormatFinding(Case.Finding), Case.Text);
 }
 
-// The report of Svg with its XML read as a stream, when the stream reads it, and as a tree.
+// The report of Svg with its XML read in pieces of PieceSize bytes, when they read it, and as a tree.
 struct TReadings {
     std::optional<TReport> Stream;
     TReport Tree;
     TReport Chosen;
 };
 
-TReadings ReadBoth(std::string_view Svg)
+TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamPieceSize)
 {
     const std::u16string Text = detail::DecodeSvgFileText(Svg);
     std::string Problem;
     detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
     detail::TGradientColors Gradients(Text);
-    auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem);
+    auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
     return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1)) : std::nullopt,
             detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1),
             detail::ReportTextReading(Svg, Text, Gradients, Problem, 1)};
 }
 
-// Reads Svg both ways: where the stream reads it, its report is the tree's to the letter.
-// Returns whether it did.
-bool StreamsAsTheTree(std::string_view Svg, const std::string& Name)
+// Reads Svg both ways: where the pieces read it, its report is the tree's to the letter.
+// Returns whether they did.
+bool StreamsAsTheTree(std::string_view Svg, const std::string& Name, std::size_t PieceSize = detail::StreamPieceSize)
 {
-    const TReadings Readings = ReadBoth(Svg);
+    const TReadings Readings = ReadBoth(Svg, PieceSize);
     const std::string Tree = testing::PrintToString(Readings.Tree);
     EXPECT_EQ(testing::PrintToString(Readings.Chosen), Tree) << Name;
     if (Readings.Stream) {
@@ -221,13 +221,16 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
             continue;
         ++Fixtures;
         const std::string Name = Entry.path().string();
-        const bool Streams = StreamsAsTheTree(ReadBytes(Name), Name);
-        Streamed += Streams;
-        // The only fixtures the stream leaves to the tree are the two that are no XML.
+        const std::string Svg = ReadBytes(Name);
+        const bool Streams = StreamsAsTheTree(Svg, Name);
+        // The only fixtures the pieces leave to the tree are the two that are no XML.
         const std::string File = Entry.path().filename().string();
         EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg") << Name;
+        // Cut wherever it can be: every element with content entered on its own.
+        Streamed += StreamsAsTheTree(Svg, Name + ", in pieces of a byte", 1);
     }
     EXPECT_GT(Fixtures, 50u);
+    EXPECT_GT(Streamed, Fixtures / 2);
 }
 
 // A large SVG's XML is read while its layers are written; its report is the same.
@@ -239,13 +242,27 @@ TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
     Svg += "<circle/></svg>\n";
     const TReadings Readings = ReadBoth(Svg);
     const TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+    EXPECT_TRUE(Readings.Stream.has_value());
     EXPECT_EQ(testing::PrintToString(Report), testing::PrintToString(Readings.Tree));
     EXPECT_EQ(Report.size(), 5u) << testing::PrintToString(Report);
 }
 
+// A group larger than a piece is entered on its own and its content read in pieces.
+TEST(ReportStream, ALargeGroupIsReportedAsByTheTree)
+{
+    std::string Svg = "<svg>\n<g stroke=\"red\">\n<defs><g><style>.a{fill:red}</style></g></defs>\n";
+    for (int I = 0; Svg.size() < (1u << 20); ++I)
+        Svg += "<g fill=\"red\"><path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\"/><rect/></g>\n";
+    Svg += "<g opacity=\"0.5\">" + std::string(300000, ' ') + "<path d=\"M0\"/></g>\n</g><circle/></svg>\n";
+    const TReadings Readings = ReadBoth(Svg);
+    ASSERT_TRUE(Readings.Stream.has_value());
+    EXPECT_EQ(testing::PrintToString(*Readings.Stream), testing::PrintToString(Readings.Tree));
+    EXPECT_EQ(Readings.Tree.size(), 6u) << testing::PrintToString(Readings.Tree);
+}
+
 TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
 {
-    // A sheet and a long attribute far past the stream's chunk size.
+    // A sheet and a long attribute near a piece's size.
     const std::string LongSheet = "<style>" + std::string(200000, ' ') + ".a{fill:red}</style>";
     const std::string LongPath = "<path stroke=\"red\" d=\"M0 0" + std::string(150000, 'h') + "\"/>";
     const struct {
@@ -271,29 +288,36 @@ TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
          true},
         {"line ends around a reference", "<svg>\r\n<path fill=\"\r\n url(#g)\t\" d=\"M0\"/>\r<path stroke=\"\tred\n\" d=\"M0\"/></svg>",
          true},
-        {"line end inside a reference", "<svg><path fill=\"url(#a\nb)\" d=\"M0\"/></svg>", false},
-        {"tab inside a reference", "<svg><path fill=\"url(#a\tb)\" d=\"M0\"/></svg>", false},
+        {"line end inside a reference", "<svg><path fill=\"url(#a\nb)\" d=\"M0\"/></svg>", true},
+        {"tab inside a reference", "<svg><path fill=\"url(#a\tb)\" d=\"M0\"/></svg>", true},
         {"declared encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><svg><circle/></svg>", true},
         {"byte-order mark", "\xEF\xBB\xBF\n<svg>\n<circle/></svg>", true},
         {"external DOCTYPE", "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"svg11.dtd\">\n<svg><rect/></svg>", true},
         {"entity of an external DOCTYPE", "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><path fill=\"url(#g&e;)\" d=\"M0\"/></svg>",
-         false},
-        {"entity of an external DOCTYPE in text", "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><style>&e;</style></svg>", false},
+         true},
+        {"entity of an external DOCTYPE in text", "<!DOCTYPE svg SYSTEM \"svg.dtd\"><svg><style>&e;</style></svg>", true},
         {"entity of the internal subset",
          "<!DOCTYPE svg [<!ENTITY e \"url(#x)\">]><svg><path fill=\"&e;\" d=\"M0\"/></svg>", false},
         {"default attribute", "<!DOCTYPE svg [<!ATTLIST path fill CDATA \"url(#x)\">]><svg><path d=\"M0\"/></svg>", false},
-        {"undefined entity", "<svg><path fill=\"&e;\" d=\"M0\"/></svg>", false},
+        {"undefined entity", "<svg><path fill=\"&e;\" d=\"M0\"/></svg>", true},
         {"unclosed", "<svg><g>\n<circle/></svg>", false},
-        {"junk after the root", "<svg><circle/></svg><svg><rect/></svg>", false},
-        {"duplicate attribute", "<svg><path d=\"M0\" d=\"\" stroke=\"red\"/></svg>", false},
-        {"control character", "<svg>\n<circle/>\x01</svg>", false},
-        {"Windows-1252", "<svg><text>\xE9</text></svg>", false},
+        {"end tag of another element", "<svg><g>\n<circle/></h></svg>", false},
+        {"declaration past the prolog", "<svg>\n<?xml version=\"1.0\"?><circle/></svg>", false},
+        {"instruction among the elements", "<svg><?pi x?><circle/></svg>", true},
+        {"sheet larger than a piece", "<svg><style>" + std::string(300000, ' ') + ".a{fill:red}</style></svg>", false},
+        {"junk after the root", "<svg><circle/></svg><svg><rect/></svg>", true},
+        {"duplicate attribute", "<svg><path d=\"M0\" d=\"\" stroke=\"red\"/></svg>", true},
+        {"control character", "<svg>\n<circle/>\x01</svg>", true},
+        {"NUL", std::string("<svg>\n<circle/>\0<rect/></svg>", 29), false},
+        {"Windows-1252", "<svg><text>\xE9</text></svg>", true},
         {"another root", "<html><path d=\"M0\"/><circle/></html>", true},
-        {"another root, empty", "<svg2 width=\"1mm\"/>\n<svg><circle/></svg>", true},
+        {"another root, empty", "<svg2 width=\"1mm\"/>\n<svg><circle/></svg>", false},
         {"empty", "", false},
     };
-    for (const auto& Case : Cases)
+    for (const auto& Case : Cases) {
         EXPECT_EQ(StreamsAsTheTree(Case.Svg, Case.Name), Case.Streams) << Case.Name;
+        StreamsAsTheTree(Case.Svg, std::string(Case.Name) + ", in pieces of a byte", 1);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Each input is an SVG file's bytes. The text reading's report reads its XML as a stream
+// Each input is an SVG file's bytes. The text reading's report reads its XML in pieces
 // and falls back to a tree of the whole document where the two could differ: wherever the
-// stream does not fall back, the report is the tree's to the letter.
+// pieces do not fall back, the report is the tree's to the letter, in pieces of the usual
+// size and in pieces small enough to cut the input wherever it can be cut.
 
 #include "FuzzCheck.h"
 
@@ -43,12 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::string Problem;
     MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
     TGradientColors Gradients(Text);
-    auto Stream = ReadXmlFindingsByStream(Bytes, Text, Gradients, Problem);
-    if (!Stream)
-        return 0;
-    const std::string Streamed = Describe(CompleteReport(std::move(*Stream), Text, 1));
     const std::string Tree = Describe(CompleteReport(ReadXmlFindingsByTree(Bytes, Text, Gradients, Problem), Text, 1));
-    if (Streamed != Tree)
-        quillmere::fuzz::Fail("the stream's report is not the tree's", "stream:\n" + Streamed + "tree:\n" + Tree);
+    for (const std::size_t PieceSize : {StreamPieceSize, std::size_t{1} + Size % 64}) {
+        auto Pieces = ReadXmlFindingsByStream(Bytes, Text, Gradients, Problem, PieceSize);
+        if (!Pieces)
+            continue;
+        const std::string Read = Describe(CompleteReport(std::move(*Pieces), Text, 1));
+        if (Read != Tree)
+            quillmere::fuzz::Fail("the report read in pieces of " + std::to_string(PieceSize) + " bytes is not the tree's",
+                                  "pieces:\n" + Read + "tree:\n" + Tree);
+    }
     return 0;
 }

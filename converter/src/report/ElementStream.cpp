@@ -1,11 +1,5 @@
 #include "report/ElementStream.h"
 
-#include <expat.h>
-
-#include <algorithm>
-#include <deque>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -13,189 +7,344 @@ namespace quillmere::detail {
 
 namespace {
 
-// Large enough that a call into the parser costs nothing beside the bytes it reads.
-constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr std::size_t NotFound = std::string_view::npos;
 
-// Whether Xml refers to an entity other than the five every XML document has.
-bool RefersToOtherEntities(std::string_view Xml)
+pugi::xml_node FirstElement(pugi::xml_node Node)
 {
-    for (std::size_t At = Xml.find('&'); At != std::string_view::npos; At = Xml.find('&', At + 1)) {
-        const std::string_view Reference = Xml.substr(At + 1);
-        if (!Reference.starts_with('#') && !Reference.starts_with("amp;") && !Reference.starts_with("lt;") &&
-            !Reference.starts_with("gt;") && !Reference.starts_with("quot;") && !Reference.starts_with("apos;"))
-            return true;
-    }
-    return false;
+    while (Node && Node.type() != pugi::node_element)
+        Node = Node.next_sibling();
+    return Node;
 }
 
-struct TOpenElement {
-    std::string Name;
-    bool KeepsText = false;
-    // Whether the last text read continues the element's last run.
-    bool InRun = false;
-    std::vector<std::string> Runs;
-};
-
-class TStream {
+// Walks trees, reusing its lists from one element to the next.
+class TTreeWalker {
 public:
-    TStream(std::string_view Xml, TElementVisitor& Visitor)
-        : Xml(Xml), Visitor(Visitor), Parser(XML_ParserCreate("UTF-8"))
-    {
-        if (!Parser)
-            throw std::bad_alloc();
-        XML_SetUserData(Parser, this);
-        XML_SetElementHandler(Parser, OnStart, OnEnd);
-        XML_SetStartDoctypeDeclHandler(Parser, OnDoctype);
-        XML_SetSkippedEntityHandler(Parser, OnSkippedEntity);
-    }
-    ~TStream() { XML_ParserFree(Parser); }
-    TStream(const TStream&) = delete;
-    TStream& operator=(const TStream&) = delete;
+    explicit TTreeWalker(TElementVisitor& Visitor) : Visitor(Visitor) {}
 
-    bool Read()
+    // Enters Node under Name, which must stay valid until Node is left.
+    TNext Enter(pugi::xml_node Node, std::size_t Base, std::string_view Name)
     {
-        for (std::string_view Unread = Xml;;) {
-            const std::size_t Size = std::min(ChunkSize, Unread.size());
-            const bool Last = Size == Unread.size();
-            if (XML_Parse(Parser, Unread.data(), static_cast<int>(Size), Last) != XML_STATUS_OK)
-                break;
-            if (Last)
-                return true;
-            Unread.remove_prefix(Size);
+        Attributes.clear();
+        for (const pugi::xml_attribute Attribute : Node.attributes())
+            Attributes.push_back({Attribute.name(), Attribute.value()});
+        const std::ptrdiff_t Offset = Node.offset_debug();
+        return Visitor.Enter({Name, Attributes, Offset < 0 ? NoOffset : Base + static_cast<std::size_t>(Offset)});
+    }
+
+    // Without recursion: nesting can be deep.
+    bool Walk(pugi::xml_node Root, std::size_t Base)
+    {
+        KeepsText.clear();
+        pugi::xml_node Node = Root;
+        for (;;) {
+            const TNext Next = Enter(Node, Base, Node.name());
+            if (Next == TNext::Stop)
+                return false;
+            KeepsText.push_back(Next == TNext::DescendKeepingText);
+            if (const pugi::xml_node Child = FirstElement(Node.first_child())) {
+                Node = Child;
+                continue;
+            }
+            for (;;) {
+                Text.clear();
+                if (KeepsText.back()) {
+                    for (const pugi::xml_node Child : Node.children()) {
+                        if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata)
+                            Text.emplace_back(Child.value());
+                    }
+                }
+                KeepsText.pop_back();
+                Visitor.Leave(Text);
+                if (Node == Root)
+                    return true;
+                if (const pugi::xml_node Sibling = FirstElement(Node.next_sibling())) {
+                    Node = Sibling;
+                    break;
+                }
+                Node = Node.parent();
+            }
         }
-        if (Error)
-            std::rethrow_exception(Error);
-        return End == TEnd::Stopped;
     }
 
 private:
-    enum class TEnd { Reading, Stopped, Doubtful };
+    TElementVisitor& Visitor;
+    std::vector<TAttributeView> Attributes;
+    std::vector<std::string_view> Text;
+    std::vector<bool> KeepsText;
+};
 
-    // The parser is C: nothing may unwind through it. Once stopped, it may still call
-    // back, for the end of an empty element's tag, and is not listened to.
-    template <typename F>
-    static void Guarded(void* Data, F&& Handle)
+enum class TMarkup { StartTag, EmptyTag, EndTag, Other, Unsure };
+
+struct TToken {
+    TMarkup Kind;
+    // Just past its last character.
+    std::size_t End;
+};
+
+constexpr TToken UnsureToken{TMarkup::Unsure, NotFound};
+
+// The markup that starts with the "<" at Lt. Unsure for what a piece cannot be cut
+// around, and for markup that does not end.
+TToken ReadMarkup(std::string_view Xml, std::size_t Lt)
+{
+    const std::string_view Rest = Xml.substr(Lt);
+    const auto Through = [&](std::string_view Close, std::size_t From) {
+        const std::size_t At = Xml.find(Close, Lt + From);
+        return At == NotFound ? UnsureToken : TToken{TMarkup::Other, At + Close.size()};
+    };
+    if (Rest.starts_with("<!--"))
+        return Through("-->", 4);
+    if (Rest.starts_with("<![CDATA["))
+        return Through("]]>", 9);
+    if (Rest.starts_with("<?")) {
+        // An XML declaration is an error past the prolog, but not at the start of a piece.
+        const auto Is = [&](std::size_t I, char Lower) { return I < Rest.size() && (Rest[I] | 0x20) == Lower; };
+        if (Is(2, 'x') && Is(3, 'm') && Is(4, 'l'))
+            return UnsureToken;
+        return Through("?>", 2);
+    }
+    if (Rest.starts_with("<!"))
+        return UnsureToken;
+    if (Rest.starts_with("</")) {
+        const std::size_t Gt = Xml.find('>', Lt);
+        return Gt == NotFound ? UnsureToken : TToken{TMarkup::EndTag, Gt + 1};
+    }
+    // Attribute values may hold ">".
+    for (std::size_t I = Lt + 1; I < Xml.size(); ++I) {
+        const char C = Xml[I];
+        if (C == '"' || C == '\'') {
+            I = Xml.find(C, I + 1);
+            if (I == NotFound)
+                return UnsureToken;
+        } else if (C == '>') {
+            return {Xml[I - 1] == '/' ? TMarkup::EmptyTag : TMarkup::StartTag, I + 1};
+        }
+    }
+    return UnsureToken;
+}
+
+// The end of the element whose start tag ends at From, if its end tag starts before Limit.
+std::size_t ElementEnd(std::string_view Xml, std::size_t From, std::size_t Limit)
+{
+    std::size_t Depth = 1;
+    for (std::size_t Pos = From;;) {
+        const std::size_t Lt = Xml.find('<', Pos);
+        if (Lt == NotFound || Lt >= Limit)
+            return NotFound;
+        const TToken Token = ReadMarkup(Xml, Lt);
+        if (Token.Kind == TMarkup::Unsure)
+            return NotFound;
+        if (Token.Kind == TMarkup::StartTag)
+            ++Depth;
+        else if (Token.Kind == TMarkup::EndTag && --Depth == 0)
+            return Token.End;
+        Pos = Token.End;
+    }
+}
+
+bool IsSpace(char C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
+
+// Where the root element's start tag starts: past the byte-order mark, declaration,
+// comments, processing instructions and a DOCTYPE without an internal subset. NotFound
+// for anything else.
+std::size_t RootTagStart(std::string_view Xml)
+{
+    std::size_t Pos = Xml.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (Pos < Xml.size() && IsSpace(Xml[Pos]))
+            ++Pos;
+        const std::string_view Rest = Xml.substr(Pos);
+        const auto Past = [&](std::string_view Close) {
+            const std::size_t At = Xml.find(Close, Pos + 2);
+            return At == NotFound ? NotFound : At + Close.size();
+        };
+        if (Rest.starts_with("<?")) {
+            Pos = Past("?>");
+        } else if (Rest.starts_with("<!--")) {
+            Pos = Past("-->");
+        } else if (Rest.starts_with("<!DOCTYPE")) {
+            // Quoted identifiers may hold ">" and "[".
+            std::size_t I = Pos + 9;
+            for (; I < Xml.size() && Xml[I] != '>'; ++I) {
+                if (Xml[I] == '"' || Xml[I] == '\'')
+                    I = Xml.find(Xml[I], I + 1);
+                if (I == NotFound || Xml[I] == '[')
+                    return NotFound;
+            }
+            Pos = I < Xml.size() ? I + 1 : NotFound;
+        } else {
+            return Rest.starts_with("<") && !Rest.starts_with("<!") ? Pos : NotFound;
+        }
+        if (Pos == NotFound)
+            return NotFound;
+    }
+}
+
+enum class TRead { Going, Stopped, Unsure };
+
+// Reads Xml's elements a piece at a time: each run of whole elements that fits a piece is
+// parsed as a fragment; an element larger than a piece is entered on its own, its start
+// tag parsed closed right after it, and its content read the same way.
+class TPieceReader {
+public:
+    TPieceReader(std::string_view Xml, TElementVisitor& Visitor, std::size_t PieceSize)
+        : Xml(Xml), Visitor(Visitor), Walker(Visitor), PieceSize(PieceSize)
     {
-        TStream& Stream = *static_cast<TStream*>(Data);
-        if (Stream.End != TEnd::Reading)
-            return;
-        try {
-            Handle(Stream);
-        } catch (...) {
-            Stream.Error = std::current_exception();
-            Stream.Finish(TEnd::Doubtful);
+    }
+
+    TRead Read()
+    {
+        // A parser takes a NUL for the end of the text: the whole ends there, a piece
+        // would end without an error.
+        if (Xml.find('\0') != NotFound)
+            return TRead::Unsure;
+        const std::size_t RootStart = RootTagStart(Xml);
+        if (RootStart == NotFound)
+            return TRead::Unsure;
+        const TToken RootTag = ReadMarkup(Xml, RootStart);
+        if (RootTag.Kind != TMarkup::StartTag)
+            return TRead::Unsure;
+        if (const TRead Entered = EnterAlone(RootStart, RootTag.End); Entered != TRead::Going)
+            return Entered;
+        std::size_t ContentEnd = 0;
+        if (const TRead Content = ReadContent(RootTag.End, ContentEnd); Content != TRead::Going)
+            return Content;
+        // The prolog, the root's tags and what follows them, read as the whole would read
+        // them: the pieces have read everything between.
+        Buffer.assign(Xml.substr(0, RootTag.End));
+        Buffer.append(Xml.substr(ContentEnd));
+        if (!Piece.load_buffer_inplace(Buffer.data(), Buffer.size(), ReportParseOptions, pugi::encoding_utf8))
+            return TRead::Unsure;
+        return TRead::Going;
+    }
+
+private:
+    // Reads the content of the root from Begin up to its end tag, which ContentEnd is set to.
+    TRead ReadContent(std::size_t Begin, std::size_t& ContentEnd)
+    {
+        std::size_t Run = Begin;
+        for (std::size_t Pos = Begin;;) {
+            const std::size_t Lt = Xml.find('<', Pos);
+            if (Lt == NotFound)
+                return TRead::Unsure;
+            const TToken Token = ReadMarkup(Xml, Lt);
+            TRead Result = TRead::Going;
+            switch (Token.Kind) {
+            case TMarkup::Unsure:
+                return TRead::Unsure;
+            case TMarkup::Other:
+            case TMarkup::EmptyTag:
+                Pos = Token.End;
+                break;
+            case TMarkup::StartTag:
+                Pos = ElementEnd(Xml, Token.End, Lt + PieceSize);
+                if (Pos != NotFound)
+                    break;
+                if ((Result = ReadRun(Run, Lt)) != TRead::Going || (Result = EnterAlone(Lt, Token.End)) != TRead::Going)
+                    return Result;
+                Pos = Run = Token.End;
+                continue;
+            case TMarkup::EndTag:
+                if ((Result = ReadRun(Run, Lt)) != TRead::Going)
+                    return Result;
+                if (Open.size() == 1) {
+                    ContentEnd = Lt;
+                    Visitor.Leave({});
+                    return TRead::Going;
+                }
+                if (!ClosesLastOpen(Lt, Token.End))
+                    return TRead::Unsure;
+                Visitor.Leave({});
+                Open.pop_back();
+                Pos = Run = Token.End;
+                continue;
+            }
+            if (Pos - Run >= PieceSize) {
+                if ((Result = ReadRun(Run, Pos)) != TRead::Going)
+                    return Result;
+                Run = Pos;
+            }
         }
     }
 
-    void Finish(TEnd Why)
+    // Parses Xml[Begin, End) as a fragment and walks its elements.
+    TRead ReadRun(std::size_t Begin, std::size_t End)
     {
-        End = Why;
-        XML_StopParser(Parser, XML_FALSE);
+        if (Begin == End)
+            return TRead::Going;
+        Buffer.assign(Xml.substr(Begin, End - Begin));
+        if (!Piece.load_buffer_inplace(Buffer.data(), Buffer.size(), ReportParseOptions | pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+            return TRead::Unsure;
+        for (pugi::xml_node Node = FirstElement(Piece.first_child()); Node; Node = FirstElement(Node.next_sibling())) {
+            if (!Walker.Walk(Node, Begin))
+                return TRead::Stopped;
+        }
+        return TRead::Going;
     }
 
-    void Start(const XML_Char* Name, const XML_Char** Attributes)
+    // Enters the element whose start tag is Xml[Lt, End), without its content.
+    TRead EnterAlone(std::size_t Lt, std::size_t End)
     {
-        if (!Open.empty())
-            Open.back().InRun = false;
-        AttributeViews.clear();
-        for (; *Attributes; Attributes += 2)
-            AttributeViews.push_back({Attributes[0], Attributes[1]});
-        TOpenElement& Element = Open.emplace_back();
-        Element.Name = Name;
-        // The byte index is the "<"'s; a tree gives the name's.
-        const auto Offset = static_cast<std::size_t>(XML_GetCurrentByteIndex(Parser)) + 1;
-        const TNext Next = Visitor.Enter({Element.Name, AttributeViews, Offset, true});
-        if (Next == TNext::Stop)
-            return Finish(TEnd::Stopped);
-        Element.KeepsText = Next == TNext::DescendKeepingText;
-        ListenToText(Element.KeepsText);
+        std::size_t NameEnd = Lt + 1;
+        while (NameEnd < End && !IsSpace(Xml[NameEnd]) && Xml[NameEnd] != '/' && Xml[NameEnd] != '>')
+            ++NameEnd;
+        const std::string_view Name = Xml.substr(Lt + 1, NameEnd - Lt - 1);
+        Buffer.assign(Xml.substr(Lt, End - Lt));
+        Buffer.append("</").append(Name).append(">");
+        if (!Piece.load_buffer_inplace(Buffer.data(), Buffer.size(), ReportParseOptions | pugi::parse_fragment,
+                                       pugi::encoding_utf8))
+            return TRead::Unsure;
+        const pugi::xml_node Element = FirstElement(Piece.first_child());
+        if (!Element || Element.first_child() || FirstElement(Element.next_sibling()) || Name != Element.name())
+            return TRead::Unsure;
+        // Named from Xml: the buffer is parsed over before the element is left.
+        switch (Walker.Enter(Element, Lt, Name)) {
+        case TNext::Stop:
+            return TRead::Stopped;
+        case TNext::DescendKeepingText:
+            // Its text would come in pieces.
+            return TRead::Unsure;
+        case TNext::Descend:
+            break;
+        }
+        Open.push_back(Name);
+        return TRead::Going;
     }
 
-    void Close()
+    // Whether the end tag Xml[Lt, End) closes the element entered last, as a parser
+    // matches them: the same name, then only spaces.
+    bool ClosesLastOpen(std::size_t Lt, std::size_t End) const
     {
-        TextViews.assign(Open.back().Runs.begin(), Open.back().Runs.end());
-        Visitor.Leave(TextViews);
-        Open.pop_back();
-        if (!Open.empty())
-            Open.back().InRun = false;
-        ListenToText(!Open.empty() && Open.back().KeepsText);
-    }
-
-    void Text(const XML_Char* Characters, int Length)
-    {
-        TOpenElement& Element = Open.back();
-        if (!Element.InRun)
-            Element.Runs.emplace_back();
-        Element.InRun = true;
-        Element.Runs.back().append(Characters, static_cast<std::size_t>(Length));
-    }
-
-    // Text is read only inside the elements that keep it: elsewhere the parser need not
-    // call back for every line end between two tags.
-    void ListenToText(bool Listen)
-    {
-        if (Listen == Listening)
-            return;
-        Listening = Listen;
-        XML_SetCharacterDataHandler(Parser, Listen ? OnText : nullptr);
-        XML_SetCdataSectionHandler(Parser, Listen ? OnBreak : nullptr, Listen ? OnBreak : nullptr);
-        XML_SetCommentHandler(Parser, Listen ? OnComment : nullptr);
-        XML_SetProcessingInstructionHandler(Parser, Listen ? OnInstruction : nullptr);
-    }
-
-    static void XMLCALL OnStart(void* Data, const XML_Char* Name, const XML_Char** Attributes)
-    {
-        Guarded(Data, [&](TStream& Stream) { Stream.Start(Name, Attributes); });
-    }
-    static void XMLCALL OnEnd(void* Data, const XML_Char*)
-    {
-        Guarded(Data, [](TStream& Stream) { Stream.Close(); });
-    }
-    static void XMLCALL OnText(void* Data, const XML_Char* Characters, int Length)
-    {
-        Guarded(Data, [&](TStream& Stream) { Stream.Text(Characters, Length); });
-    }
-    // A comment, a processing instruction and each end of a CDATA section end a run of text.
-    static void XMLCALL OnBreak(void* Data)
-    {
-        Guarded(Data, [](TStream& Stream) { Stream.Open.back().InRun = false; });
-    }
-    static void XMLCALL OnComment(void* Data, const XML_Char*) { OnBreak(Data); }
-    static void XMLCALL OnInstruction(void* Data, const XML_Char*, const XML_Char*) { OnBreak(Data); }
-    // An internal subset can declare entities and default attributes that a tree without
-    // a DTD does not have. With an external one, the parser drops a reference to an
-    // entity it does not know from an attribute value, where a tree keeps it as written.
-    static void XMLCALL OnDoctype(void* Data, const XML_Char*, const XML_Char* SystemId, const XML_Char*,
-                                  int HasInternalSubset)
-    {
-        Guarded(Data, [&](TStream& Stream) {
-            if (HasInternalSubset || (SystemId && RefersToOtherEntities(Stream.Xml)))
-                Stream.Finish(TEnd::Doubtful);
-        });
-    }
-    static void XMLCALL OnSkippedEntity(void* Data, const XML_Char*, int)
-    {
-        Guarded(Data, [](TStream& Stream) { Stream.Finish(TEnd::Doubtful); });
+        std::string_view Name = Xml.substr(Lt + 2, End - 1 - (Lt + 2));
+        while (!Name.empty() && IsSpace(Name.back()))
+            Name.remove_suffix(1);
+        return Name == Open.back();
     }
 
     std::string_view Xml;
     TElementVisitor& Visitor;
-    XML_Parser Parser;
-    TEnd End = TEnd::Reading;
-    std::exception_ptr Error;
-    bool Listening = false;
-    // A deque keeps each open element's name where it is while deeper ones come and go.
-    std::deque<TOpenElement> Open;
-    std::vector<TAttributeView> AttributeViews;
-    std::vector<std::string_view> TextViews;
+    TTreeWalker Walker;
+    std::size_t PieceSize;
+    pugi::xml_document Piece;
+    std::string Buffer;
+    // The names of the elements entered on their own, the root first.
+    std::vector<std::string_view> Open;
 };
 
 } // namespace
 
-bool StreamElements(std::string_view Xml, TElementVisitor& Visitor)
+bool WalkElement(pugi::xml_node Element, std::size_t Base, TElementVisitor& Visitor)
 {
-    TStream Stream(Xml, Visitor);
-    return Stream.Read();
+    return TTreeWalker(Visitor).Walk(Element, Base);
+}
+
+bool StreamElements(std::string_view Xml, TElementVisitor& Visitor, std::size_t PieceSize)
+{
+    return TPieceReader(Xml, Visitor, PieceSize).Read() != TRead::Unsure;
 }
 
 } // namespace quillmere::detail

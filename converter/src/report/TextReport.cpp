@@ -23,8 +23,6 @@ namespace quillmere::detail {
 
 namespace {
 
-constexpr std::size_t NoOffset = static_cast<std::size_t>(-1);
-
 std::string_view LocalName(std::string_view Name)
 {
     const std::size_t Colon = Name.rfind(':');
@@ -232,12 +230,6 @@ private:
     std::size_t Places = 0;
 };
 
-std::size_t OffsetOf(pugi::xml_node Node)
-{
-    const std::ptrdiff_t Offset = Node.offset_debug();
-    return Offset < 0 ? NoOffset : static_cast<std::size_t>(Offset);
-}
-
 bool SheetSetsFillOrStroke(std::span<const std::string_view> Sheet)
 {
     for (const std::string_view Run : Sheet) {
@@ -263,8 +255,6 @@ public:
 
     // Whether the root was an svg element; nothing is reported of any other.
     bool RootIsSvg() const { return !NotSvg; }
-    // Whether a value was read that the walk may have changed from what the file holds.
-    bool Doubtful() const { return Doubt; }
 
     TNext Enter(const TElementView& Element) override
     {
@@ -276,8 +266,6 @@ public:
         }
         TOpenElement& Entered = Open.emplace_back();
         ReportElement(Element, Open.size() > 1 ? Open[Open.size() - 2].Inherited : TInherited{}, Entered);
-        if (Doubt)
-            return TNext::Stop;
         return Entered.Style ? TNext::DescendKeepingText : TNext::Descend;
     }
 
@@ -373,12 +361,8 @@ private:
         if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
             Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
         const std::string_view FillValue = Fill ? Trimmed(Fill->Value) : std::string_view();
-        if (!FillValue.starts_with("url(#") || !FillValue.ends_with(")"))
-            return;
-        // The reference is shown and looked up as the file spells it.
-        if (Path.LineEndsAsSpaces && FillValue.find(' ') != std::string_view::npos)
-            Doubt = true;
-        else if (!IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
+        if (FillValue.starts_with("url(#") && FillValue.ends_with(")") &&
+            !IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
             Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset, true);
     }
 
@@ -387,55 +371,7 @@ private:
     const std::function<bool(std::string_view)> IsKnownGradient;
     std::vector<TOpenElement> Open;
     bool NotSvg = false;
-    bool Doubt = false;
 };
-
-pugi::xml_node FirstElement(pugi::xml_node Node)
-{
-    while (Node && Node.type() != pugi::node_element)
-        Node = Node.next_sibling();
-    return Node;
-}
-
-// Every element from Root on in document order, without recursion: nesting can be deep.
-void WalkTree(pugi::xml_node Root, TElementVisitor& Visitor)
-{
-    std::vector<TAttributeView> Attributes;
-    std::vector<std::string_view> Text;
-    std::vector<bool> KeepsText;
-    pugi::xml_node Node = Root;
-    for (;;) {
-        Attributes.clear();
-        for (const pugi::xml_attribute Attribute : Node.attributes())
-            Attributes.push_back({Attribute.name(), Attribute.value()});
-        const TNext Next = Visitor.Enter({Node.name(), Attributes, OffsetOf(Node), false});
-        if (Next == TNext::Stop)
-            return;
-        KeepsText.push_back(Next == TNext::DescendKeepingText);
-        if (const pugi::xml_node Child = FirstElement(Node.first_child())) {
-            Node = Child;
-            continue;
-        }
-        for (;;) {
-            Text.clear();
-            if (KeepsText.back()) {
-                for (const pugi::xml_node Child : Node.children()) {
-                    if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata)
-                        Text.emplace_back(Child.value());
-                }
-            }
-            KeepsText.pop_back();
-            Visitor.Leave(Text);
-            if (Node == Root)
-                return;
-            if (const pugi::xml_node Sibling = FirstElement(Node.next_sibling())) {
-                Node = Sibling;
-                break;
-            }
-            Node = Node.parent();
-        }
-    }
-}
 
 // Path tags the text search finds whose d or fill it cannot read: they are in single quotes.
 template <typename TChar>
@@ -487,7 +423,7 @@ bool ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Found)
         Found.Add("XML", std::string("not well-formed (") + Parsed.description() +
                              "): the text search may miss paths or find ones that are not there",
                   static_cast<std::size_t>(Parsed.offset), false);
-    WalkTree(Root, Elements);
+    WalkElement(Root, 0, Elements);
     return true;
 }
 
@@ -496,7 +432,7 @@ enum class TXmlReading { Stream, Tree };
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
 // than a tree.
 std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml, TGradientColors& Gradients,
-                                      const std::string& ViewportProblem)
+                                      const std::string& ViewportProblem, std::size_t PieceSize = StreamPieceSize)
 {
     std::optional<std::unordered_set<std::string>> GradientIds;
     const auto IsKnownGradient = [&](std::string_view Id) {
@@ -513,7 +449,7 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
     if (Reading == TXmlReading::Tree) {
         RootIsSvg = ReadTree(Xml, Elements, Found);
     } else {
-        if (!StreamElements(Xml, Elements) || Elements.Doubtful())
+        if (!StreamElements(Xml, Elements, PieceSize))
             return std::nullopt;
         RootIsSvg = Elements.RootIsSvg();
     }
@@ -585,10 +521,11 @@ TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText&, TGradi
 }
 
 std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
-                                                    TGradientColors& Gradients, const std::string& ViewportProblem)
+                                                    TGradientColors& Gradients, const std::string& ViewportProblem,
+                                                    std::size_t PieceSize)
 {
     return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
-        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem);
+        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem, PieceSize);
     });
 }
 

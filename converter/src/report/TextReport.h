@@ -2,6 +2,7 @@
 #pragma once
 
 #include "quillmere/SvgXmlConverter.h"
+#include "report/ElementStream.h"
 #include "text/SvgScanner.h"
 
 #include <optional>
@@ -35,10 +36,11 @@ TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
                              const std::string& ViewportProblem);
 
-// The same read as a stream only; nothing where the stream could read the XML otherwise
-// than a tree of the whole document, which ReadXmlFindings then reads instead.
+// The same read in pieces of about PieceSize bytes only; nothing where the pieces could
+// be read otherwise than a tree of the whole document, which ReadXmlFindings then reads instead.
 std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
-                                                    TGradientColors& Gradients, const std::string& ViewportProblem);
+                                                    TGradientColors& Gradients, const std::string& ViewportProblem,
+                                                    std::size_t PieceSize = StreamPieceSize);
 
 // The same read as a tree of the whole document.
 TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
