@@ -6,7 +6,8 @@
 # 30 MB input as the floor that any pass over its text costs, and the floors of the
 # file work: the batch's files written under temporary names with one sync and renamed
 # (bench/floor.c), into an empty folder and over an earlier run's files, and the 30 MB
-# input copied twice with fsync. Ends with the goals quillmere-convert is held to.
+# input copied twice with fsync. Every timed run starts after a sync, so that none pays
+# for what an earlier one left unwritten. Ends with the goals quillmere-convert is held to.
 set -euo pipefail
 
 usage() {
@@ -195,12 +196,18 @@ for tool in "${tools[@]}"; do
   fi
 done
 
+# Writes out whatever earlier steps left to write before a timed run starts: a converter
+# that never syncs (svg2vectordrawable, vd-tool) or the removal of an earlier run's files
+# would otherwise be paid for by the next run that syncs, whichever tool that is.
+settle() { sync; }
+
 # Records one run of TOOL on KEY in times[] or failure[]; outputs are checked by count,
 # since a converter may report an error and still exit 0.
 run_tool() {
   local tool=$1 key=$2 out="$work/out/$1-$2" errlog="$work/log/$1-$2.log" result expected written
   rm -rf "$out" && mkdir -p "$out" "$work/log"
   tool_command "$tool" "$key" "$out"
+  settle
   result=$("$work/run-once" "$limit" "$errlog" "${cmd[@]}")
   expected=$((tool_outputs[$tool] * input_count[$key]))
   written=$(find "$out" -type f -name '*.xml' -size +0 | wc -l)
@@ -297,13 +304,17 @@ if cc -O2 -o "$work/floor" "$repo/bench/floor.c" 2>"$work/log/floor-cc.log" && [
   "$work/floor" "$work/floor-over" "$batch_files" "$mean_size" >/dev/null
   for ((run = 1; run <= runs; ++run)); do
     rm -rf "$work/floor-empty" && mkdir "$work/floor-empty"
+    settle
     floor_times[empty]+="$("$work/floor" "$work/floor-empty" "$batch_files" "$mean_size") "
+    settle
     floor_times[over]+="$("$work/floor" "$work/floor-over" "$batch_files" "$mean_size") "
     rm -rf "$work/out/q-empty" && mkdir "$work/out/q-empty"
     tool_command quillmere batch "$work/out/q-empty"
+    settle
     result=$("$work/run-once" "$limit" "$work/log/q-empty.log" "${cmd[@]}")
     case "$result" in ok\ *) floor_times[q-empty]+="${result#ok } " ;; esac
     tool_command quillmere batch "$work/out/q-over"
+    settle
     result=$("$work/run-once" "$limit" "$work/log/q-over.log" "${cmd[@]}")
     case "$result" in ok\ *) floor_times[q-over]+="${result#ok } " ;; esac
   done
@@ -318,6 +329,7 @@ log "timing two copies of the 30 MB SVG with fsync"
 copy_times=""
 for ((run = 1; run <= runs; ++run)); do
   rm -rf "$work/copies" && mkdir "$work/copies"
+  settle
   result=$("$work/run-once" "$limit" /dev/null sh -c \
     'dd if="$1" of="$2/a" bs=1M conv=fsync status=none && dd if="$1" of="$2/b" bs=1M conv=fsync status=none' \
     sh "${input_path[mb30]}" "$work/copies")
