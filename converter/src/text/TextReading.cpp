@@ -31,9 +31,9 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
     std::string Problem;
     const TViewportMapping Mapping = MappingOf(Text, Options.Scale, Problem);
     TGradientColors Gradients(Text);
-    // A large SVG's XML is read on another core while its layers are written: the XML
-    // parser takes longer over it than the text search. The two then share nothing they
-    // change; a small SVG's is read after its layers, with their gradient colours.
+    // A large SVG's XML is read on another core while its layers are written: parsing it
+    // is a large share of the work. The two then share nothing they change; a small
+    // SVG's is read after its layers, with their gradient colours.
     const bool OwnThread = SvgBytes.size() >= XmlOnItsOwnThreadFrom;
     std::future<TXmlFindings> Xml = std::async(OwnThread ? std::launch::async : std::launch::deferred, [&] {
         if (!OwnThread)
