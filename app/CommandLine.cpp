@@ -237,10 +237,13 @@ TOptions ParseArguments(int Argc, char** Argv)
 
 void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptions& Options)
 {
-    if (Options.Quiet)
+    if (Options.Quiet || Report.empty())
         return;
+    // One write for them all: stderr is unbuffered, and a batch warns about thousands of SVGs.
+    std::string Lines;
     for (const quillmere::TFinding& Finding : Report)
-        std::fprintf(stderr, "%s: warning: %s: %s\n", Program, Svg.c_str(), quillmere::FormatFinding(Finding).c_str());
+        Lines += std::string(Program) + ": warning: " + Svg + ": " + quillmere::FormatFinding(Finding) + "\n";
+    std::fputs(Lines.c_str(), stderr);
 }
 
 void PrintError(const std::string& Message)

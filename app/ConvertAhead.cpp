@@ -12,6 +12,9 @@ constexpr off_t MaxAheadBytes = 256 * 1024;
 // How far the workers may run ahead of the writer: with MaxAheadBytes, this bounds the
 // memory the converted drawables hold.
 constexpr std::size_t MaxAhead = 64;
+// Workers that ran MaxAhead ahead go on once the writer has taken this many of those:
+// they are woken once for a run of SVGs rather than once for each.
+constexpr std::size_t Refill = MaxAhead / 2;
 
 } // namespace
 
@@ -44,7 +47,7 @@ TConvertAhead::~TConvertAhead()
         const std::lock_guard Guard(Lock);
         Stopping = true;
     }
-    Changed.notify_all();
+    WindowFreed.notify_all();
     for (std::thread& Worker : Workers)
         Worker.join();
 }
@@ -55,8 +58,15 @@ std::optional<TDrawables> TConvertAhead::Take(std::size_t Index)
         return std::nullopt;
     std::unique_lock Guard(Lock);
     Taken = Index;
-    Changed.notify_all();
-    Changed.wait(Guard, [&] { return Slots[Index].Done; });
+    if (WorkersWaiting && Next + Refill <= Taken + MaxAhead) {
+        WorkersWaiting = false;
+        WindowFreed.notify_all();
+    }
+    if (!Slots[Index].Done) {
+        WriterWaitsFor = Index;
+        SlotDone.wait(Guard, [&] { return Slots[Index].Done; });
+        WriterWaitsFor = static_cast<std::size_t>(-1);
+    }
     TSlot& Slot = Slots[Index];
     if (Slot.Error)
         std::rethrow_exception(std::exchange(Slot.Error, nullptr));
@@ -71,7 +81,10 @@ void TConvertAhead::Work()
         std::size_t Index = 0;
         {
             std::unique_lock Guard(Lock);
-            Changed.wait(Guard, [&] { return Stopping || Next == Svgs.size() || Next < Taken + MaxAhead; });
+            if (Next < Svgs.size() && Next >= Taken + MaxAhead) {
+                WorkersWaiting = true;
+                WindowFreed.wait(Guard, [&] { return Stopping || Next + Refill <= Taken + MaxAhead; });
+            }
             if (Stopping || Next == Svgs.size())
                 return;
             Index = Next++;
@@ -86,11 +99,14 @@ void TConvertAhead::Work()
             }
         }
         Result.Done = true;
+        bool Awaited = false;
         {
             const std::lock_guard Guard(Lock);
             Slots[Index] = std::move(Result);
+            Awaited = WriterWaitsFor == Index;
         }
-        Changed.notify_all();
+        if (Awaited)
+            SlotDone.notify_one();
     }
 }
 

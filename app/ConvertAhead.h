@@ -49,9 +49,14 @@ private:
     const TConvertOptions Options;
     std::vector<TSlot> Slots;
     std::mutex Lock;
-    std::condition_variable Changed;
+    // Each side is woken only when the other has something for it: a wake-up costs a
+    // context switch, and a batch has thousands of icons.
+    std::condition_variable SlotDone;
+    std::condition_variable WindowFreed;
     std::size_t Next = 0;
     std::size_t Taken = 0;
+    std::size_t WriterWaitsFor = static_cast<std::size_t>(-1);
+    bool WorkersWaiting = false;
     bool Stopping = false;
     std::vector<std::thread> Workers;
 };

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,17 @@ void RaiseOpenFileLimit()
         Limit.rlim_cur = Limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &Limit);
     }
+}
+
+// Whether stdout and stderr go to one file, a terminal say: then each SVG's paths are
+// flushed before its warnings, so that the two come out in order. Otherwise the paths
+// are written out in blocks.
+bool OutputsShareAFile()
+{
+    struct stat Out {};
+    struct stat Err {};
+    return ::fstat(STDOUT_FILENO, &Out) == 0 && ::fstat(STDERR_FILENO, &Err) == 0 && Out.st_dev == Err.st_dev &&
+           Out.st_ino == Err.st_ino;
 }
 
 // The export draws PNG icons with cairo, whose libraries would double the start-up of every
@@ -107,6 +119,7 @@ int main(int Argc, char** Argv)
     }
     std::size_t Converted = 0;
     std::size_t WithFindings = 0;
+    const bool SharedOutput = OutputsShareAFile();
     const auto Results = Batch.Commit();
     for (std::size_t I = 0; I < Results.size(); ++I) {
         if (!Results[I].Error.empty()) {
@@ -116,7 +129,8 @@ int main(int Argc, char** Argv)
         }
         const quillmere::TOutputPaths& Paths = Added[I].Paths;
         std::printf("%s\n%s\n%s\n", Paths.Foreground.c_str(), Paths.Monochrome.c_str(), Paths.Background.c_str());
-        std::fflush(stdout);
+        if (SharedOutput)
+            std::fflush(stdout);
         Warn(Results[I].SvgPath, Added[I].Report, Options);
         ++Converted;
         WithFindings += Added[I].Report.empty() ? 0 : 1;
