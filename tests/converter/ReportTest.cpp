@@ -260,6 +260,14 @@ TEST(ReportStream, ALargeGroupIsReportedAsByTheTree)
     EXPECT_EQ(Readings.Tree.size(), 6u) << testing::PrintToString(Readings.Tree);
 }
 
+std::string Repeated(std::string_view Text, std::size_t Times)
+{
+    std::string Out;
+    for (std::size_t I = 0; I < Times; ++I)
+        Out += Text;
+    return Out;
+}
+
 TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
 {
     // A sheet and a long attribute near a piece's size.
@@ -304,7 +312,11 @@ TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
         {"end tag of another element", "<svg><g>\n<circle/></h></svg>", false},
         {"declaration past the prolog", "<svg>\n<?xml version=\"1.0\"?><circle/></svg>", false},
         {"instruction among the elements", "<svg><?pi x?><circle/></svg>", true},
-        {"sheet larger than a piece", "<svg><style>" + std::string(300000, ' ') + ".a{fill:red}</style></svg>", false},
+        {"sheet larger than a piece", "<svg><style>" + std::string(300000, ' ') + ".a{fill:red}</style></svg>", true},
+        {"sheet cut in its text", "<svg><style>" + std::string(300000, ' ') + "<!---->.a{fill:red}</style></svg>", false},
+        {"large groups nested", "<svg>" + Repeated("<g>", 50) + LongPath + LongPath + Repeated("</g>", 50) + "</svg>", true},
+        {"large groups nested deep", "<svg>" + Repeated("<g>", 200000) + "<rect/>" + Repeated("</g>", 200000) + "</svg>",
+         false},
         {"junk after the root", "<svg><circle/></svg><svg><rect/></svg>", true},
         {"duplicate attribute", "<svg><path d=\"M0\" d=\"\" stroke=\"red\"/></svg>", true},
         {"control character", "<svg>\n<circle/>\x01</svg>", true},

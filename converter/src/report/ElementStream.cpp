@@ -123,25 +123,6 @@ TToken ReadMarkup(std::string_view Xml, std::size_t Lt)
     return UnsureToken;
 }
 
-// The end of the element whose start tag ends at From, if its end tag starts before Limit.
-std::size_t ElementEnd(std::string_view Xml, std::size_t From, std::size_t Limit)
-{
-    std::size_t Depth = 1;
-    for (std::size_t Pos = From;;) {
-        const std::size_t Lt = Xml.find('<', Pos);
-        if (Lt == NotFound || Lt >= Limit)
-            return NotFound;
-        const TToken Token = ReadMarkup(Xml, Lt);
-        if (Token.Kind == TMarkup::Unsure)
-            return NotFound;
-        if (Token.Kind == TMarkup::StartTag)
-            ++Depth;
-        else if (Token.Kind == TMarkup::EndTag && --Depth == 0)
-            return Token.End;
-        Pos = Token.End;
-    }
-}
-
 bool IsSpace(char C)
 {
     return C == ' ' || C == '\t' || C == '\n' || C == '\r';
@@ -183,11 +164,14 @@ std::size_t RootTagStart(std::string_view Xml)
     }
 }
 
+// How deep elements larger than a piece may nest.
+constexpr std::size_t MaxEnteredAlone = 1024;
+
 enum class TRead { Going, Stopped, Unsure };
 
-// Reads Xml's elements a piece at a time: each run of whole elements that fits a piece is
-// parsed as a fragment; an element larger than a piece is entered on its own, its start
-// tag parsed closed right after it, and its content read the same way.
+// Reads Xml's elements a piece at a time: a run of markup is parsed as a fragment once it
+// has grown to a piece; the elements still open at its end are entered on their own, their
+// start tags parsed closed right after them, and their content read the same way.
 class TPieceReader {
 public:
     TPieceReader(std::string_view Xml, TElementVisitor& Visitor, std::size_t PieceSize)
@@ -222,7 +206,10 @@ public:
     }
 
 private:
-    // Reads the content of the root from Begin up to its end tag, which ContentEnd is set to.
+    // Reads the content of the root from Begin up to its end tag, which ContentEnd is set to,
+    // in one pass over its markup. The run of markup read since the last cut is parsed
+    // whole once it has grown to a piece, or once it ends at an end tag of an element
+    // entered on its own.
     TRead ReadContent(std::size_t Begin, std::size_t& ContentEnd)
     {
         std::size_t Run = Begin;
@@ -231,24 +218,18 @@ private:
             if (Lt == NotFound)
                 return TRead::Unsure;
             const TToken Token = ReadMarkup(Xml, Lt);
-            TRead Result = TRead::Going;
             switch (Token.Kind) {
             case TMarkup::Unsure:
                 return TRead::Unsure;
-            case TMarkup::Other:
-            case TMarkup::EmptyTag:
-                Pos = Token.End;
-                break;
             case TMarkup::StartTag:
-                Pos = ElementEnd(Xml, Token.End, Lt + PieceSize);
-                if (Pos != NotFound)
-                    break;
-                if ((Result = ReadRun(Run, Lt)) != TRead::Going || (Result = EnterAlone(Lt, Token.End)) != TRead::Going)
-                    return Result;
-                Pos = Run = Token.End;
-                continue;
+                Pending.push_back({Lt, Token.End});
+                break;
             case TMarkup::EndTag:
-                if ((Result = ReadRun(Run, Lt)) != TRead::Going)
+                if (!Pending.empty()) {
+                    Pending.pop_back();
+                    break;
+                }
+                if (const TRead Result = ReadRun(Run, Lt); Result != TRead::Going)
                     return Result;
                 if (Open.size() == 1) {
                     ContentEnd = Lt;
@@ -259,15 +240,40 @@ private:
                     return TRead::Unsure;
                 Visitor.Leave({});
                 Open.pop_back();
-                Pos = Run = Token.End;
-                continue;
+                Run = Token.End;
+                break;
+            case TMarkup::EmptyTag:
+            case TMarkup::Other:
+                break;
             }
+            Pos = Token.End;
             if (Pos - Run >= PieceSize) {
-                if ((Result = ReadRun(Run, Pos)) != TRead::Going)
+                if (const TRead Result = Cut(Run, Pos); Result != TRead::Going)
                     return Result;
-                Run = Pos;
             }
         }
+    }
+
+    // Reads the run from Run up to Pos: the elements still open at Pos are entered on their
+    // own, and what lies before and between their start tags, whole elements, is parsed.
+    TRead Cut(std::size_t& Run, std::size_t Pos)
+    {
+        // Each element entered on its own is a parse of its own: a file that nests large
+        // elements this deep is read as one tree.
+        if (Open.size() + Pending.size() > MaxEnteredAlone)
+            return TRead::Unsure;
+        for (const TPending& Element : Pending) {
+            if (const TRead Result = ReadRun(Run, Element.Lt); Result != TRead::Going)
+                return Result;
+            if (const TRead Result = EnterAlone(Element.Lt, Element.End); Result != TRead::Going)
+                return Result;
+            Run = Element.End;
+        }
+        Pending.clear();
+        if (const TRead Result = ReadRun(Run, Pos); Result != TRead::Going)
+            return Result;
+        Run = Pos;
+        return TRead::Going;
     }
 
     // Parses Xml[Begin, End) as a fragment and walks its elements.
@@ -333,6 +339,12 @@ private:
     std::string Buffer;
     // The names of the elements entered on their own, the root first.
     std::vector<std::string_view> Open;
+    // The start tags in the run that have not ended yet.
+    struct TPending {
+        std::size_t Lt;
+        std::size_t End;
+    };
+    std::vector<TPending> Pending;
 };
 
 } // namespace

@@ -59,7 +59,8 @@ inline constexpr std::size_t StreamPieceSize = 256 * 1024;
 // with the piece size and the nesting, not with Xml. False where the pieces may not be
 // read as the whole: Xml is not well-formed, has a DOCTYPE with an internal subset, or
 // holds what the pieces cannot be cut around (a NUL, an XML declaration past the prolog,
-// a style element larger than a piece); the visitor may then have been called already. A
+// a style element larger than a piece, elements larger than a piece nested over a
+// thousand deep); the visitor may then have been called already. A
 // visitor's Stop is no such case.
 bool StreamElements(std::string_view Xml, TElementVisitor& Visitor, std::size_t PieceSize = StreamPieceSize);
 
