@@ -463,9 +463,13 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
 
 TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const std::string& ViewportProblem)
 {
-    // A tree of the document takes twice the file's size; the stream a few chunks.
-    if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem))
-        return std::move(*Findings);
+    // A tree of the document takes twice the file's size, the pieces a few of their own;
+    // a file no larger than a piece is read as one tree, which holds as little and is
+    // parsed once rather than cut and parsed in parts.
+    if (Xml.size() > StreamPieceSize) {
+        if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem))
+            return std::move(*Findings);
+    }
     return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
 }
 
