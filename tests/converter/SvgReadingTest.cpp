@@ -370,5 +370,20 @@ TEST(SvgReading, HugeNumbersNeverReachTheOutput)
                                         "transform: beyond any number Android reads: not drawn"}));
 }
 
+// A clip is written as path data too, so its coordinates are held to the same bounds.
+TEST(SvgReading, HugeNumbersNeverReachAClip)
+{
+    const TDrawables Drawables =
+        Read(Open + "<clipPath id='c'><rect x='1e100' width='9' height='9'/></clipPath>"
+                    "<mask id='m'><rect x='-1e200' width='9' height='9' fill='white'/></mask>"
+                    "<path d='M0 0h9v9z' clip-path='url(#c)'/><path d='M0 0h8v8z' mask='url(#m)'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground),
+              (std::vector<std::string>{"group", "clip-path pathData=M1000000 0H1000000V9H1000000Z",
+                                        "path pathData=M0 0H9V9Z fillColor=#000000", "group",
+                                        "clip-path pathData=M-1000000 0H-1000000V9H-1000000Z",
+                                        "path pathData=M0 0H8V8Z fillColor=#000000"}));
+    EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"coordinates: clamped to ±1000000"});
+}
+
 } // namespace
 } // namespace quillmere::detail

@@ -761,7 +761,7 @@ private:
         std::optional<TIndentedXml::TMark> Outer;
         if (!Style.ClipPath.empty() || !Style.Mask.empty()) {
             TOutline Clip;
-            if (!ClipOutline(Element, Context, IsShape ? &Element : nullptr, Clip))
+            if (!ClipOutline(Element, Context, IsShape ? &Element : nullptr, Clip) || !FitCoordinates(Clip, Element))
                 return;
             if (!Clip.Empty()) {
                 Outer = Foreground.Mark();
@@ -989,6 +989,24 @@ private:
         if (Outline.Empty())
             return std::nullopt;
         return Outline;
+    }
+
+    // Brings Outline, in output coordinates, within the numbers Android reads, noting it
+    // on Element; false, noted, when a coordinate is beyond any number.
+    bool FitCoordinates(TOutline& Outline, pugi::xml_node Element)
+    {
+        for (TPoint& P : Outline.Points) {
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y)) {
+                Note("coordinates", "beyond any number Android reads: not drawn", Element);
+                return false;
+            }
+            if (std::abs(P.X) > CoordinateLimit || std::abs(P.Y) > CoordinateLimit) {
+                Note("coordinates", "clamped to ±1000000", Element);
+                P.X = std::clamp(P.X, -CoordinateLimit, CoordinateLimit);
+                P.Y = std::clamp(P.Y, -CoordinateLimit, CoordinateLimit);
+            }
+        }
+        return true;
     }
 
     // Clip outline in output coordinates for Element's clip-path and opaque mask; false
@@ -1325,17 +1343,8 @@ private:
             Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
 
         Outline->Transform(Context.Matrix);
-        for (TPoint& P : Outline->Points) {
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y)) {
-                Note("coordinates", "beyond any number Android reads: not drawn", Element);
-                return;
-            }
-            if (std::abs(P.X) > CoordinateLimit || std::abs(P.Y) > CoordinateLimit) {
-                Note("coordinates", "clamped to ±1000000", Element);
-                P.X = std::clamp(P.X, -CoordinateLimit, CoordinateLimit);
-                P.Y = std::clamp(P.Y, -CoordinateLimit, CoordinateLimit);
-            }
-        }
+        if (!FitCoordinates(*Outline, Element))
+            return;
         if (TranslucentGroups > 0) {
             TBounds Drawing = OutlineBounds(*Outline);
             if (Stroke.Visible && Drawing.Valid) {
