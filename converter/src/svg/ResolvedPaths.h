@@ -52,25 +52,42 @@ enum class TJoin : std::uint8_t { Miter, Round, Bevel };
 // One drawn path: its outline in output coordinates, within CoordinateLimit, and what
 // draws it; at least one of Fill and Stroke is visible.
 struct TResolvedPath {
-    const TOutline& Outline;
-    const TResolvedPaint& Fill;
+    TOutline Outline;
+    TResolvedPaint Fill;
     bool FillEvenOdd = false;
-    const TResolvedPaint& Stroke;
+    TResolvedPaint Stroke;
     double StrokeWidth = 0;
     TCap Cap = TCap::Butt;
     TJoin Join = TJoin::Miter;
     double MiterLimit = 4;
 };
 
-// Takes the resolved paths in document order, each inside the clips opened around it.
-class TResolvedSink {
+// One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
+// end of the clip started last; or a path.
+struct TResolvedItem {
+    enum class TKind : std::uint8_t { Clip, EndClip, Path };
+    TKind Kind = TKind::Path;
+    TResolvedPath Path;
+};
+
+// What the SVG draws, in document order, each path inside the clips started around it.
+class TResolvedDrawing {
 public:
-    virtual ~TResolvedSink() = default;
-    // Starts a clip by Outline, in output coordinates, over what follows until its CloseClip.
-    virtual void OpenClip(const TOutline& Outline) = 0;
-    // Ends the clip opened last; a clip with nothing under it draws nothing.
-    virtual void CloseClip() = 0;
-    virtual void AddPath(const TResolvedPath& Path) = 0;
+    // Starts a clip by Outline, in output coordinates, over what is added until its CloseClip.
+    void OpenClip(TOutline Outline);
+    // Ends the clip opened last; a clip with nothing under it is taken back.
+    void CloseClip();
+    void AddPath(TResolvedPath Path);
+
+    const std::vector<TResolvedItem>& Items() const { return Steps; }
+    // Whether a visible fill or stroke is a gradient.
+    bool HasGradients() const { return Gradients; }
+
+private:
+    std::vector<TResolvedItem> Steps;
+    // Where each open clip stands in Steps.
+    std::vector<std::size_t> OpenClips;
+    bool Gradients = false;
 };
 
 } // namespace quillmere::detail

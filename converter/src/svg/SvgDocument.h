@@ -23,8 +23,6 @@ public:
     void Load(std::string_view Bytes, const std::string& SvgName);
 
     pugi::xml_node Root() const { return Document.document_element(); }
-    // Bytes of the decoded text.
-    std::size_t TextSize() const { return Text.size(); }
     // Elements in the whole tree.
     std::size_t ElementCount() const { return Elements; }
     // The <style> elements in document order.

@@ -1,6 +1,6 @@
 #include "svg/SvgReading.h"
 
-#include "output/ResolvedLayerWriter.h"
+#include "output/ResolvedLayers.h"
 #include "svg/SvgDocument.h"
 #include "svg/TreeWalk.h"
 #include "svg/ValueParsing.h"
@@ -15,12 +15,10 @@ TReport WriteFullSvgLayers(std::string_view SvgBytes, const std::string& SvgName
     const std::uint32_t PickedColor = ParseColor(ColorToHex(Options.FillColor)).value_or(0xFF000000u);
     TSvgDocument Document;
     Document.Load(SvgBytes, SvgName);
-    TResolvedLayerWriter Writer(std::clamp(Options.Precision, 1, 17));
-    // The drawables are about as long as the SVG: its path data less its markup.
-    Writer.Reserve(Document.TextSize());
-    TTreeWalk Walk(Document, Options.Scale, PickedColor, Writer);
+    TResolvedDrawing Drawing;
+    TTreeWalk Walk(Document, Options.Scale, PickedColor, Drawing);
     Walk.Run();
-    Writer.Save(Layers);
+    WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers);
     return Document.TakeReport();
 }
 

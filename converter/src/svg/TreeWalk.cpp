@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace quillmere::detail {
 namespace {
@@ -17,10 +18,10 @@ constexpr std::size_t MinElementBudget = 50000;
 
 } // namespace
 
-TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedColor, TResolvedSink& Sink)
+TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedColor, TResolvedDrawing& Drawing)
     : Document(Document),
       Scale(Scale),
-      Sink(Sink),
+      Drawing(Drawing),
       Cascade(Document),
       Clips(Document, Cascade),
       Paints(Document, Cascade, PickedColor),
@@ -127,7 +128,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
             !FitCoordinates(Clip, Element))
             return;
         if (!Clip.Empty()) {
-            Sink.OpenClip(Clip);
+            Drawing.OpenClip(std::move(Clip));
             Clipped = true;
         }
     }
@@ -152,7 +153,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     if (Translucent && Overlaps(DrawnBefore))
         Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     if (Clipped)
-        Sink.CloseClip();
+        Drawing.CloseClip();
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -279,7 +280,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
     const double Opacity = Context.Opacity * Style.Opacity;
     const bool Open = Name == "line" || Name == "polyline";
-    const TResolvedPaint Fill = Open ? TResolvedPaint{}
+    TResolvedPaint Fill = Open ? TResolvedPaint{}
                                      : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
                                                       Box, Context.Viewport, Element);
     TResolvedPaint Stroke;
@@ -303,23 +304,23 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     if (!FitCoordinates(*Outline, Element))
         return;
     if (TranslucentGroups > 0) {
-        TBounds Drawing = OutlineBounds(*Outline);
-        if (Stroke.Visible && Drawing.Valid) {
-            Drawing.MinX -= StrokeWidth / 2;
-            Drawing.MinY -= StrokeWidth / 2;
-            Drawing.MaxX += StrokeWidth / 2;
-            Drawing.MaxY += StrokeWidth / 2;
+        TBounds Bounds = OutlineBounds(*Outline);
+        if (Stroke.Visible && Bounds.Valid) {
+            Bounds.MinX -= StrokeWidth / 2;
+            Bounds.MinY -= StrokeWidth / 2;
+            Bounds.MaxX += StrokeWidth / 2;
+            Bounds.MaxY += StrokeWidth / 2;
         }
-        Drawn.push_back(Drawing);
+        Drawn.push_back(Bounds);
     }
-    Sink.AddPath(TResolvedPath{.Outline = *Outline,
-                               .Fill = Fill,
-                               .FillEvenOdd = Style.FillEvenOdd,
-                               .Stroke = Stroke,
-                               .StrokeWidth = StrokeWidth,
-                               .Cap = Style.Cap,
-                               .Join = Style.Join,
-                               .MiterLimit = Style.MiterLimit});
+    Drawing.AddPath(TResolvedPath{.Outline = std::move(*Outline),
+                                  .Fill = std::move(Fill),
+                                  .FillEvenOdd = Style.FillEvenOdd,
+                                  .Stroke = std::move(Stroke),
+                                  .StrokeWidth = StrokeWidth,
+                                  .Cap = Style.Cap,
+                                  .Join = Style.Join,
+                                  .MiterLimit = Style.MiterLimit});
 }
 
 } // namespace quillmere::detail

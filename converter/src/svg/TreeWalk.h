@@ -23,10 +23,10 @@ namespace quillmere::detail {
 class TTreeWalk {
 public:
     // A walk over Document, its picture scaled by Scale about the viewport's centre, that
-    // hands what it draws to Sink; currentColor without a color is PickedColor.
-    TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedColor, TResolvedSink& Sink);
+    // adds what it draws to Drawing; currentColor without a color is PickedColor.
+    TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedColor, TResolvedDrawing& Drawing);
 
-    // Resolves the whole document into the sink, noting on the document what it leaves out.
+    // Resolves the whole document into the drawing, noting on the document what it leaves out.
     void Run();
 
 private:
@@ -60,7 +60,7 @@ private:
 
     TSvgDocument& Document;
     double Scale;
-    TResolvedSink& Sink;
+    TResolvedDrawing& Drawing;
     TCascade Cascade;
     TClipsAndMasks Clips;
     TPaintServers Paints;
