@@ -95,6 +95,7 @@ int main(int Argc, char** Argv)
     RaiseOpenFileLimit();
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);
+    Batch.ProtectInputs(Options.Inputs);
     struct TAdded {
         quillmere::TOutputPaths Paths;
         quillmere::TReport Report;

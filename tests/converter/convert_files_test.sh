@@ -83,6 +83,27 @@ check "symlinked output: status 0" test "$status" = 0
 check "symlinked output: still a link" test -L "$work/linked/icon_Foreground.xml"
 check "symlinked output: target replaced" cmp -s "$work/shared/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
 
+# An output that is an input under any name is refused, read-only or forced alike, and
+# the input kept: LINK OUTPUT INPUTS... (the first input is the one refused).
+while read -r how output inputs; do
+    rm -rf "$work/self" && mkdir "$work/self"
+    cp "$data/icon.svg" "$work/self/a.svg"
+    cp "$data/colors.svg" "$work/self/b.svg"
+    (cd "$work/self" && ${how//_/ } a.svg "$output")
+    # shellcheck disable=SC2086
+    run --force $(printf "$work/self/%s " $inputs)
+    owner=${output%_Foreground.xml}.svg
+    check "$how $output: status 1" test "$status" = 1
+    check "$how $output: refused naming the input" grep -qxF "quillmere-convert: Cannot create file \"$work/self/$output\". It is the input \"$work/self/a.svg\"" "$work/err"
+    check "$how $output: input kept" cmp -s "$work/self/a.svg" "$data/icon.svg"
+    check "$how $output: no drawable of $owner" test ! -e "$work/self/${owner%.svg}_Monochrome.xml"
+done <<EOF2
+ln_-s a_Foreground.xml a.svg
+ln a_Foreground.xml a.svg
+ln_-s b_Foreground.xml a.svg b.svg
+ln b_Foreground.xml b.svg a.svg
+EOF2
+
 # A read-only output is refused, the whole set kept, unless --force; its mode stays.
 mkdir "$work/ro"
 for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/ro/icon_$layer.xml"; done
@@ -135,6 +156,24 @@ for signal in KILL TERM INT; do
     for layer in Foreground Monochrome Background; do
         check "SIG$signal: old $layer kept" test "$(cat "$work/kill-$signal/huge_$layer.xml")" = "old $layer"
     done
+done
+
+# Stopped once the first file of a batch is in place: the stop waits until that SVG's set
+# is whole, and the sets after it stay old.
+mkdir "$work/stop"
+for n in 1 2 3; do cp "$data/icon.svg" "$work/stop/i$n.svg"; done
+can_trace || skip "stopped while placing: strace cannot trace here"
+can_trace && for signal in TERM INT; do
+    for n in 1 2 3; do
+        for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/stop/i${n}_$layer.xml"; done
+    done
+    stop_at_first_rename "$signal" "$convert" "$work/stop/i1.svg" "$work/stop/i2.svg" "$work/stop/i3.svg" >/dev/null 2>&1
+    check "SIG$signal while placing: stopped by it" test $? = $((128 + $(kill -l "$signal")))
+    for layer in Foreground Monochrome Background; do
+        check "SIG$signal while placing: first set's $layer new" cmp -s "$work/stop/i1_$layer.xml" "$work/ref/icon_$layer.xml"
+        check "SIG$signal while placing: later sets' $layer old" test "$(cat "$work/stop/i2_$layer.xml" "$work/stop/i3_$layer.xml")" = "old $layer"$'\n'"old $layer"
+    done
+    check "SIG$signal while placing: no stray file" test "$(listing "$work/stop" | wc -l)" = 12
 done
 
 # A large input starts the converter again with huge pages asked for: the same drawables as
