@@ -71,6 +71,22 @@ check "read-only, forced: replaced" grep -q '#FF0000' "$work/p1/res/drawable/ic_
 # The inode of each of the sixteen files of an export into FOLDER/res.
 inodes() { files "$1/res" ic_launcher "$1/ic_launcher-playstore.png" | xargs stat -c %i; }
 
+# Standard input, or a folder of one SVG, as the SVG; a folder of two is too many.
+mkdir -p "$work/in/one" "$work/in/two"
+cp "$data/launcher.svg" "$work/in/one/logo.svg"
+cp "$data/launcher.svg" "$work/in/two/a.svg"
+cp "$data/icon.svg" "$work/in/two/b.svg"
+run --res "$work/in/folder/res" "$work/in/one"
+check "folder of one SVG: status 0" test "$status" = 0
+"$convert" --res "$work/in/stdin/res" - <"$data/launcher.svg" >"$work/out" 2>"$work/err"
+check "standard input: status 0" test $? = 0
+check "standard input: the icon's name" test "$(head -n 1 "$work/out")" = "$work/in/stdin/res/drawable/ic_launcher_foreground.xml"
+check "standard input: as from the file" diff -r "$work/in/folder" "$work/in/stdin"
+run --res "$work/in/many/res" "$work/in/two"
+check "folder of two SVGs: status 2" test "$status" = 2
+check "folder of two SVGs: why" test "$err" = "quillmere-convert: --res takes one SVG, the folder \"$work/in/two\" holds 2"
+check "folder of two SVGs: nothing made" test ! -e "$work/in/many"
+
 # The SVG itself as an output, by its path or through a link: refused, the SVG kept.
 mkdir -p "$work/self/res"
 cp "$data/launcher.svg" "$work/self/logo.svg"
