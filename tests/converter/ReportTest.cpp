@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -146,6 +147,51 @@ TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
     EXPECT_EQ(Report[1].Line, 2u);
 }
 
+// The subjects and effects of Report, one line each.
+std::vector<std::string> Lines(const TReport& Report)
+{
+    std::vector<std::string> Found;
+    for (const TFinding& Finding : Report)
+        Found.push_back(FormatFinding(Finding));
+    return Found;
+}
+
+// Path data Android's parser refuses fails the app as it inflates the drawable: the text
+// search leaves such a path out and says so; the SVG reading draws what SVG draws of it.
+TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
+{
+    const std::string Left = "d: not path data Android reads: the path is left out (the full reading draws it up to "
+                             "its first error) (line 2)";
+    const struct {
+        const char* Data;
+        const char* SvgFinding;
+    } Cases[] = {
+        {"hello", "d: drawn up to its first error (line 2)"},
+        {"&amp;ent;", "d: drawn up to its first error (line 2)"},
+        {"M0 0L50%", "d: drawn up to its first error (line 2)"},
+        {"M0 0L1e999 0", "coordinates: beyond any number Android reads: not drawn (line 2)"},
+        {"M0 0LNaN 5", "d: drawn up to its first error (line 2)"},
+        {" \t ", "d: only white space: nothing drawn (line 2)"},
+        {"M0 0L5 5 6", "d: drawn up to its first error (line 2)"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Data);
+        const std::string Svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n<path d=\"") +
+                                Case.Data + "\"/>\n<path d=\"M0 0h9v9z\"/>\n</svg>\n";
+        const TDrawables Text = ConvertSvgBytes(Svg, "x.svg", {});
+        EXPECT_EQ(Lines(Text.Report), std::vector<std::string>{Left});
+        // Only the square is drawn.
+        EXPECT_EQ(Text.Foreground.find("<path"), Text.Foreground.rfind("<path")) << Text.Foreground;
+        EXPECT_NE(Text.Foreground.find("M0 0h9v9z"), std::string::npos) << Text.Foreground;
+        EXPECT_EQ(Lines(test::ReadAsSvg(Svg).Report), std::vector<std::string>{Case.SvgFinding});
+    }
+    // Android reads these as the SVG means them: nothing is left out.
+    for (const char* Data : {"M0 0h9v9z", "M0,0 L 5e-50 1e3 z", "m0 0 .5.5-1-1", "M+1 1\n\tl2 2"}) {
+        const std::string Svg = std::string("<svg viewBox=\"0 0 108 108\"><path d=\"") + Data + "\"/></svg>";
+        EXPECT_TRUE(ConvertSvgBytes(Svg, "x.svg", {}).Report.empty()) << Data;
+    }
+}
+
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
 {
     TScratchDir Dir;
@@ -206,9 +252,9 @@ TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamP
     detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
     detail::TGradientColors Gradients(Text);
     auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
-    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1, "x.svg")) : std::nullopt,
-            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1, "x.svg"),
-            detail::ReportTextReading(Svg, Text, Gradients, Problem, 1, "x.svg")};
+    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, {1}, "x.svg")) : std::nullopt,
+            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, {1}, "x.svg"),
+            detail::ReportTextReading(Svg, Text, Gradients, Problem, {1}, "x.svg")};
 }
 
 // Reads Svg both ways: where the pieces read it, its report is the tree's to the letter.

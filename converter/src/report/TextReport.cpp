@@ -617,7 +617,8 @@ auto WithXml(std::string_view SvgBytes, std::u16string_view Text, F&& Read)
 
 // CompleteReport over Text's units, the decoded text or the file's bytes.
 template <typename TChar>
-TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size_t Paths, const std::string& SvgName)
+TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, const TTextLayers& Drawn,
+                 const std::string& SvgName)
 {
     if (!Xml.RootIsSvg) {
         Xml.Findings.front().Subject = Quoted(SvgName);
@@ -627,6 +628,9 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
     TCollector FromText;
     if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
+    for (const std::size_t Offset : Drawn.Unreadable)
+        FromText.Add("d", "not path data Android reads: the path is left out (the full reading draws it up to its first error)",
+                     Offset, false);
     TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
@@ -637,7 +641,7 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
         };
         return Rank(A) < Rank(B);
     });
-    if (Paths == 0)
+    if (Drawn.Paths == 0)
         Report.push_back({Quoted(SvgName), "nothing to draw: no path found, the drawables are empty", 0, 0, false});
     return Report;
 }
@@ -674,26 +678,26 @@ TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_vie
     });
 }
 
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text, Paths, SvgName);
+    return Complete(std::move(Xml), Text, Drawn, SvgName);
 }
 
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text.Bytes, Paths, SvgName);
+    return Complete(std::move(Xml), Text.Bytes, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths, const std::string& SvgName)
+                          const std::string& ViewportProblem, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths, const std::string& SvgName)
+                          const std::string& ViewportProblem, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Drawn, SvgName);
 }
 
 } // namespace quillmere::detail
