@@ -192,6 +192,50 @@ TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
     }
 }
 
+// The text search finds path tags wherever "<path" stands: those in places that hold no
+// element are named, as is what XML forbids and both readings take all the same.
+TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
+{
+    const std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
+    const std::string Square = "<path d=\"M0 0h9v9z\"/>";
+    const struct {
+        std::string Name;
+        std::string Bytes;
+        std::vector<std::string> Text;
+        std::vector<std::string> Full;
+    } Cases[] = {
+        {"comment", Svg + Square + "\n<!-- " + Square + " -->\n</svg>",
+         {"<path> in a comment: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"CDATA", Svg + Square + "\n<style><![CDATA[ " + Square + " ]]></style>\n</svg>",
+         {"<path> in CDATA: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"processing instruction", Svg + Square + "\n<?note " + Square + " ?>\n</svg>",
+         {"<path> in a processing instruction: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"DOCTYPE", "<!DOCTYPE svg [\n<!ENTITY p '" + Square + "'>\n]>\n" + Svg + Square + "\n</svg>",
+         {"<path> in the DOCTYPE: drawn though the SVG draws nothing there (line 2)"}, {}},
+        {"attribute value", Svg + Square + "\n<g id='" + Square + "'/>\n</svg>",
+         {"\"<\" in an attribute value: XML forbids it: read as it stands (line 3)",
+          "<path> in an attribute value: drawn though the SVG draws nothing there (line 3)"},
+         {"\"<\" in an attribute value: XML forbids it: read as it stands (line 3)"}},
+        {"repeated attribute", Svg + "<path d=\"M0 0h9v9z\" fill=\"red\"\n fill=\"blue\"/>\n</svg>",
+         {"fill given twice in one element: XML forbids it: the first is read (line 3)"},
+         {"fill given twice in one element: XML forbids it: the first is read (line 3)"}},
+        {"second root", Svg + Square + "\n</svg>\n<svg>" + Square + "</svg>\n",
+         {"second root element <svg>: XML allows one root: not part of the SVG (line 4)",
+          "<path> after the root element: drawn though it is not part of the SVG (line 4)"},
+         {"second root element <svg>: XML allows one root: not part of the SVG (line 4)"}},
+        {"path after the root", Svg + Square + "\n</svg>\n" + Square,
+         {"second root element <path>: XML allows one root: not part of the SVG (line 4)",
+          "<path> after the root element: drawn though it is not part of the SVG (line 4)"},
+         {"second root element <path>: XML allows one root: not part of the SVG (line 4)"}},
+        {"well-formed", "<?xml version=\"1.0\"?>\n<!-- a > b -->\n" + Svg + "<g id='a&lt;b'>" + Square + "</g>\n</svg>\n", {}, {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(Lines(ConvertSvgBytes(Case.Bytes, "x.svg", {}).Report), Case.Text);
+        EXPECT_EQ(Lines(test::ReadAsSvg(Case.Bytes).Report), Case.Full);
+    }
+}
+
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
 {
     TScratchDir Dir;

@@ -3,6 +3,7 @@
 #include "report/ElementStream.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
+#include "XmlMarkup.h"
 #include "XmlText.h"
 
 #include <pugixml.hpp>
@@ -554,6 +555,31 @@ TNotSvg ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Fou
     return {};
 }
 
+// What XML forbids in Xml's markup, and the path tags the text search draws from places
+// that hold no element, each named with its place.
+void ReportMarkup(std::string_view Xml, TCollector& Found)
+{
+    const TMarkupScan Markup = ScanMarkup(Xml);
+    for (const TMarkupFlaw& Flaw : Markup.Flaws) {
+        auto [Subject, Effect] = DescribeFlaw(Flaw);
+        Found.Add(Subject, Effect, Flaw.Offset, false);
+    }
+    if (Markup.NotElements.empty() && Markup.RootEnd == std::string_view::npos)
+        return;
+    std::size_t Next = 0;
+    TPathTagScan<char> Tags(Xml);
+    while (const auto Tag = Tags.Next()) {
+        const std::size_t Offset = static_cast<std::size_t>(Tag->data() - Xml.data());
+        if (!ExtractPathData(*Tag))
+            continue;
+        if (const TNotElementRange* Range = RangeHolding(Markup.NotElements, Offset, Next))
+            Found.Add("<path> in " + std::string(DescribeNotElement(Range->Kind)), "drawn though the SVG draws nothing there",
+                      Offset, true);
+        else if (Offset >= Markup.RootEnd)
+            Found.Add("<path> after the root element", "drawn though it is not part of the SVG", Offset, true);
+    }
+}
+
 enum class TXmlReading { Stream, Tree };
 
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
@@ -589,6 +615,7 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
         Only.Add("", NotSvg.Reason, NotSvg.Offset, false);
         return TXmlFindings{Only.Take(Xml), false};
     }
+    ReportMarkup(Xml, Found);
     return TXmlFindings{Found.Take(Xml), true};
 }
 
