@@ -362,6 +362,8 @@ void ReportFailure(const std::string& Svg, const TOptions& Options)
         PrintError(Error.what());
     } catch (const quillmere::EReadOnlyError& Error) {
         PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const quillmere::EIconConflictError& Error) {
+        PrintError(std::string(Error.what()) + " (--force removes them)");
     } catch (const std::bad_alloc&) {
         PrintError("Not enough memory to convert \"" + Svg + "\"");
     } catch (const std::exception& Error) {
