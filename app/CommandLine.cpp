@@ -187,6 +187,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Fill);
             if (!Color)
                 UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
+            if (*Color == quillmere::clNone)
+                UsageError("--fill cannot be '" + *Fill + "': paths without a fill of their own are drawn in a colour "
+                           "(use #RRGGBB or a colour name such as Black)");
             Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
             if (Dir->empty())
@@ -219,6 +222,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Background);
             if (!Color)
                 UsageError("unknown colour '" + *Background + "' (use #RRGGBB or a colour name such as White)");
+            if (*Color == quillmere::clNone)
+                UsageError("--background cannot be '" + *Background + "': the background layer is one colour "
+                           "(use #RRGGBB or a colour name such as White)");
             Options.Convert.BackgroundColor = *Color;
         } else if (const auto Scale = Value("--scale")) {
             if (*Scale == "fit") {
