@@ -1,6 +1,7 @@
 #include "MainFormU.h"
 
 #include "ColorBox.h"
+#include "ConversionJob.h"
 #include "LauncherPreview.h"
 #include "SvgFile.h"
 #include "SvgPreview.h"
@@ -9,13 +10,16 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -92,18 +96,18 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     Bevel1->setLineWidth(1);
     Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    btnOpenSvg = new QPushButton(QStringLiteral("Open SVG"), this);
+    btnOpenSvg = new QPushButton(QStringLiteral("&Open SVG"), this);
     btnOpenSvg->setObjectName(QStringLiteral("btnOpenSvg"));
     btnOpenSvg->setGeometry(624, 40, 75, 25);
 
     txtInputFile = AddLabeledEdit("txtInputFile", QStringLiteral("Input File"), QRect(208, 41, 393, 23));
     txtOuputXml = AddLabeledEdit("txtOuputXml", QStringLiteral("Output XML Drawable Foreground"), QRect(208, 105, 491, 23));
 
-    btnConvert = new QPushButton(QStringLiteral("Convert"), this);
+    btnConvert = new QPushButton(QStringLiteral("&Convert"), this);
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
     btnConvert->setGeometry(639, 301, 75, 25);
 
-    btnExportAndroid = new QPushButton(QStringLiteral("Export to Android project..."), this);
+    btnExportAndroid = new QPushButton(QStringLiteral("&Export to Android project..."), this);
     btnExportAndroid->setObjectName(QStringLiteral("btnExportAndroid"));
     btnExportAndroid->setGeometry(459, 301, 170, 25);
 
@@ -111,7 +115,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(16, 224, 163, 22);
 
-    chkFullSvg = new QCheckBox(QStringLiteral("Read as full SVG (shapes, styles, transforms)"), this);
+    chkFullSvg = new QCheckBox(QStringLiteral("Read as &full SVG (shapes, styles, transforms)"), this);
     chkFullSvg->setObjectName(QStringLiteral("chkFullSvg"));
     chkFullSvg->setGeometry(16, 256, 300, 19);
 
@@ -124,7 +128,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     imgLauncher->setObjectName(QStringLiteral("imgLauncher"));
     imgLauncher->setGeometry(QRect(QPoint(LauncherLeft, 24), TLauncherPreview::SizeHint()));
 
-    chkSafeZone = new QCheckBox(QStringLiteral("Show the 66 dp safe zone"), this);
+    chkSafeZone = new QCheckBox(QStringLiteral("Show the 66 dp &safe zone"), this);
     chkSafeZone->setObjectName(QStringLiteral("chkSafeZone"));
     chkSafeZone->setGeometry(LauncherLeft, 192, 216, 19);
     chkSafeZone->setChecked(imgLauncher->SafeZoneShown());
@@ -140,25 +144,37 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     txtFindings->setAcceptDrops(false);
     lblFindings->setBuddy(txtFindings);
 
-    QWidget::setTabOrder(btnOpenSvg, txtInputFile);
-    QWidget::setTabOrder(txtInputFile, txtOuputXml);
-    QWidget::setTabOrder(txtOuputXml, btnConvert);
-    QWidget::setTabOrder(btnConvert, btnExportAndroid);
-    QWidget::setTabOrder(btnExportAndroid, ColorBox1);
-    QWidget::setTabOrder(ColorBox1, chkFullSvg);
-    QWidget::setTabOrder(chkFullSvg, txtOutputBackgroundFile);
-    QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
-    QWidget::setTabOrder(txtOutputMonochrome, chkSafeZone);
-    QWidget::setTabOrder(chkSafeZone, txtFindings);
+    // Shown only while a conversion or an export is at work, left of the buttons that start one.
+    barWork = new QProgressBar(this);
+    barWork->setObjectName(QStringLiteral("barWork"));
+    barWork->setGeometry(208, 303, 165, 21);
+    barWork->setRange(0, 0);
+    barWork->setTextVisible(true);
+    barWork->hide();
+    btnCancel = new QPushButton(QStringLiteral("Cance&l"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(378, 301, 75, 25);
+    btnCancel->hide();
+    FJob = new TConversionJob(this);
+
+    // Tab goes through the window as it reads, row by row, each row from left to right.
+    const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
+                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, btnCancel,
+                                   btnExportAndroid, btnConvert};
+    for (qsizetype Index = 1; Index < TabOrder.size(); ++Index)
+        QWidget::setTabOrder(TabOrder[Index - 1], TabOrder[Index]);
     btnOpenSvg->setFocus();
 
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &TMainForm::btnOpenSvgClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+    connect(btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
     connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
     connect(btnExportAndroid, &QPushButton::clicked, this, &TMainForm::btnExportAndroidClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
     connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
+    UpdateButtons();
 
     move(screen()->availableGeometry().center() - rect().center());
 }
@@ -199,14 +215,38 @@ void TMainForm::OpenSvg(const QString& Path)
     txtFindings->clear();
     try {
         FSvgBytes = ReadRegularFile(Path);
+        FSvgLoaded = true;
+        UpdateButtons();
         SkSvg1->SetSource(DecodeSvgBytes(FSvgBytes));
         ShowLauncherIcons();
     } catch (const std::exception& Error) {
         FSvgBytes.clear();
+        FSvgLoaded = false;
+        UpdateButtons();
         SkSvg1->SetSource(std::string());
         imgLauncher->Clear();
         ShowError(Error.what());
     }
+}
+
+bool TMainForm::IsBusy() const
+{
+    return FJob->IsBusy();
+}
+
+void TMainForm::UpdateButtons()
+{
+    btnConvert->setEnabled(FSvgLoaded && !IsBusy());
+    btnExportAndroid->setEnabled(FSvgLoaded && !IsBusy());
+    btnCancel->setEnabled(FJob->CanCancel());
+}
+
+void TMainForm::ShowBusy(const QString& Work)
+{
+    barWork->setFormat(Work);
+    barWork->setVisible(!Work.isEmpty());
+    btnCancel->setVisible(!Work.isEmpty());
+    UpdateButtons();
 }
 
 TConvertOptions TMainForm::ChosenOptions() const
@@ -229,51 +269,96 @@ void TMainForm::ShowLauncherIcons()
 
 void TMainForm::btnConvertClick()
 {
-    try {
-        CheckNotSpecialFile(txtInputFile->text());
-        const TConvertOptions Options = ChosenOptions();
-        const TReport Report = ConvertSvg(txtInputFile->text().toStdString(),
-                                          {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
-                                           txtOutputBackgroundFile->text().toStdString()},
-                                          Options);
-        // The icons of the files as written, which may differ from the file shown if it changed since.
-        imgLauncher->SetDrawables(ReadRegularFile(txtOuputXml->text()), ReadRegularFile(txtOutputMonochrome->text()),
-                                  ReadRegularFile(txtOutputBackgroundFile->text()));
-        txtFindings->setPlainText(Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
-                                                 : FindingsNote(Report, Options.Reading));
-        if (Report.empty())
-            FDialogs->ShowInfo(this, QStringLiteral("Success"));
-        else
-            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Report, Options.Reading));
-    } catch (const std::exception& Error) {
-        ShowError(Error.what());
+    StartConvert(ChosenOptions());
+}
+
+void TMainForm::StartConvert(const TConvertOptions& Options)
+{
+    if (!FSvgLoaded || IsBusy())
+        return;
+    TConversionRequest Request;
+    Request.SvgPath = txtInputFile->text().toStdString();
+    Request.Paths = {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
+                     txtOutputBackgroundFile->text().toStdString()};
+    Request.Export.Convert = Options;
+    FWorkOptions = Options;
+    FWorkFolder = QFileInfo(txtOuputXml->text()).absolutePath();
+    disconnect(FJob, &TConversionJob::Finished, this, nullptr);
+    connect(FJob, &TConversionJob::Finished, this, &TMainForm::ConvertFinished);
+    FJob->Start(std::move(Request));
+    ShowBusy(QStringLiteral("Converting\u2026"));
+}
+
+void TMainForm::ConvertFinished(const TConversionResult& Result)
+{
+    ShowBusy(QString());
+    if (!Result.Error.isEmpty()) {
+        ShowError(Result.Error.toUtf8().constData());
+        return;
     }
+    // The icons of the files as written, which may differ from the file shown if it changed since.
+    imgLauncher->SetDrawables(Result.Foreground, Result.Monochrome, Result.Background);
+    txtFindings->setPlainText(Result.Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
+                                                    : FindingsNote(Result.Report, FWorkOptions.Reading));
+    TResultBox Box;
+    Box.Lead = QStringLiteral("Success: the three drawables are in");
+    Box.Folder = FWorkFolder;
+    if (!Result.Report.empty())
+        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    FDialogs->ShowResult(this, Box);
 }
 
 void TMainForm::btnExportAndroidClick()
 {
+    if (!FSvgLoaded || IsBusy())
+        return;
     const std::optional<TAndroidExportRequest> Request = FDialogs->GetAndroidExport(this, FExportRequest);
     if (!Request)
         return;
     FExportRequest = *Request;
-    TAndroidExportOptions Options;
-    Options.Name = Request->Name.toStdString();
-    Options.FitSafeZone = Request->FitSafeZone;
-    Options.Convert = ChosenOptions();
+    TConversionRequest Work;
+    Work.SvgPath = txtInputFile->text().toStdString();
+    Work.ResDir = Request->ResDir.toStdString();
+    Work.Export.Name = Request->Name.toStdString();
+    Work.Export.FitSafeZone = Request->FitSafeZone;
+    Work.Export.Convert = ChosenOptions();
     const QColor Background = Request->Background.toRgb();
-    Options.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
-    Options.Convert.Scale = Request->ScalePercent / 100.0;
-    try {
-        CheckNotSpecialFile(txtInputFile->text());
-        const TAndroidExport Result =
-            ExportAndroidIcon(txtInputFile->text().toStdString(), Request->ResDir.toStdString(), Options);
-        if (Result.Report.empty())
-            FDialogs->ShowInfo(this, QStringLiteral("Success"));
-        else
-            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Result.Report, Options.Convert.Reading));
-    } catch (const std::exception& Error) {
-        ShowError(Error.what());
+    Work.Export.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
+    Work.Export.Convert.Scale = Request->ScalePercent / 100.0;
+    FWorkOptions = Work.Export.Convert;
+    FWorkFolder = Request->ResDir;
+    disconnect(FJob, &TConversionJob::Finished, this, nullptr);
+    connect(FJob, &TConversionJob::Finished, this, &TMainForm::ExportFinished);
+    FJob->Start(std::move(Work));
+    ShowBusy(QStringLiteral("Exporting\u2026"));
+}
+
+void TMainForm::ExportFinished(const TConversionResult& Result)
+{
+    ShowBusy(QString());
+    if (!Result.Error.isEmpty()) {
+        ShowError(Result.Error.toUtf8().constData());
+        return;
     }
+    TResultBox Box;
+    Box.Lead = QStringLiteral("Success: the icon is in");
+    Box.Folder = FWorkFolder;
+    if (!Result.Report.empty())
+        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    FDialogs->ShowResult(this, Box);
+}
+
+void TMainForm::btnCancelClick()
+{
+    if (FJob->Cancel())
+        ShowBusy(QString());
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    // A conversion not yet placing its files is dropped with the window; one placing them ends first.
+    FJob->Cancel();
+    QWidget::closeEvent(Event);
 }
 
 void TMainForm::ColorBox1Change()

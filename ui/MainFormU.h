@@ -15,12 +15,15 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace quillmere {
 
 class TColorBox;
+class TConversionJob;
 class TLauncherPreview;
+struct TConversionResult;
 class TSvgPreview;
 
 class TMainForm : public QWidget {
@@ -33,15 +36,21 @@ public:
     // that cannot be read clears the preview, which would otherwise show another file's picture.
     void OpenSvg(const QString& Path);
 
+    // Whether a conversion or an export is at work.
+    bool IsBusy() const;
+
 public Q_SLOTS:
     void btnOpenSvgClick();
     void btnConvertClick();
     void btnExportAndroidClick();
     void ColorBox1Change();
+    // Stops waiting for the conversion at work; it writes nothing.
+    void btnCancelClick();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
@@ -50,6 +59,13 @@ private:
     void ShowLauncherIcons();
     // What "Convert" and the export take from the window's choices.
     TConvertOptions ChosenOptions() const;
+    // Starts the conversion of the opened SVG into the three drawables with Options.
+    void StartConvert(const TConvertOptions& Options);
+    void ConvertFinished(const TConversionResult& Result);
+    void ExportFinished(const TConversionResult& Result);
+    // Shows work under way, or its end, and enables what may be started.
+    void ShowBusy(const QString& Work);
+    void UpdateButtons();
 
     std::unique_ptr<TDialogs> FDialogs;
     // The last export's answers, offered again for the next one.
@@ -71,6 +87,14 @@ private:
     QCheckBox* chkSafeZone;
     QLabel* lblFindings;
     QPlainTextEdit* txtFindings;
+    QProgressBar* barWork;
+    QPushButton* btnCancel;
+    TConversionJob* FJob;
+    // What the work at work was asked for, told when it ends.
+    TConvertOptions FWorkOptions;
+    QString FWorkFolder;
+    // Whether the opened SVG was read; Convert and Export need one.
+    bool FSvgLoaded = false;
     // The opened file's bytes, converted anew for the launcher icons when a choice changes.
     std::string FSvgBytes;
 };

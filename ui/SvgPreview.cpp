@@ -15,6 +15,7 @@ namespace quillmere {
 namespace {
 
 const QString DrawingText = QStringLiteral("Drawing\u2026");
+const QString NothingText = QStringLiteral("No picture: the file is no SVG that can be drawn");
 
 constexpr int CheckerSide = 8;
 
@@ -61,6 +62,9 @@ TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent), FRendering(new TRen
     connect(FRendering, &TRendererProcess::Slow, this, [this] { ShowPlain(QImage(), DrawingText); });
     connect(FRendering, &TRendererProcess::Finished, this, [this](QImage Picture, QString Status) {
         StopRendering();
+        // An empty preview always says why, once there is a file to show.
+        if (Picture.isNull() && Status.isEmpty())
+            Status = NothingText;
         ShowPlain(std::move(Picture), std::move(Status));
     });
 }
