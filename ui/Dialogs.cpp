@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -51,7 +52,9 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Prev
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
     Dialog->setFileMode(QFileDialog::AnyFile);
     Dialog->setNameFilters({QLatin1String(SvgFilter), QLatin1String(AllFilesFilter)});
-    if (!Previous.isEmpty())
+    if (QFileInfo(Previous).isDir())
+        Dialog->setDirectory(Previous);
+    else if (!Previous.isEmpty())
         Dialog->selectFile(Previous);
 
     // The non-native dialog lays itself out in a grid; the list goes in a row of its own below the file type.

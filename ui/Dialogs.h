@@ -37,7 +37,8 @@ QString ResultText(const TResultBox& Box);
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
-    // Path of the SVG to open, or nothing when cancelled; Previous is filled in when not empty.
+    // Path of the SVG to open, or nothing when cancelled; Previous is filled in when not empty, or
+    // the dialog starts in it when it is a folder.
     virtual std::optional<QString> GetOpenFileName(QWidget* Parent, const QString& Previous) = 0;
     // The accepted colour, or nothing when cancelled.
     virtual std::optional<QColor> GetColor(QWidget* Parent, const QColor& Initial) = 0;
@@ -62,7 +63,7 @@ public:
 inline constexpr const char* EncodingNames[] = {"ANSI", "ASCII", "Unicode", "Big Endian Unicode", "UTF-8", "UTF-7"};
 
 // The open dialog, not yet shown: any file name, even of a file that does not exist,
-// with an "Encoding:" list below the file type and Previous preselected.
+// with an "Encoding:" list below the file type and Previous preselected, or opened when a folder.
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Previous);
 
 // Boxes with one OK button that is default and answers Esc, captioned with the application title;

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 
 namespace quillmere {
@@ -33,6 +34,13 @@ constexpr int LauncherLeft = 736;
 constexpr int ClientWidth = LauncherLeft + 216 + 16;
 constexpr int ClientHeight = 347;
 constexpr int CaptionHeight = 15;
+
+// Keys of the choices kept between starts.
+const QString ReadingKey = QStringLiteral("reading");
+const QString FillEntryKey = QStringLiteral("fillColor/entry");
+const QString FillCustomKey = QStringLiteral("fillColor/custom");
+const QString BackgroundKey = QStringLiteral("preview/background");
+const QString FolderKey = QStringLiteral("lastFolder");
 
 // A drop is taken only when it is one local SVG file, as "Open SVG" would pick.
 QString DroppedSvg(const QMimeData* Data)
@@ -65,6 +73,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
                           Qt::WindowCloseButtonHint),
       FDialogs(std::move(Dialogs))
 {
+    FChoices = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
+                                           QStringLiteral("quillmere"));
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quillmere"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -165,6 +175,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
         QWidget::setTabOrder(TabOrder[Index - 1], TabOrder[Index]);
     btnOpenSvg->setFocus();
 
+    RestoreChoices();
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &TMainForm::btnOpenSvgClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
@@ -174,12 +185,30 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
     connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
+    connect(chkFullSvg, &QCheckBox::toggled, this,
+            [this](bool Full) { FChoices->setValue(ReadingKey, Full ? QStringLiteral("svg") : QStringLiteral("text")); });
+    connect(SkSvg1, &TSvgPreview::BackgroundPicked, this, [this](TPreviewBackground Background) {
+        FChoices->setValue(BackgroundKey, Background == TPreviewBackground::Light ? QStringLiteral("light")
+                                                                                  : QStringLiteral("checkerboard"));
+    });
     UpdateButtons();
 
     move(screen()->availableGeometry().center() - rect().center());
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::RestoreChoices()
+{
+    chkFullSvg->setChecked(FChoices->value(ReadingKey).toString() == QLatin1String("svg"));
+    if (FChoices->contains(FillEntryKey)) {
+        ColorBox1->Restore(FChoices->value(FillEntryKey).toInt(), FChoices->value(FillCustomKey).toInt());
+        // As after the user's pick: the preview shows the colour from the first picture on.
+        SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+    }
+    if (FChoices->value(BackgroundKey).toString() == QLatin1String("light"))
+        SkSvg1->SetBackground(TPreviewBackground::Light);
+}
 
 QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry)
 {
@@ -200,7 +229,8 @@ QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, c
 
 void TMainForm::btnOpenSvgClick()
 {
-    const std::optional<QString> Path = FDialogs->GetOpenFileName(this, txtInputFile->text());
+    const QString Previous = txtInputFile->text().isEmpty() ? FChoices->value(FolderKey).toString() : txtInputFile->text();
+    const std::optional<QString> Path = FDialogs->GetOpenFileName(this, Previous);
     if (Path)
         OpenSvg(*Path);
 }
@@ -217,6 +247,7 @@ void TMainForm::OpenSvg(const QString& Path)
         FSvgBytes = ReadRegularFile(Path);
         FSvgLoaded = true;
         UpdateButtons();
+        FChoices->setValue(FolderKey, QFileInfo(Path).absolutePath());
         SkSvg1->SetSource(DecodeSvgBytes(FSvgBytes));
         ShowLauncherIcons();
     } catch (const std::exception& Error) {
@@ -365,6 +396,8 @@ void TMainForm::ColorBox1Change()
 {
     // The preview shows the colour that will be written, so a system colour is resolved first.
     SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+    FChoices->setValue(FillEntryKey, ColorBox1->currentIndex());
+    FChoices->setValue(FillCustomKey, ColorBox1->CustomColor());
     ShowLauncherIcons();
 }
 

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSettings;
 class QPushButton;
 
 namespace quillmere {
@@ -65,6 +66,8 @@ private:
     void ExportFinished(const TConversionResult& Result);
     // Shows work under way, or its end, and enables what may be started.
     void ShowBusy(const QString& Work);
+    // Sets the choices kept from an earlier run; at the first start there are none.
+    void RestoreChoices();
     void UpdateButtons();
 
     std::unique_ptr<TDialogs> FDialogs;
@@ -93,6 +96,8 @@ private:
     // What the work at work was asked for, told when it ends.
     TConvertOptions FWorkOptions;
     QString FWorkFolder;
+    // The user's choices, kept between starts.
+    std::unique_ptr<QSettings> FChoices;
     // Whether the opened SVG was read; Convert and Export need one.
     bool FSvgLoaded = false;
     // The opened file's bytes, converted anew for the launcher icons when a choice changes.

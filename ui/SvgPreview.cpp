@@ -172,7 +172,10 @@ void TSvgPreview::contextMenuEvent(QContextMenuEvent* Event)
         Action->setCheckable(true);
         Action->setChecked(Background == FBackground);
         Choice.addAction(Action);
-        connect(Action, &QAction::triggered, this, [this, Background] { SetBackground(Background); });
+        connect(Action, &QAction::triggered, this, [this, Background] {
+            SetBackground(Background);
+            Q_EMIT BackgroundPicked(Background);
+        });
     }
     Menu.exec(Event->globalPos());
 }

@@ -80,6 +80,10 @@ public:
     QString Renderer() const { return FRendering->Program(); }
     void SetRenderer(const QString& Program) { FRendering->SetProgram(Program); }
 
+Q_SIGNALS:
+    // The user picked another background.
+    void BackgroundPicked(TPreviewBackground Background);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;

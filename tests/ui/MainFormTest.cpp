@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSemaphore>
+#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -174,9 +175,16 @@ protected:
 
 class MainFormTest : public QObject {
     Q_OBJECT
+    QTemporaryDir SettingsDir;
 
 private Q_SLOTS:
-    void initTestCase() { QApplication::setKeyboardInputInterval(24 * 60 * 60 * 1000); }
+    void initTestCase()
+    {
+        QApplication::setKeyboardInputInterval(24 * 60 * 60 * 1000);
+        // The choices a window keeps go to a folder of the test's own, and every test starts as at the first start.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir.path());
+    }
+    void init() { QDir(SettingsDir.path()).removeRecursively(); }
 
     void controls_data()
     {
@@ -751,6 +759,45 @@ private Q_SLOTS:
         QVERIFY(!Window.Launcher()->SafeZoneShown());
         Window.Control<QCheckBox>("chkSafeZone")->click();
         QVERIFY(Window.Launcher()->SafeZoneShown());
+    }
+
+    // The reading, the fill colour, the preview's background and the last folder come back at the
+    // next start; the colour recolours the preview from the first picture on.
+    void choicesAreKept()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        {
+            TWindow Window;
+            Window.Open(Svg);
+            Window.Control<QCheckBox>("chkFullSvg")->click();
+            QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+            Window.Preview()->SetBackground(TPreviewBackground::Light);
+            Q_EMIT Window.Preview()->BackgroundPicked(TPreviewBackground::Light);
+        }
+        TWindow Window;
+        QVERIFY(Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Red"));
+        QCOMPARE(Window.Preview()->OverrideColor(), TAlphaColor(0xFFFF0000));
+        QCOMPARE(Window.Preview()->Background(), TPreviewBackground::Light);
+        Window.Click("btnOpenSvg");
+        QCOMPARE(Window.Dialogs->OpenPrevious, QStringList{Dir.path()});
+        Window.Open(Svg);
+        Window.Click("btnConvert");
+        QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml"))).contains("android:pathData=\"M0 0H108V108H0Z\""));
+    }
+
+    // A custom colour comes back as the entry's colour.
+    void customColourIsKept()
+    {
+        {
+            TWindow Window;
+            Window.Dialogs->ColorAnswers = {QColor(0x12, 0x34, 0x56)};
+            ChooseFromList(Window.Colors(), QStringLiteral("Custom..."));
+        }
+        TWindow Window;
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Custom..."));
+        QCOMPARE(Window.Colors()->Selected(), TColor(0x563412));
     }
 
     // While a conversion is at work the window paints and answers, shows the work, and offers no
