@@ -168,7 +168,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     FJob = new TConversionJob(this);
 
     // Tab goes through the window as it reads, row by row, each row from left to right.
-    const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
+    const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, imgLauncher, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
                                    ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, btnCancel,
                                    btnExportAndroid, btnConvert};
     for (qsizetype Index = 1; Index < TabOrder.size(); ++Index)
@@ -184,6 +184,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     connect(btnExportAndroid, &QPushButton::clicked, this, &TMainForm::btnExportAndroidClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
     connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
+    connect(imgLauncher, &TLauncherPreview::MaskChosen, this, &TMainForm::imgLauncherMaskChosen);
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
     connect(chkFullSvg, &QCheckBox::toggled, this,
             [this](bool Full) { FChoices->setValue(ReadingKey, Full ? QStringLiteral("svg") : QStringLiteral("text")); });
@@ -377,6 +378,15 @@ void TMainForm::ExportFinished(const TConversionResult& Result)
     if (!Result.Report.empty())
         Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
     FDialogs->ShowResult(this, Box);
+}
+
+void TMainForm::imgLauncherMaskChosen(preview::TIcon Mask)
+{
+    if (FLauncherView)
+        FLauncherView->close();
+    FLauncherView = new TLauncherView(*imgLauncher, Mask, this);
+    FLauncherView->setAttribute(Qt::WA_DeleteOnClose);
+    FLauncherView->show();
 }
 
 void TMainForm::btnCancelClick()

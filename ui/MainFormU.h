@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 
 #include <quillmere/SvgXmlConverter.h>
+#include <quillmere/preview/PreviewProtocol.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +26,7 @@ namespace quillmere {
 class TColorBox;
 class TConversionJob;
 class TLauncherPreview;
+class TLauncherView;
 struct TConversionResult;
 class TSvgPreview;
 
@@ -47,6 +50,8 @@ public Q_SLOTS:
     void ColorBox1Change();
     // Stops waiting for the conversion at work; it writes nothing.
     void btnCancelClick();
+    // Opens the larger view of Mask, in place of one already open.
+    void imgLauncherMaskChosen(preview::TIcon Mask);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -93,6 +98,7 @@ private:
     QProgressBar* barWork;
     QPushButton* btnCancel;
     TConversionJob* FJob;
+    QPointer<TLauncherView> FLauncherView;
     // What the work at work was asked for, told when it ends.
     TConvertOptions FWorkOptions;
     QString FWorkFolder;

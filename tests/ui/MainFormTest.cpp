@@ -915,6 +915,61 @@ private Q_SLOTS:
         QCOMPARE(Export.result(), int(QDialog::Rejected));
     }
 
+    void largerLauncherView_data()
+    {
+        QTest::addColumn<bool>("ByKeyboard");
+        QTest::newRow("click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    // A mask opens a view of it and of both themed icons at 256 pixels, with the safe zone, which
+    // follows the colour and the guide's box while open.
+    void largerLauncherView()
+    {
+        QFETCH(bool, ByKeyboard);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.Form.get()));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<path d=\"M0 0h108v108H0z\"/>\n</svg>\n"));
+        QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+        if (ByKeyboard) {
+            Window.Launcher()->setFocus();
+            QTest::keyClick(Window.Launcher(), Qt::Key_Right);
+            QTest::keyClick(Window.Launcher(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(Window.Launcher(), Qt::LeftButton, Qt::NoModifier,
+                              TLauncherPreview::IconRect(preview::TIcon::Squircle).center());
+        }
+        auto* View = Window.Form->findChild<TLauncherView*>(QStringLiteral("LauncherView"));
+        QVERIFY(View);
+        QVERIFY(View->isVisible());
+        TLauncherPreview* Large = View->Preview();
+        QCOMPARE(Large->Shown(), (QList<preview::TIcon>{preview::TIcon::Squircle, preview::TIcon::ThemedLight,
+                                                         preview::TIcon::ThemedDark}));
+        QVERIFY(Large->Side() >= 256);
+        QVERIFY(Large->SafeZoneShown());
+        const auto Centre = [Large](preview::TIcon Icon) {
+            if (!QTest::qWaitFor([Large] { return !Large->IsDrawing(); }) || !Large->HasPicture())
+                return QRgb(0);
+            return Large->grab().toImage().pixel(Large->Area(Icon).center() + QPoint(20, 20));
+        };
+        QCOMPARE(Centre(preview::TIcon::Squircle), qRgb(0xFF, 0, 0));
+        // The squircle's corner is cut, inside the 256 pixels.
+        QVERIFY(Large->grab().toImage().pixel(Large->Area(preview::TIcon::Squircle).topLeft() + QPoint(3, 3)) !=
+                qRgb(0xFF, 0, 0));
+
+        QTest::keyClick(Window.Colors(), Qt::Key_Down);
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Lime"));
+        QCOMPARE(Centre(preview::TIcon::Squircle), qRgb(0, 0xFF, 0));
+        Window.Control<QCheckBox>("chkSafeZone")->click();
+        QVERIFY(!Large->SafeZoneShown());
+        // Closed with Esc, as every dialog.
+        QTest::keyClick(View, Qt::Key_Escape);
+        QTRY_VERIFY(!Window.Form->findChild<TLauncherView*>(QStringLiteral("LauncherView")));
+    }
+
     void droppedSvgIsOpened_data()
     {
         QTest::addColumn<QString>("Name");
