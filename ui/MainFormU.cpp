@@ -10,6 +10,8 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -337,7 +339,13 @@ void TMainForm::ConvertFinished(const TConversionResult& Result)
     Box.Folder = FWorkFolder;
     if (!Result.Report.empty())
         Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
-    FDialogs->ShowResult(this, Box);
+    Box.OfferFullReading = FWorkOptions.Reading == TReading::Text &&
+                           std::any_of(Result.Report.begin(), Result.Report.end(),
+                                       [](const TFinding& Finding) { return Finding.KeptByFullReading; });
+    if (FDialogs->ShowResult(this, Box) != TResultAnswer::ConvertWithFullReading || !Box.OfferFullReading)
+        return;
+    chkFullSvg->setChecked(true);
+    StartConvert(ChosenOptions());
 }
 
 void TMainForm::btnExportAndroidClick()

@@ -16,7 +16,7 @@ public:
     QStringList OpenAnswers;
     QList<QColor> ColorAnswers;
     QList<TAndroidExportRequest> ExportAnswers;
-    // Answers to result boxes; running out answers OK.
+    // Answers to result boxes that offer the full reading; running out answers OK.
     QList<TResultAnswer> ResultAnswers;
 
     QStringList OpenPrevious;
@@ -53,7 +53,7 @@ public:
         Infos << ResultText(Box);
         InfoNotes << Box.Note;
         FullReadingOffers << Box.OfferFullReading;
-        return ResultAnswers.isEmpty() ? TResultAnswer::Ok : ResultAnswers.takeFirst();
+        return ResultAnswers.isEmpty() || !Box.OfferFullReading ? TResultAnswer::Ok : ResultAnswers.takeFirst();
     }
     void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
 

@@ -477,6 +477,40 @@ private Q_SLOTS:
         QCOMPARE(Window.Dialogs->InfoNotes, QStringList{Note});
     }
 
+    void fullReadingIsOfferedWhereItKeepsMore_data()
+    {
+        QTest::addColumn<QByteArray>("Svg");
+        QTest::addColumn<bool>("Offered");
+        QTest::newRow("a <rect> the full reading draws") << SquareSvg << true;
+        QTest::newRow("<text> lost either way")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path d=\"M0 0h4v4z\"/><text>A</text>\n</svg>") << false;
+        QTest::newRow("nothing left out")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h4v4z\"/></svg>") << false;
+    }
+    // The result box offers the full reading; taking it ticks the box and converts again.
+    void fullReadingIsOfferedWhereItKeepsMore()
+    {
+        QFETCH(QByteArray, Svg);
+        QFETCH(bool, Offered);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), Svg));
+        Window.Dialogs->ResultAnswers << TResultAnswer::ConvertWithFullReading;
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        if (!Offered) {
+            QCOMPARE(Window.Dialogs->FullReadingOffers, QList<bool>{false});
+            QVERIFY(!Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+            return;
+        }
+        QCOMPARE(Window.Dialogs->FullReadingOffers, (QList<bool>{true, false}));
+        QCOMPARE(Window.Dialogs->Infos, (QStringList{Success(Dir), Success(Dir)}));
+        QVERIFY(Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+        const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
+        QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
+                 Foreground.constData());
+    }
+
     void exportWritesTheIconIntoTheResFolder()
     {
         QTemporaryDir Dir;
