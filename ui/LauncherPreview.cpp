@@ -65,7 +65,11 @@ TLauncherPreview::TLauncherPreview(int Side, QList<TIcon> Shown, QWidget* Parent
     connect(FRendering, &TRendererProcess::Finished, this, [this](QImage Picture, QString Status) {
         if (Picture.isNull() && Status.isEmpty())
             Status = NoIconText;
+        const bool Scaled = !Picture.isNull() && FRendering->Trailer().size() == qsizetype(preview::ScaleTrailerSize);
         Show(std::move(Picture), std::move(Status));
+        if (Scaled)
+            Q_EMIT ScaleDrawn(preview::ReadScale(reinterpret_cast<const unsigned char*>(FRendering->Trailer().constData())) /
+                              1000.0);
     });
 }
 
@@ -113,10 +117,11 @@ QSize TLauncherPreview::SizeHint()
     return QSize(Last.right() + 1, Last.bottom() + 1 + CaptionHeight);
 }
 
-void TLauncherPreview::SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading)
+void TLauncherPreview::SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size)
 {
     Start({QLatin1String(preview::IconsOption), QString(), QString::number(FillColor),
-           QLatin1String(preview::ReadingNames[static_cast<int>(Reading)])},
+           QLatin1String(preview::ReadingNames[static_cast<int>(Reading)]),
+           Size.FitSafeZone ? QLatin1String(preview::FitScaleName) : QString::number(Size.Scale, 'g', 17)},
           std::move(SvgBytes));
 }
 
@@ -155,7 +160,9 @@ void TLauncherPreview::Start(QStringList Arguments, std::string Input)
     FRendering->Stop();
     FArguments = std::move(Arguments);
     FInput = std::move(Input);
-    FRendering->Start(FArguments, FInput.data(), FInput.size(), QSize(Side, preview::IconCount * Side), Dpr);
+    // The icons of an SVG come with the scale they were drawn at.
+    const std::size_t Trailer = FArguments.size() == 5 ? preview::ScaleTrailerSize : 0;
+    FRendering->Start(FArguments, FInput.data(), FInput.size(), QSize(Side, preview::IconCount * Side), Dpr, Trailer);
     Q_EMIT Changed();
 }
 

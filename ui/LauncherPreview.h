@@ -17,6 +17,14 @@
 
 namespace quillmere {
 
+// How large the artwork is drawn on the icon's canvas: scaled about its centre, or as large as
+// fits into the safe zone.
+struct TArtworkSize {
+    double Scale = 1.0;
+    bool FitSafeZone = false;
+    bool operator==(const TArtworkSize&) const = default;
+};
+
 class TLauncherPreview : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +41,7 @@ public:
     void Follow(TLauncherPreview& Source);
 
     // The icons of the drawables "Convert" would write for the SVG file's bytes.
-    void SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading);
+    void SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size = {});
     // The icons of drawables as written.
     void SetDrawables(const std::string& Foreground, const std::string& Monochrome, const std::string& Background);
     // No icons.
@@ -69,6 +77,8 @@ Q_SIGNALS:
     void MaskChosen(preview::TIcon Mask);
     // What is drawn, or the safe zone's guide, changed.
     void Changed();
+    // The icons of an SVG were drawn with the artwork at Scale.
+    void ScaleDrawn(double Scale);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QSpinBox>
 
 namespace quillmere {
 
@@ -43,6 +44,8 @@ const QString FillEntryKey = QStringLiteral("fillColor/entry");
 const QString FillCustomKey = QStringLiteral("fillColor/custom");
 const QString BackgroundKey = QStringLiteral("preview/background");
 const QString FolderKey = QStringLiteral("lastFolder");
+const QString SizePercentKey = QStringLiteral("size/percent");
+const QString SizeFitKey = QStringLiteral("size/fitSafeZone");
 
 // A drop is taken only when it is one local SVG file, as "Open SVG" would pick.
 QString DroppedSvg(const QMimeData* Data)
@@ -156,6 +159,22 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     txtFindings->setAcceptDrops(false);
     lblFindings->setBuddy(txtFindings);
 
+    // The artwork's size on the icon, as Convert, the export and both previews draw it.
+    lblSize = new QLabel(QStringLiteral("Si&ze:"), this);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    lblSize->setGeometry(16, 284, 34, 15);
+    spnSize = new QSpinBox(this);
+    spnSize->setObjectName(QStringLiteral("spnSize"));
+    spnSize->setGeometry(52, 281, 72, 22);
+    spnSize->setRange(1, 1000);
+    spnSize->setSuffix(QStringLiteral(" %"));
+    spnSize->setValue(100);
+    spnSize->setAccessibleName(QStringLiteral("Size"));
+    lblSize->setBuddy(spnSize);
+    chkFitSafeZone = new QCheckBox(QStringLiteral("Fi&t to safe zone"), this);
+    chkFitSafeZone->setObjectName(QStringLiteral("chkFitSafeZone"));
+    chkFitSafeZone->setGeometry(132, 282, 150, 19);
+
     // Shown only while a conversion or an export is at work, left of the buttons that start one.
     barWork = new QProgressBar(this);
     barWork->setObjectName(QStringLiteral("barWork"));
@@ -171,7 +190,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
     // Tab goes through the window as it reads, row by row, each row from left to right.
     const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, imgLauncher, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
-                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, btnCancel,
+                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, spnSize,
+                                   chkFitSafeZone, btnCancel,
                                    btnExportAndroid, btnConvert};
     for (qsizetype Index = 1; Index < TabOrder.size(); ++Index)
         QWidget::setTabOrder(TabOrder[Index - 1], TabOrder[Index]);
@@ -187,6 +207,13 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
     connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
     connect(imgLauncher, &TLauncherPreview::MaskChosen, this, &TMainForm::imgLauncherMaskChosen);
+    connect(spnSize, &QSpinBox::valueChanged, this, &TMainForm::SizeChanged);
+    connect(chkFitSafeZone, &QCheckBox::toggled, this, &TMainForm::SizeChanged);
+    // Fitted, the SVG's preview takes the scale the launcher icons were drawn at.
+    connect(imgLauncher, &TLauncherPreview::ScaleDrawn, this, [this](double Scale) {
+        if (chkFitSafeZone->isChecked())
+            SkSvg1->SetScale(Scale);
+    });
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
     connect(chkFullSvg, &QCheckBox::toggled, this,
             [this](bool Full) { FChoices->setValue(ReadingKey, Full ? QStringLiteral("svg") : QStringLiteral("text")); });
@@ -211,6 +238,27 @@ void TMainForm::RestoreChoices()
     }
     if (FChoices->value(BackgroundKey).toString() == QLatin1String("light"))
         SkSvg1->SetBackground(TPreviewBackground::Light);
+    spnSize->setValue(FChoices->value(SizePercentKey, 100).toInt());
+    chkFitSafeZone->setChecked(FChoices->value(SizeFitKey, false).toBool());
+    spnSize->setEnabled(!chkFitSafeZone->isChecked());
+    if (!chkFitSafeZone->isChecked())
+        SkSvg1->SetScale(spnSize->value() / 100.0);
+}
+
+TArtworkSize TMainForm::ChosenSize() const
+{
+    return {spnSize->value() / 100.0, chkFitSafeZone->isChecked()};
+}
+
+void TMainForm::SizeChanged()
+{
+    const TArtworkSize Size = ChosenSize();
+    spnSize->setEnabled(!Size.FitSafeZone);
+    FChoices->setValue(SizePercentKey, spnSize->value());
+    FChoices->setValue(SizeFitKey, Size.FitSafeZone);
+    if (!Size.FitSafeZone)
+        SkSvg1->SetScale(Size.Scale);
+    ShowLauncherIcons();
 }
 
 QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry)
@@ -288,6 +336,7 @@ TConvertOptions TMainForm::ChosenOptions() const
     TConvertOptions Options;
     Options.FillColor = ColorBox1->Selected();
     Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
+    Options.Scale = spnSize->value() / 100.0;
     return Options;
 }
 
@@ -298,7 +347,7 @@ void TMainForm::ShowLauncherIcons()
         return;
     }
     const TConvertOptions Options = ChosenOptions();
-    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading);
+    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading, ChosenSize());
 }
 
 void TMainForm::btnConvertClick()
@@ -315,6 +364,7 @@ void TMainForm::StartConvert(const TConvertOptions& Options)
     Request.Paths = {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
                      txtOutputBackgroundFile->text().toStdString()};
     Request.Export.Convert = Options;
+    Request.FitSafeZone = chkFitSafeZone->isChecked();
     FWorkOptions = Options;
     FWorkFolder = QFileInfo(txtOuputXml->text()).absolutePath();
     disconnect(FJob, &TConversionJob::Finished, this, nullptr);
@@ -352,10 +402,15 @@ void TMainForm::btnExportAndroidClick()
 {
     if (!FSvgLoaded || IsBusy())
         return;
+    // The dialog starts from the window's size, and its answer becomes the window's.
+    FExportRequest.ScalePercent = spnSize->value();
+    FExportRequest.FitSafeZone = chkFitSafeZone->isChecked();
     const std::optional<TAndroidExportRequest> Request = FDialogs->GetAndroidExport(this, FExportRequest);
     if (!Request)
         return;
     FExportRequest = *Request;
+    spnSize->setValue(Request->ScalePercent);
+    chkFitSafeZone->setChecked(Request->FitSafeZone);
     TConversionRequest Work;
     Work.SvgPath = txtInputFile->text().toStdString();
     Work.ResDir = Request->ResDir.toStdString();

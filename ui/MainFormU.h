@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
+class QSpinBox;
 class QPushButton;
 
 namespace quillmere {
@@ -27,6 +28,7 @@ class TColorBox;
 class TConversionJob;
 class TLauncherPreview;
 class TLauncherView;
+struct TArtworkSize;
 struct TConversionResult;
 class TSvgPreview;
 
@@ -65,7 +67,10 @@ private:
     void ShowLauncherIcons();
     // What "Convert" and the export take from the window's choices.
     TConvertOptions ChosenOptions() const;
-    // Starts the conversion of the opened SVG into the three drawables with Options.
+    // The size the artwork is drawn at: a scale, or fitted into the safe zone.
+    TArtworkSize ChosenSize() const;
+    void SizeChanged();
+    // Starts the conversion of the opened SVG into the three drawables with Options, at the size chosen.
     void StartConvert(const TConvertOptions& Options);
     void ConvertFinished(const TConversionResult& Result);
     void ExportFinished(const TConversionResult& Result);
@@ -95,6 +100,9 @@ private:
     QCheckBox* chkSafeZone;
     QLabel* lblFindings;
     QPlainTextEdit* txtFindings;
+    QLabel* lblSize;
+    QSpinBox* spnSize;
+    QCheckBox* chkFitSafeZone;
     QProgressBar* barWork;
     QPushButton* btnCancel;
     TConversionJob* FJob;

@@ -104,6 +104,14 @@ void TSvgPreview::SetOverrideColor(TAlphaColor Color)
     update();
 }
 
+void TSvgPreview::SetScale(double Scale)
+{
+    if (Scale == FScale)
+        return;
+    FScale = Scale;
+    update();
+}
+
 void TSvgPreview::SetBackground(TPreviewBackground Background)
 {
     FBackground = Background;
@@ -156,6 +164,13 @@ void TSvgPreview::paintEvent(QPaintEvent*)
     if (FPicture.isNull())
         FPicture = FOverrideColor != 0 ? Silhouette(FPlain, FOverrideColor) : FPlain;
     PaintPreviewBackground(Painter, rect(), FBackground);
+    if (FScale != 1.0) {
+        const QPointF Centre = QRectF(rect()).center();
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Painter.translate(Centre);
+        Painter.scale(FScale, FScale);
+        Painter.translate(-Centre);
+    }
     Painter.drawImage(QPoint(0, 0), FPicture);
 }
 

@@ -1,6 +1,8 @@
 #include "FakeDialogs.h"
 #include "ImageChecks.h"
 
+#include <quillmere/drawing/VectorDrawable.h>
+
 #include <ColorBox.h>
 #include <ConversionJob.h>
 #include <ExportDialog.h>
@@ -25,6 +27,7 @@
 #include <QScreen>
 #include <QSemaphore>
 #include <QSettings>
+#include <QSpinBox>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -278,7 +281,7 @@ private Q_SLOTS:
         QList<QWidget*> Order;
         QWidget* Widget = Window.Control("txtInputFile");
         do {
-            if (Widget->focusPolicy() & Qt::TabFocus)
+            if (Widget->focusPolicy() & Qt::TabFocus && Widget->parentWidget() == Window.Form.get())
                 Order << Widget;
             Widget = Widget->nextInFocusChain();
         } while (Widget != Window.Control("txtInputFile"));
@@ -509,6 +512,76 @@ private Q_SLOTS:
         const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
         QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
                  Foreground.constData());
+    }
+
+    void sizeReachesPreviewsFilesAndExport_data()
+    {
+        QTest::addColumn<int>("Percent");
+        QTest::addColumn<bool>("Fit");
+        QTest::addColumn<double>("Scale");
+        QTest::newRow("as the SVG places it") << 100 << false << 1.0;
+        QTest::newRow("half") << 50 << false << 0.5;
+        // The square's corners, 20 * sqrt(2) from the centre, on the 33 dp safe zone's edge.
+        QTest::newRow("fit to the safe zone") << 100 << true << 1.166;
+    }
+    // A black 40 dp square in the middle of the canvas, drawn at the chosen size by the launcher
+    // icons, the SVG's preview, the files Convert writes, and offered to the export.
+    void sizeReachesPreviewsFilesAndExport()
+    {
+        QFETCH(int, Percent);
+        QFETCH(bool, Fit);
+        QFETCH(double, Scale);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<path d=\"M34 34h40v40H34z\"/>\n</svg>\n"));
+        Window.Control<QSpinBox>("spnSize")->setValue(Percent);
+        if (Fit)
+            Window.Control<QCheckBox>("chkFitSafeZone")->click();
+        QCOMPARE(Window.Control("spnSize")->isEnabled(), !Fit);
+        // Black where the square reaches at Scale, white just beyond, on the circle icon and in the file.
+        const double Inside = 54 + 20 * Scale - 2;
+        const double Outside = 54 + 20 * Scale + 2;
+        const auto LauncherAt = [&](double Dp) {
+            if (!QTest::qWaitFor([&] { return !Window.Launcher()->IsDrawing(); }) || !Window.Launcher()->HasPicture())
+                return QRgb(0);
+            const QRect Circle = TLauncherPreview::IconRect(preview::TIcon::Circle);
+            // The icon shows the middle 72 dp of the 108 dp canvas.
+            return Window.Launcher()->grab().toImage().pixel(Circle.left() + int((Dp - 18) * Circle.width() / 72),
+                                                              Circle.center().y());
+        };
+        QCOMPARE(LauncherAt(Inside), qRgb(0, 0, 0));
+        QCOMPARE(LauncherAt(Outside), qRgb(0xFF, 0xFF, 0xFF));
+        QTRY_VERIFY2(std::abs(Window.Preview()->Scale() - Scale) < 0.001, qPrintable(QString::number(Window.Preview()->Scale())));
+
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        const drawing::TImage Drawn =
+            drawing::TVectorDrawable(ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml"))).toStdString()).Draw(108, 108);
+        QVERIFY(qAlpha(Drawn.At(int(Inside), 54)) == 0xFF);
+        QVERIFY(qAlpha(Drawn.At(int(Outside), 54)) == 0);
+        QCOMPARE(LauncherAt(Outside), qRgb(0xFF, 0xFF, 0xFF));
+        QCOMPARE(LauncherAt(Inside), qRgb(0, 0, 0));
+
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->ExportPrevious.size(), 1);
+        QCOMPARE(Window.Dialogs->ExportPrevious[0].ScalePercent, Percent);
+        QCOMPARE(Window.Dialogs->ExportPrevious[0].FitSafeZone, Fit);
+    }
+
+    // The size is kept between starts.
+    void sizeIsKept()
+    {
+        {
+            TWindow Window;
+            Window.Control<QSpinBox>("spnSize")->setValue(61);
+            Window.Control<QCheckBox>("chkFitSafeZone")->click();
+        }
+        TWindow Window;
+        QCOMPARE(Window.Control<QSpinBox>("spnSize")->value(), 61);
+        QVERIFY(Window.Control<QCheckBox>("chkFitSafeZone")->isChecked());
+        QVERIFY(!Window.Control("spnSize")->isEnabled());
     }
 
     void exportWritesTheIconIntoTheResFolder()
