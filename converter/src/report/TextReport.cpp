@@ -1,6 +1,7 @@
 #include "report/TextReport.h"
 
 #include "report/ElementStream.h"
+#include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "XmlMarkup.h"
@@ -151,16 +152,10 @@ struct TInherited {
     std::string_view Container;
 };
 
-constexpr std::array<std::string_view, 7> ShapesTheFullReadingDraws = {"circle", "rect",     "ellipse", "line",
-                                                                       "polyline", "polygon", "use"};
-constexpr std::array<std::string_view, 2> ElementsNeverDrawn = {"text", "image"};
-constexpr std::array<std::string_view, 9> Containers = {"defs",   "clipPath",       "mask",           "pattern", "marker",
-                                                        "symbol", "linearGradient", "radialGradient", "filter"};
-
-template <std::size_t N>
-bool IsOneOf(std::string_view Name, const std::array<std::string_view, N>& Names)
+// What the full reading draws and the text search does not.
+constexpr bool OnlyTheFullReadingDraws(std::string_view Name)
 {
-    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+    return IsOneOf(Name, BasicShapes) || Name == "use";
 }
 
 // Findings gathered by kind, each with the offset of its first occurrence; findings at
@@ -405,9 +400,10 @@ private:
         const std::size_t Offset = Element.Offset;
         TInherited& Inherited = Entered.Inherited = Parent;
         const bool Drawn = Parent.Container.empty();
-        if (Drawn && IsOneOf(Name, ShapesTheFullReadingDraws))
+        if (Drawn && OnlyTheFullReadingDraws(Name))
             Found.Add(Tag(Name), "not drawn", Offset, true);
-        if (Drawn && IsOneOf(Name, ElementsNeverDrawn))
+        // Of the content no reading draws, text and images are common enough to be worth a word.
+        if (Drawn && (Name == "text" || Name == "image"))
             Found.Add(Tag(Name), "not drawn", Offset, false);
         if (Name == "style") {
             Entered.Style = true;
@@ -429,7 +425,7 @@ private:
             if (const auto Value = Attributes.Property(Effect); Value && SetsEffect(*Value))
                 Found.Add(std::string(Ignored.Property), std::string(Ignored.Effect), Offset, Ignored.Kept);
         }
-        if (IsOneOf(Name, Containers))
+        if (IsOneOf(Name, ReferencedContainers))
             Inherited.Container = Element.Name;
         if (Attributes[Transform])
             Inherited.Transform = true;
