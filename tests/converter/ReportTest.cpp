@@ -236,6 +236,44 @@ TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
     }
 }
 
+// Android parses and draws a vector drawable on the main thread: one of many thousands of
+// elements, or of megabytes, is named in both readings, one of a usual size is not.
+TEST(Report, AVeryLargeDrawableIsNamed)
+{
+    const auto Paths = [](std::size_t Count, std::size_t Segments) {
+        std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
+        for (std::size_t I = 0; I < Count; ++I) {
+            Svg += "<path d=\"M" + std::to_string(I % 100) + " 1";
+            for (std::size_t J = 0; J < Segments; ++J)
+                Svg += J % 2 ? "l.25 .5" : "l.5 -.25";
+            Svg += "z\"/>\n";
+        }
+        return Svg + "</svg>\n";
+    };
+    const struct {
+        std::string Name;
+        std::string Svg;
+        bool Large;
+    } Cases[] = {
+        {"thousands of paths", Paths(6000, 1), true},
+        {"megabytes of path data", Paths(20, 10000), true},
+        {"a usual icon", Paths(200, 4), false},
+    };
+    for (const auto& Case : Cases) {
+        for (const TReading Reading : {TReading::Text, TReading::Svg}) {
+            SCOPED_TRACE(Case.Name + (Reading == TReading::Text ? ", text" : ", svg"));
+            TConvertOptions Options;
+            Options.Reading = Reading;
+            const TReport Report = ConvertSvgBytes(Case.Svg, "x.svg", Options).Report;
+            const bool Named = std::ranges::any_of(Report, [](const TFinding& Finding) {
+                return Finding.Subject == "the foreground drawable" && Finding.Effect.starts_with("very large (") &&
+                       Finding.Effect.ends_with("Android parses and draws it on the main thread, so the launcher may stall");
+            });
+            EXPECT_EQ(Named, Case.Large) << testing::PrintToString(Report);
+        }
+    }
+}
+
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
 {
     TScratchDir Dir;
