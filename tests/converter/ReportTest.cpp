@@ -381,10 +381,13 @@ TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";
     const TReadings Readings = ReadBoth(Svg);
-    const TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+    TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
     EXPECT_TRUE(Readings.Stream.has_value());
+    // The conversion adds the finding on its large drawable after the XML's.
+    ASSERT_EQ(Report.size(), 6u) << testing::PrintToString(Report);
+    EXPECT_EQ(Report.back().Subject, "the foreground drawable");
+    Report.pop_back();
     EXPECT_EQ(testing::PrintToString(Report), testing::PrintToString(Readings.Tree));
-    EXPECT_EQ(Report.size(), 5u) << testing::PrintToString(Report);
 }
 
 // A group larger than a piece is entered on its own and its content read in pieces.
