@@ -1,6 +1,6 @@
 #include "quillmere/AndroidExport.h"
 
-#include "LauncherIcon.h"
+#include "IconPngs.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -85,7 +85,7 @@ check "summary counts warnings" test "$(tail -n 1 "$work/err")" = "quillmere-con
 
 cp "$data/report/png-renamed.svg" "$work/photo.svg"
 run "$work/photo.svg"
-check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: <svg>: missing: the file is not an SVG"
+check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: \"$work/photo.svg\": not an SVG: not XML (No document element found) (line 4)"
 
 # Read as SVG: shapes and strokes are drawn, mapped onto the 108 viewport, with no warning.
 run --read svg --output-dir "$work" "$data/svg/shapes.svg"
@@ -104,6 +104,8 @@ check "--read svg --strict: named" grep -qxF "quillmere-convert: warning: $work/
 check "--read svg --strict: nothing written" test ! -e "$work/text_Foreground.xml"
 run --read svg "$data/report/png-renamed.svg" --output-dir "$work"
 check "--read svg: not XML is an error" test "$status" = 1
+check "--read svg: the error names the file and what it is" test "$err" = "quillmere-convert: The file \"$data/report/png-renamed.svg\" is not an SVG: not XML: No document element found at line 3"
+check "--read svg: nothing written for a file that is no SVG" test ! -e "$work/png-renamed_Foreground.xml"
 for args in "--read pdf x.svg" "--precision 0 x.svg" "--precision 18 x.svg" "--precision 5x x.svg"; do
     # shellcheck disable=SC2086
     run $args
