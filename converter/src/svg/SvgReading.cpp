@@ -4,7 +4,7 @@
 
 #include "AndroidColor.h"
 #include "output/VectorDocument.h"
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "svg/Geometry.h"
 #include "svg/IndentedXml.h"
 #include "svg/StyleSheet.h"
