@@ -1,5 +1,6 @@
 // Each SVG value's parser, against a table of values as written.
 #include "values/AspectRatio.h"
+#include "values/Color.h"
 #include "values/Css.h"
 #include "values/Length.h"
 #include "values/Number.h"
@@ -106,8 +107,9 @@ TEST(ParseViewBox, FourNumbersApartAsSvgListsThem)
     for (const auto& Case : Cases) {
         const auto Box = ParseViewBox(Case.Text);
         ASSERT_EQ(Box.has_value(), Case.Box.has_value()) << Case.Text;
-        if (Box)
+        if (Box) {
             EXPECT_EQ((std::array{Box->MinX, Box->MinY, Box->Width, Box->Height}), *Case.Box) << Case.Text;
+        }
     }
 }
 
@@ -137,11 +139,44 @@ TEST(ParseAspectRatio, EveryAlignmentMeetOrSliceAndNothingElse)
     for (const auto& Case : Cases) {
         const auto Aspect = ParseAspectRatio(Case.Text);
         ASSERT_EQ(Aspect.has_value(), Case.Aspect.has_value()) << Case.Text;
-        if (Aspect)
+        if (Aspect) {
             EXPECT_EQ((std::array{Aspect->AlignX, Aspect->AlignY, double(Aspect->None), double(Aspect->Slice)}),
                       *Case.Aspect)
                 << Case.Text;
+        }
     }
+}
+
+TEST(ParseColor, EveryNotationToArgb)
+{
+    const struct {
+        const char* Text;
+        std::optional<std::uint32_t> Argb;
+    } Cases[] = {
+        {"#c03", 0xFFCC0033},
+        {" #C03a ", 0xAACC0033},
+        {"#12abEF", 0xFF12ABEF},
+        {"#12abef80", 0x8012ABEF},
+        {"#12345", std::nullopt},
+        {"#12g", std::nullopt},
+        {"darkSLATEgray", 0xFF2F4F4F},
+        {"none", 0},
+        {"Transparent", 0},
+        {"rgb(255, 0, 128)", 0xFFFF0080},
+        {"rgba(100%, 50%, 0%, .5)", 0x80FF8000},
+        {"rgb(255 0 0 / 25%)", 0x40FF0000},
+        {"rgb(300, -5, 0)", 0xFFFF0000},
+        {"rgb(255, 0%, 0)", std::nullopt},
+        {"hsl(120, 100%, 50%)", 0xFF00FF00},
+        {"hsla(0.5turn 100% 25% / 1)", 0xFF008080},
+        {"hsl(120, 100, 50)", std::nullopt},
+        {"rgb(1, 2)", std::nullopt},
+        {"url(#a)", std::nullopt},
+        {"", std::nullopt},
+        {"red)", std::nullopt},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
 }
 
 std::string Written(const std::vector<TDeclaration>& Declarations)

@@ -2,12 +2,10 @@
 
 #include "quillmere/Ascii.h"
 
-#include "AndroidColor.h"
 #include "values/Length.h"
 #include "values/Number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -42,37 +40,6 @@ std::optional<double> ParseOpacity(std::string_view Text)
     if (!Value)
         return std::nullopt;
     return std::clamp(*Value, 0.0, 1.0);
-}
-
-// $AARRGGBB of a CSS colour; nullopt when it is not one.
-std::optional<std::uint32_t> ParseColor(std::string_view Text)
-{
-    Text = Trim(Text);
-    // #rgb and #rrggbb, most colours, are in Android's form as they stand.
-    const bool Plain = Text.starts_with('#') && (Text.size() == 4 || Text.size() == 7) &&
-                       std::all_of(Text.begin() + 1, Text.end(), ascii::IsHexDigit<char>);
-    const auto Android = Plain ? std::optional<std::string>(Text) : ToAndroidColor(std::u16string(Text.begin(), Text.end()));
-    if (!Android)
-        return std::nullopt;
-    std::uint32_t Value = 0;
-    std::from_chars(Android->data() + 1, Android->data() + Android->size(), Value, 16);
-    switch (Android->size() - 1) {
-    case 3:
-    case 4: {
-        // One digit per channel, alpha first where there are four.
-        std::uint32_t Wide32 = 0;
-        const std::size_t Digits = Android->size() - 1;
-        for (std::size_t I = 0; I < Digits; ++I) {
-            const std::uint32_t Digit = (Value >> (4 * (Digits - 1 - I))) & 0xF;
-            Wide32 = (Wide32 << 8) | (Digit * 17);
-        }
-        return Digits == 3 ? (0xFF000000u | Wide32) : Wide32;
-    }
-    case 6:
-        return 0xFF000000u | Value;
-    default:
-        return Value;
-    }
 }
 
 // The id in "url(#id)", "url('#id')" or "url(\"#id\")"; Rest is what follows the parenthesis.

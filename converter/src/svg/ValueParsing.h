@@ -3,6 +3,7 @@
 #pragma once
 
 #include "svg/Geometry.h"
+#include "values/Color.h"
 #include "values/Number.h"
 
 #include <pugixml.hpp>
@@ -30,9 +31,6 @@ std::optional<double> ParseLength(std::string_view Text, TAxis Axis, double View
 
 // An opacity, held to 0..1.
 std::optional<double> ParseOpacity(std::string_view Text);
-
-// $AARRGGBB of a CSS colour; nullopt when it is not one.
-std::optional<std::uint32_t> ParseColor(std::string_view Text);
 
 // The id in "url(#id)", "url('#id')" or "url(\"#id\")"; Rest is what follows the parenthesis.
 std::optional<std::string> UrlReference(std::string_view Text, std::string_view* Rest = nullptr);

@@ -22,7 +22,7 @@ std::optional<double> ReadSide(const char* Name, const std::optional<std::string
         return std::nullopt;
     const auto Length = ParseLength(*Value);
     if (!Length || Length->Value <= 0) {
-        Problems.push_back({Written(Name, *Value), "is not a positive length; read as if absent"});
+        Problems.push_back({Written(Name, *Value), "not a positive length; read as if absent"});
         return std::nullopt;
     }
     return AbsoluteUserUnits(*Length);
@@ -32,13 +32,15 @@ std::optional<double> ReadSide(const char* Name, const std::optional<std::string
 
 TRootViewport MapRootViewport(const TViewportAttributes& Attributes, double Size)
 {
-    TRootViewport Root{.Width = Size, .Height = Size};
+    TRootViewport Root;
+    Root.Width = Size;
+    Root.Height = Size;
     std::optional<TViewBox> Box;
     if (Attributes.ViewBox) {
         Box = ParseViewBox(*Attributes.ViewBox);
         if (!Box)
             Root.Problems.push_back({Written("viewBox", *Attributes.ViewBox),
-                                     "is not four numbers with a positive width and height; read as if absent"});
+                                     "not four numbers with a positive width and height; read as if absent"});
     }
     const auto Width = ReadSide("width", Attributes.Width, Root.Problems);
     const auto Height = ReadSide("height", Attributes.Height, Root.Problems);
@@ -49,7 +51,7 @@ TRootViewport MapRootViewport(const TViewportAttributes& Attributes, double Size
             Aspect = *Read;
         else
             Root.Problems.push_back({Written("preserveAspectRatio", *Attributes.PreserveAspectRatio),
-                                     "is not an alignment with meet or slice; read as xMidYMid meet"});
+                                     "not an alignment with meet or slice; read as xMidYMid meet"});
     }
     // Without a viewBox a renderer that fits the picture onto a canvas takes its width
     // and height as the viewBox; so does this, preserveAspectRatio included.
