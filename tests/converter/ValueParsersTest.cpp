@@ -5,10 +5,12 @@
 #include "values/Length.h"
 #include "values/Number.h"
 #include "values/ParseHelpers.h"
+#include "values/Transform.h"
 #include "values/ViewBox.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -25,13 +27,52 @@ TEST(ReadNumber, ReadsSvgsNumberGrammarAndStopsAfterIt)
         {"12", 12, 2},        {"-1.5", -1.5, 4},  {"+.5", 0.5, 3},   {"5.", 5, 2},      {".5.5", 0.5, 2},
         {"1e3", 1000, 3},     {"2E-1x", 0.2, 4},  {"1e", 1, 1},      {"1em", 1, 1},     {"3e+", 3, 1},
         {"-", std::nullopt, 0}, {".", std::nullopt, 0}, {"e1", std::nullopt, 0}, {"", std::nullopt, 0},
-        {" 1", std::nullopt, 0}, {"1e999", std::nullopt, 0}, {"inf", std::nullopt, 0},
+        {" 1", std::nullopt, 0}, {"inf", std::nullopt, 0}, {"-1e999", -HUGE_VAL, 6}, {"1e-999", 0, 6},
     };
     for (const auto& Case : Cases) {
         std::size_t Pos = 0;
         EXPECT_EQ(ReadNumber(Case.Text, Pos), Case.Value) << Case.Text;
         EXPECT_EQ(Pos, Case.End) << Case.Text;
     }
+    std::size_t Pos = 0;
+    EXPECT_EQ(ReadFiniteNumber("1e999", Pos), std::nullopt);
+    EXPECT_EQ(Pos, 0u);
+    EXPECT_EQ(ReadFiniteNumber("1e308", Pos), 1e308);
+}
+
+TEST(ParseTransform, EachTransformAndTheListsSeparators)
+{
+    const struct {
+        const char* Text;
+        std::optional<std::array<double, 6>> Matrix;
+    } Cases[] = {
+        {"translate(1 2)", std::array{1.0, 0.0, 0.0, 1.0, 1.0, 2.0}},
+        {"translate(3)", std::array{1.0, 0.0, 0.0, 1.0, 3.0, 0.0}},
+        {" scale( 2 , 3 ) ", std::array{2.0, 0.0, 0.0, 3.0, 0.0, 0.0}},
+        {"scale(2)translate(1,1)", std::array{2.0, 0.0, 0.0, 2.0, 2.0, 2.0}},
+        {"matrix(1,2,3,4,5,6), scale(-1)", std::array{-1.0, -2.0, -3.0, -4.0, 5.0, 6.0}},
+        {"matrix(1-2-3-4-5-6)", std::array{1.0, -2.0, -3.0, -4.0, -5.0, -6.0}},
+        {"", std::array{1.0, 0.0, 0.0, 1.0, 0.0, 0.0}},
+        {"translate(1 2", std::nullopt},
+        {"translate(1,,2)", std::nullopt},
+        {"rotate(1 2)", std::nullopt},
+        {"skewX()", std::nullopt},
+        {"Translate(1)", std::nullopt},
+        {"matrix(1 2 3 4 5 6 7)", std::nullopt},
+        {"scale(2) x", std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        TMatrix Matrix{9, 9, 9, 9, 9, 9};
+        ASSERT_EQ(ParseTransform(Case.Text, Matrix), Case.Matrix.has_value()) << Case.Text;
+        if (Case.Matrix) {
+            EXPECT_EQ((std::array{Matrix.A, Matrix.B, Matrix.C, Matrix.D, Matrix.E, Matrix.F}), *Case.Matrix)
+                << Case.Text;
+        }
+    }
+    TMatrix Rotated;
+    ASSERT_TRUE(ParseTransform("rotate(90 10 0)", Rotated));
+    EXPECT_NEAR(Rotated.Apply({10, 5}).X, 5, 1e-12);
+    EXPECT_NEAR(Rotated.Apply({10, 5}).Y, 0, 1e-12);
 }
 
 TEST(ParseNumber, TheWholeValueIsOneNumber)

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace quillmere::detail {
 
@@ -31,36 +32,67 @@ bool OnlySpacesFrom(std::string_view Text, std::size_t Pos)
 
 std::optional<double> ReadNumber(std::string_view Text, std::size_t& Pos)
 {
-    std::size_t At = Pos;
-    if (At < Text.size() && (Text[At] == '+' || Text[At] == '-'))
-        ++At;
-    const std::size_t Mantissa = At;
-    while (At < Text.size() && IsDigit(Text[At]))
-        ++At;
-    bool HasDigits = At > Mantissa;
-    if (At < Text.size() && Text[At] == '.') {
-        const std::size_t Fraction = ++At;
-        while (At < Text.size() && IsDigit(Text[At]))
-            ++At;
-        HasDigits = HasDigits || At > Fraction;
+    const char* const Start = Text.data() + Pos;
+    const char* const Last = Text.data() + Text.size();
+    const char* End = Start;
+    if (End < Last && (*End == '+' || *End == '-'))
+        ++End;
+    // The digits as one integer, and how many of them follow the point: a number of
+    // few digits is then one exact division away, with no need of from_chars.
+    std::uint64_t Mantissa = 0;
+    const char* const DigitsStart = End;
+    for (; End < Last && IsDigit(*End); ++End)
+        Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
+    bool HasDigits = End > DigitsStart;
+    std::ptrdiff_t Fraction = 0;
+    const bool HasPoint = End < Last && *End == '.';
+    if (HasPoint) {
+        const char* const FractionStart = ++End;
+        for (; End < Last && IsDigit(*End); ++End)
+            Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
+        Fraction = End - FractionStart;
+        HasDigits = HasDigits || Fraction > 0;
     }
     if (!HasDigits)
         return std::nullopt;
-    if (At < Text.size() && (Text[At] == 'e' || Text[At] == 'E')) {
-        std::size_t Exponent = At + 1;
-        if (Exponent < Text.size() && (Text[Exponent] == '+' || Text[Exponent] == '-'))
+    const std::ptrdiff_t Digits = End - DigitsStart - (HasPoint ? 1 : 0);
+    bool HasExponent = false;
+    bool NegativeExponent = false;
+    if (End < Last && (*End == 'e' || *End == 'E')) {
+        const char* Exponent = End + 1;
+        NegativeExponent = Exponent < Last && *Exponent == '-';
+        if (Exponent < Last && (*Exponent == '+' || *Exponent == '-'))
             ++Exponent;
-        if (Exponent < Text.size() && IsDigit(Text[Exponent])) {
-            while (Exponent < Text.size() && IsDigit(Text[Exponent]))
+        if (Exponent < Last && IsDigit(*Exponent)) {
+            while (Exponent < Last && IsDigit(*Exponent))
                 ++Exponent;
-            At = Exponent;
+            End = Exponent;
+            HasExponent = true;
         }
     }
-    // from_chars takes no leading plus sign.
-    const std::size_t Begin = Text[Pos] == '+' ? Pos + 1 : Pos;
+    const bool Negative = *Start == '-';
     double Value = 0;
-    const auto Result = std::from_chars(Text.data() + Begin, Text.data() + At, Value);
-    if (Result.ec != std::errc() || !std::isfinite(Value))
+    // Both operands exact, so the quotient is the correctly rounded value from_chars gives.
+    constexpr std::ptrdiff_t MaxExactDigits = 15;
+    if (!HasExponent && Digits <= MaxExactDigits) {
+        Value = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(Fraction)];
+    } else {
+        const char* First = Start + (*Start == '+' || *Start == '-' ? 1 : 0);
+        const auto Result = std::from_chars(First, End, Value);
+        if (Result.ec == std::errc::result_out_of_range)
+            Value = HasExponent && NegativeExponent ? 0 : HUGE_VAL;
+        else if (Result.ec != std::errc())
+            return std::nullopt;
+    }
+    Pos = static_cast<std::size_t>(End - Text.data());
+    return Negative ? -Value : Value;
+}
+
+std::optional<double> ReadFiniteNumber(std::string_view Text, std::size_t& Pos)
+{
+    std::size_t At = Pos;
+    const auto Value = ReadNumber(Text, At);
+    if (!Value || !std::isfinite(*Value))
         return std::nullopt;
     Pos = At;
     return Value;
