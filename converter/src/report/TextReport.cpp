@@ -4,6 +4,7 @@
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "values/Css.h"
+#include "values/Number.h"
 #include "XmlText.h"
 
 #include <quillmere/Ascii.h>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -85,15 +85,11 @@ private:
     std::vector<TDeclaration> Styles;
 };
 
+// Whether an opacity makes what it applies to see-through; one that is no number or
+// percentage sets nothing.
 bool BelowOne(std::string_view Value)
 {
-    double Number = 1;
-    const auto Result = std::from_chars(Value.data(), Value.data() + Value.size(), Number);
-    if (Result.ec != std::errc())
-        return true;
-    if (Result.ptr != Value.data() + Value.size() && *Result.ptr == '%')
-        Number /= 100;
-    return Number < 1;
+    return ParseNumberOrPercent(Value).value_or(1) < 1;
 }
 
 // What one element passes on to its descendants, as far as the report cares.
