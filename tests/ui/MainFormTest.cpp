@@ -927,7 +927,8 @@ private Q_SLOTS:
         Window.Form->update();
         QTRY_VERIFY(Answered && Paints.Count > 0);
         QVERIFY(Window.Control<QProgressBar>("barWork")->isVisible());
-        QCOMPARE(Window.Control<QProgressBar>("barWork")->format(), QStringLiteral("Converting\u2026"));
+        QVERIFY(Window.Control("lblWork")->isVisible());
+        QCOMPARE(Window.Control<QLabel>("lblWork")->text(), QStringLiteral("Converting\u2026"));
         QVERIFY(Window.Control("btnCancel")->isVisible() && Window.Control("btnCancel")->isEnabled());
         QVERIFY(!Window.Control("btnConvert")->isEnabled());
         QVERIFY(!Window.Control("btnExportAndroid")->isEnabled());
