@@ -310,7 +310,7 @@ void TMainForm::OpenSvg(const QString& Path)
         FSvgBytes.clear();
         FSvgLoaded = false;
         UpdateButtons();
-        SkSvg1->SetSource(std::string());
+        SkSvg1->Clear(QStringLiteral("No picture: the file cannot be read"));
         imgLauncher->Clear();
         ShowError(Error.what());
     }
