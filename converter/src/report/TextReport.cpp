@@ -266,7 +266,7 @@ public:
         for (const auto& [Url, Offset] : GradientUses) {
             const TGradientStops* Stops = StopsOf(Url.substr(5, Url.size() - 6));
             if (Stops && Stops->Colors.size() > 1)
-                Found.Add(Url, "gradient drawn in one colour, its first stop's", Offset, true);
+                Found.Add("gradient fill", "drawn in one colour, its first stop's", Offset, true);
         }
     }
 
