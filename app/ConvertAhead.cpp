@@ -1,6 +1,8 @@
 #include "ConvertAhead.h"
 
 #include <algorithm>
+#include <csignal>
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace quillmere::cli {
@@ -37,8 +39,17 @@ TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const std::ve
         return;
     const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), 8});
+    // The workers start with SIGINT and SIGTERM blocked, so that a stop always reaches the
+    // thread that writes, which holds it back while it puts a set of drawables in place.
+    sigset_t Stops;
+    sigset_t Old;
+    sigemptyset(&Stops);
+    sigaddset(&Stops, SIGINT);
+    sigaddset(&Stops, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &Stops, &Old);
     for (std::size_t I = 0; I < Count; ++I)
         Workers.emplace_back([this] { Work(); });
+    ::pthread_sigmask(SIG_SETMASK, &Old, nullptr);
 }
 
 TConvertAhead::~TConvertAhead()

@@ -23,6 +23,8 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
         const quillmere::TAndroidExport Result = quillmere::ExportAndroidIcon(Svg, *Options.ResDir, Export);
         for (const std::string& Path : Result.Written)
             std::printf("%s\n", Path.c_str());
+        for (const std::string& Path : Result.Removed)
+            PrintError("removed \"" + Path + "\", the icon in another form");
         std::fflush(stdout);
         Warn(Svg, Result.Report, Options);
         return true;
@@ -41,7 +43,17 @@ int main(int Argc, char** Argv)
         PrintError("the export needs --res DIR");
         return 2;
     }
+    const TSvgList List = ListSvgs(Options);
+    if (!List.Errors.empty()) {
+        PrintError(List.Errors.front());
+        return 1;
+    }
+    if (List.Svgs.size() != 1) {
+        PrintError("--res takes one SVG, the folder \"" + Options.Inputs.front() + "\" holds " +
+                   std::to_string(List.Svgs.size()));
+        return 2;
+    }
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    return ExportOne(Options.Inputs.front(), Options) ? 0 : 1;
+    return ExportOne(ReadPath(List.Svgs.front()), Options) ? 0 : 1;
 }

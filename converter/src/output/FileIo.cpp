@@ -250,10 +250,47 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     } catch (const std::bad_alloc&) {
         ThrowOpenError(Path, ENOMEM);
     }
+    // A file written meanwhile gave a mix of its old and new bytes, or a prefix: its size
+    // or time of change tells. Files the system makes up (/proc) have neither and pass.
+    struct stat After {};
+    if (Regular && ::fstat(File.Get(), &After) == 0) {
+        if (After.st_size < Info.st_size)
+            ThrowOpenError(Path, "It shrank from " + FormatByteSize(static_cast<std::uint64_t>(Info.st_size)) + " to " +
+                                     FormatByteSize(static_cast<std::uint64_t>(After.st_size)) + " while it was read");
+        if (After.st_size > Info.st_size)
+            ThrowOpenError(Path, "It grew from " + FormatByteSize(static_cast<std::uint64_t>(Info.st_size)) + " to " +
+                                     FormatByteSize(static_cast<std::uint64_t>(After.st_size)) + " while it was read");
+        if (After.st_mtim.tv_sec != Info.st_mtim.tv_sec || After.st_mtim.tv_nsec != Info.st_mtim.tv_nsec)
+            ThrowOpenError(Path, "It was written to while it was read");
+    }
     return Bytes;
 }
 
-TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
+namespace {
+
+std::string IdentityKey(const struct stat& Info)
+{
+    return std::to_string(Info.st_dev) + ":" + std::to_string(Info.st_ino);
+}
+
+} // namespace
+
+void TInputFiles::Add(const std::string& Path)
+{
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) == 0)
+        ByIdentity.emplace(IdentityKey(Info), Path);
+}
+
+const std::string* TInputFiles::Find(const struct stat& Info) const
+{
+    if (ByIdentity.empty())
+        return nullptr;
+    const auto Found = ByIdentity.find(IdentityKey(Info));
+    return Found == ByIdentity.end() ? nullptr : &Found->second;
+}
+
+TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs) : Target(std::move(Path))
 {
     if (Target.empty())
         Fail(ENOENT);
@@ -287,6 +324,9 @@ TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
         Fail(EISDIR);
     if (Existed && !S_ISREG(Info.st_mode))
         throw EFileWriteError("Cannot create file \"" + Target + "\". It is not a regular file");
+    // Before the read-only check: --force replaces a read-only output, never an input.
+    if (const std::string* Input = Existed && Inputs ? Inputs->Find(Info) : nullptr)
+        throw EFileWriteError("Cannot create file \"" + Target + "\". It is the input \"" + *Input + "\"");
     if (Existed && !Force && IsReadOnly(Real, Info))
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");
 
@@ -442,7 +482,7 @@ std::span<const std::unique_ptr<TStagedFile>> TOutputBatch::Stage(const std::str
 {
     TSet Set{Owner, {}, {}};
     for (const std::string& Path : Paths) {
-        auto File = std::make_unique<TStagedFile>(Path, Force);
+        auto File = std::make_unique<TStagedFile>(Path, Force, &Inputs);
         const TFolderId& Folder = FolderId(*File);
         std::string Key = std::to_string(Folder.Device) + ":" + std::to_string(Folder.Inode) + "/" + File->Name();
         const auto Claimed = ClaimedBy.find(Key);
@@ -547,6 +587,8 @@ std::vector<TOutputBatch::TPlaced> TOutputBatch::Commit()
     for (std::size_t I = 0; I < Sets.size(); ++I) {
         if (!Results[I].Error.empty())
             continue;
+        // A stop that comes meanwhile ends the process once the set is whole.
+        const TSignalsBlocked Blocked;
         try {
             for (const auto& File : Sets[I].Files) {
                 File->Place();
