@@ -38,6 +38,8 @@ void TTreeWalk::Run()
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
     Context.Opacity = Context.Style.Opacity;
+    // The root's clip and mask are in its viewport's coordinates before the viewBox, which
+    // an SVG without a size leaves to the renderer.
     if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
         Document.Note("clip-path or mask on <svg>", "ignored", Root);
     ResolveChildren(Root, Context);
@@ -116,26 +118,20 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     }
     Context.Opacity = Parent.Opacity;
     const TStyle& Style = Context.Style;
+    double Masked = 1;
     if (Style.Filtered)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
         Document.Note("mix-blend-mode", "ignored", Element);
 
-    bool Clipped = false;
-    if (!Style.ClipPath.empty() || !Style.Mask.empty()) {
-        TOutline Clip;
-        if (!Clips.ClipOutline(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clip) ||
-            !FitCoordinates(Clip, Element))
-            return;
-        if (!Clip.Empty()) {
-            Drawing.OpenClip(std::move(Clip));
-            Clipped = true;
-        }
-    }
+    std::size_t Clipped = 0;
+    if (!OpenClips(Element, Context, IsShape, Clipped, Masked))
+        return;
 
     const std::size_t DrawnBefore = Drawn.size();
-    const bool Translucent = !IsShape && Style.Opacity < 1;
+    const bool Translucent = !IsShape && (Style.Opacity < 1 || Masked < 1);
     TranslucentGroups += Translucent ? 1 : 0;
+    Context.Opacity *= Masked;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -151,9 +147,29 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
-        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
-    if (Clipped)
+        Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
+    for (; Clipped > 0; --Clipped)
         Drawing.CloseClip();
+}
+
+bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
+                          double& Alpha)
+{
+    const TStyle& Style = Context.Style;
+    if (Style.ClipPath.empty() && Style.Mask.empty())
+        return true;
+    TClipping Clipping;
+    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping))
+        return false;
+    for (TOutline& Clip : Clipping.Clips)
+        if (!FitCoordinates(Clip, Element))
+            return false;
+    for (TOutline& Clip : Clipping.Clips) {
+        Drawing.OpenClip(std::move(Clip));
+        ++Opened;
+    }
+    Alpha = Clipping.Alpha;
+    return true;
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
