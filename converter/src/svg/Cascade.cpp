@@ -9,6 +9,7 @@
 namespace quillmere::detail {
 namespace {
 
+using ascii::EqualsIgnoringCase;
 using ascii::Trim;
 
 enum TProperty : std::uint8_t {

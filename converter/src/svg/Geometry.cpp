@@ -14,12 +14,8 @@
 namespace quillmere::detail {
 namespace {
 
+using ascii::IsDigit;
 using ascii::IsSpace;
-
-constexpr bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
 
 // Powers of ten a double holds exactly.
 constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -1,6 +1,7 @@
 #include "svg/TreeWalk.h"
 
 #include "output/Viewport.h"
+#include "svg/ElementKinds.h"
 #include "svg/Shapes.h"
 
 #include <algorithm>
@@ -89,10 +90,9 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     // Shapes, most elements, first; whatever else is neither shape nor container
     // (defs, gradients, style, metadata, ...) draws nothing here.
     const bool IsShape = IsShapeElement(Name);
-    const bool IsContainer =
-        !IsShape && (Name == "g" || Name == "svg" || Name == "a" || Name == "switch" || Name == "use");
+    const bool IsContainer = !IsShape && IsOneOf(Name, GroupingElements);
     if (!IsShape && !IsContainer) {
-        if (Name == "text" || Name == "image" || Name == "foreignObject" || Name == "video" || Name == "canvas")
+        if (IsOneOf(Name, UndrawnContent))
             Document.Note("<" + std::string(Name) + ">", "not drawn", Element);
         return;
     }
@@ -295,7 +295,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
     const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
     const double Opacity = Context.Opacity * Style.Opacity;
-    const bool Open = Name == "line" || Name == "polyline";
+    const bool Open = IsOpenShape(Name);
     TResolvedPaint Fill = Open ? TResolvedPaint{}
                                      : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
                                                       Box, Context.Viewport, Element);
@@ -311,7 +311,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
-    if (Style.HasMarkers && (Name == "path" || Name == "line" || Name == "polyline" || Name == "polygon"))
+    if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);

@@ -11,15 +11,9 @@
 
 namespace quillmere::detail {
 
+using ascii::EqualsIgnoringCase;
 using ascii::IsSpace;
 using ascii::Trim;
-
-bool EqualsIgnoringCase(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               return (X >= 'A' && X <= 'Z' ? X | 0x20 : X) == (Y >= 'A' && Y <= 'Z' ? Y | 0x20 : Y);
-           });
-}
 
 // The element's name without an "svg:" prefix, which some tools write on every element.
 std::string_view LocalName(pugi::xml_node Node)

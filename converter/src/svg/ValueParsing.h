@@ -14,9 +14,6 @@
 
 namespace quillmere::detail {
 
-// Whether A and B are equal, ASCII letters compared without case.
-bool EqualsIgnoringCase(std::string_view A, std::string_view B);
-
 // The element's name without an "svg:" prefix, which some tools write on every element.
 std::string_view LocalName(pugi::xml_node Node);
 

@@ -43,7 +43,7 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
     });
     const std::size_t Paths =
         WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    return CompleteReport(Xml.get(), Text, Paths);
+    return CompleteReport(Xml.get(), Text, Paths, SvgName);
 }
 
 // Read's answer for the text the search runs over, the file's bytes or their UTF-16
