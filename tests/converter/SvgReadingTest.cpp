@@ -141,14 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"path pathData=M0 0H10V20H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=16 endY=8", "item offset=0 color=#FF0000",
                    "item offset=1 color=#0000FF"}},
-        TReadCase{"OneGradientTakesEachShapesCurrentColor",
-                  "<linearGradient id='g'><stop stop-color='currentColor'/><stop offset='1' stop-color='red'/>"
-                  "</linearGradient><rect width='9' height='9' fill='url(#g)' color='lime'/>"
-                  "<rect width='9' height='9' fill='url(#g)' color='blue'/>",
+        TReadCase{"AStopsCurrentColorIsItsOwnColorNotTheShapes",
+                  "<g color='lime'><linearGradient id='g'><stop stop-color='currentColor'/><stop offset='1' "
+                  "stop-color='red'/></linearGradient></g><rect width='9' height='9' fill='url(#g)' color='blue'/>",
                   {"path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#00FF00",
-                   "item offset=1 color=#FF0000", "path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
-                   "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#0000FF",
                    "item offset=1 color=#FF0000"}},
         TReadCase{"RadialGradientAndSingleStops",
                   "<radialGradient id='r' cx='.5' cy='.5' r='.5'><stop offset='.2' stop-color='#fff'/><stop "

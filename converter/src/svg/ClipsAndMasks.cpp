@@ -24,8 +24,9 @@ struct TPiece {
 };
 
 // The one outline that covers what the pieces cover together: appended where that is exact
-// (non-zero figures of one direction, unclipped), else their areas' union as polygons.
-TOutline PiecesOutline(const std::vector<TPiece>& Pieces)
+// (non-zero figures of one direction, unclipped), else their areas' union as polygons;
+// appended, Complex, where they hold too many lines for that.
+TOutline PiecesOutline(const std::vector<TPiece>& Pieces, bool& Complex)
 {
     bool Appendable = std::ranges::none_of(Pieces, [](const TPiece& Piece) { return Piece.EvenOdd || !Piece.Clips.empty(); });
     if (Appendable && Pieces.size() > 1) {
@@ -45,14 +46,29 @@ TOutline PiecesOutline(const std::vector<TPiece>& Pieces)
             Combined.Append(Piece.Outline);
         return Combined;
     }
-    TRegion Area;
+    // Each piece is its outline and the outlines of its clip, one after another.
+    std::vector<TLayer> Layers;
+    std::vector<std::size_t> Starts;
     for (const TPiece& Piece : Pieces) {
-        TRegion Covered = OutlineRegion(Piece.Outline, Piece.EvenOdd);
+        Starts.push_back(Layers.size());
+        Layers.push_back({&Piece.Outline, Piece.EvenOdd});
         for (const TOutline& Clip : Piece.Clips)
-            Covered = Intersection(Covered, OutlineRegion(Clip, false));
-        Area = Union(Area, Covered);
+            Layers.push_back({&Clip, false});
     }
-    return RegionOutline(Area);
+    Starts.push_back(Layers.size());
+    const auto Covered = [&](const std::vector<bool>& Inside) {
+        for (std::size_t P = 0; P + 1 < Starts.size(); ++P)
+            if (std::all_of(Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P]),
+                            Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P + 1]), [](bool In) { return In; }))
+                return true;
+        return false;
+    };
+    if (auto Area = AreaOutline(Layers, Covered))
+        return std::move(*Area);
+    Complex = true;
+    for (const TPiece& Piece : Pieces)
+        Combined.Append(Piece.Outline);
+    return Combined;
 }
 
 // A mask's weight of an opaque colour as librsvg takes it: the luminance of its sRGB values.
@@ -169,7 +185,10 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     Resolving.pop_back();
     if (!Visible || Pieces.empty())
         return false;
-    TOutline Area = PiecesOutline(Pieces);
+    bool Complex = false;
+    TOutline Area = PiecesOutline(Pieces, Complex);
+    if (Complex)
+        Document.Note("<clipPath>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", ClipPath);
     if (Area.Empty())
         return false;
     Clips.push_back(std::move(Area));
@@ -239,7 +258,10 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         return;
     }
     const double Weighed = Pieces.empty() ? 0 : Weight(Pieces.front());
-    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces) : TOutline();
+    bool Complex = false;
+    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Complex) : TOutline();
+    if (Complex)
+        Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
     if (Area.Empty()) {
         Hidden = true;
         return;

@@ -29,6 +29,8 @@ struct TMatrix {
 // This * Other: Other applies first.
 TMatrix operator*(const TMatrix& This, const TMatrix& Other);
 TMatrix Translation(double X, double Y);
+// The matrix that undoes Matrix; the identity for one that maps onto a line or a point.
+TMatrix Inverse(const TMatrix& Matrix);
 TMatrix Scaling(double X, double Y);
 
 // Reads a transform list ("translate(1 2) rotate(45)") into Result; false when it is malformed.

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quillmere::detail {
 namespace {
 
-// Grid points per output unit: a thousandth of a unit is under a hundredth of a pixel at
-// the largest density, and coordinates within CoordinateLimit stay in Clipper's fast range.
-constexpr double GridScale = 1000;
 // How far a curve's lines may stray from it, in output units.
 constexpr double Tolerance = 0.01;
 // Lines per curve at the most, whatever its size.
 constexpr int MaxPieces = 256;
-
-ClipperLib::IntPoint GridPoint(TPoint P)
-{
-    return {static_cast<ClipperLib::cInt>(std::llround(P.X * GridScale)),
-            static_cast<ClipperLib::cInt>(std::llround(P.Y * GridScale))};
-}
+// Lines an area is swept over at the most: its crossings are sought pairwise within bands.
+constexpr std::size_t MaxEdges = 20000;
 
 double Distance(TPoint A, TPoint B)
 {
@@ -92,62 +86,132 @@ std::vector<std::vector<TPoint>> Flatten(const TOutline& Outline)
     return Polygons;
 }
 
-TRegion Combine(ClipperLib::ClipType Type, const TRegion& A, const TRegion& B)
+// One line of a layer, its top above its bottom, and which way round it goes.
+struct TEdge {
+    TPoint Top, Bottom;
+    int Winding = 0;
+    std::size_t Layer = 0;
+
+    double XAt(double Y) const
+    {
+        return Bottom.Y == Top.Y ? Top.X : Top.X + (Bottom.X - Top.X) * (Y - Top.Y) / (Bottom.Y - Top.Y);
+    }
+};
+
+// The height where A and B cross strictly between Low and High, if they do.
+std::optional<double> Crossing(const TEdge& A, const TEdge& B, double Low, double High)
 {
-    ClipperLib::Clipper Clipper;
-    Clipper.AddPaths(A.Polygons, ClipperLib::ptSubject, true);
-    Clipper.AddPaths(B.Polygons, ClipperLib::ptClip, true);
-    TRegion Result;
-    Clipper.Execute(Type, Result.Polygons, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return Result;
+    const double A0 = A.XAt(Low) - B.XAt(Low), A1 = A.XAt(High) - B.XAt(High);
+    if ((A0 < 0) == (A1 < 0) || A0 == 0 || A1 == 0)
+        return std::nullopt;
+    const double Y = Low + (High - Low) * A0 / (A0 - A1);
+    return Y > Low && Y < High ? std::optional<double>(Y) : std::nullopt;
 }
+
+// A polygon being built band by band: its left side downwards, its right side upwards.
+struct TColumn {
+    std::vector<TPoint> Left, Right;
+    bool Continued = false;
+};
 
 } // namespace
 
-TRegion OutlineRegion(const TOutline& Outline, bool EvenOdd)
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered)
 {
-    ClipperLib::Paths Paths;
-    for (const auto& Polygon : Flatten(Outline)) {
-        ClipperLib::Path Path;
-        Path.reserve(Polygon.size());
-        for (const TPoint P : Polygon)
-            Path.push_back(GridPoint(P));
-        if (Path.size() >= 3)
-            Paths.push_back(std::move(Path));
+    std::vector<TEdge> Edges;
+    std::vector<double> Heights;
+    for (std::size_t Layer = 0; Layer < Layers.size(); ++Layer)
+        for (const auto& Polygon : Flatten(*Layers[Layer].Outline))
+            for (std::size_t I = 0; I < Polygon.size(); ++I) {
+                const TPoint A = Polygon[I], B = Polygon[(I + 1) % Polygon.size()];
+                if (!std::isfinite(A.X) || !std::isfinite(A.Y))
+                    return std::nullopt;
+                Heights.push_back(A.Y);
+                if (A.Y != B.Y)
+                    Edges.push_back(A.Y < B.Y ? TEdge{A, B, 1, Layer} : TEdge{B, A, -1, Layer});
+                if (Edges.size() > MaxEdges)
+                    return std::nullopt;
+            }
+    std::ranges::sort(Heights);
+    Heights.erase(std::unique(Heights.begin(), Heights.end()), Heights.end());
+    std::ranges::sort(Edges, [](const TEdge& A, const TEdge& B) { return A.Top.Y < B.Top.Y; });
+
+    TOutline Area;
+    std::vector<TColumn> Open, Next;
+    const auto Finish = [&](TColumn& Column) {
+        Area.MoveTo(Column.Left.front());
+        for (std::size_t I = 1; I < Column.Left.size(); ++I)
+            Area.LineTo(Column.Left[I]);
+        for (auto P = Column.Right.rbegin(); P != Column.Right.rend(); ++P)
+            Area.LineTo(*P);
+        Area.Close();
+    };
+    std::vector<const TEdge*> Active;
+    std::vector<bool> Inside(Layers.size());
+    std::vector<int> Windings(Layers.size());
+    std::size_t Entering = 0;
+    for (std::size_t H = 0; H + 1 < Heights.size(); ++H) {
+        while (Entering < Edges.size() && Edges[Entering].Top.Y <= Heights[H])
+            Active.push_back(&Edges[Entering++]);
+        std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
+        // Bands between vertices, cut again where lines cross, so that no two cross inside one.
+        std::vector<double> Cuts{Heights[H], Heights[H + 1]};
+        for (std::size_t I = 0; I < Active.size(); ++I)
+            for (std::size_t J = I + 1; J < Active.size(); ++J)
+                if (const auto Y = Crossing(*Active[I], *Active[J], Heights[H], Heights[H + 1]))
+                    Cuts.push_back(*Y);
+        std::ranges::sort(Cuts);
+        for (std::size_t C = 0; C + 1 < Cuts.size(); ++C) {
+            const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;
+            if (!(High > Low))
+                continue;
+            std::ranges::sort(Active, [&](const TEdge* A, const TEdge* B) { return A->XAt(Middle) < B->XAt(Middle); });
+            std::ranges::fill(Windings, 0);
+            bool Covering = false;
+            const TEdge* Left = nullptr;
+            for (const TEdge* Edge : Active) {
+                Windings[Edge->Layer] += Edge->Winding;
+                for (std::size_t L = 0; L < Layers.size(); ++L)
+                    Inside[L] = Layers[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
+                const bool Now = Covered(Inside);
+                if (Now == Covering)
+                    continue;
+                Covering = Now;
+                if (Now) {
+                    Left = Edge;
+                    continue;
+                }
+                const TPoint TopLeft{Left->XAt(Low), Low}, TopRight{Edge->XAt(Low), Low};
+                const TPoint BottomLeft{Left->XAt(High), High}, BottomRight{Edge->XAt(High), High};
+                if (TopRight.X - TopLeft.X <= 0 && BottomRight.X - BottomLeft.X <= 0)
+                    continue;
+                const auto Continues = [&](const TColumn& Column) {
+                    return !Column.Continued && Column.Left.back().Y == Low &&
+                           std::abs(Column.Left.back().X - TopLeft.X) < 1e-9 &&
+                           std::abs(Column.Right.back().X - TopRight.X) < 1e-9;
+                };
+                const auto Found = std::ranges::find_if(Open, Continues);
+                if (Found != Open.end()) {
+                    Found->Continued = true;
+                    Found->Left.push_back(BottomLeft);
+                    Found->Right.push_back(BottomRight);
+                    Next.push_back(std::move(*Found));
+                } else {
+                    Next.push_back(TColumn{{TopLeft, BottomLeft}, {TopRight, BottomRight}, true});
+                }
+            }
+            for (TColumn& Column : Open)
+                if (!Column.Continued)
+                    Finish(Column);
+            Open.clear();
+            std::swap(Open, Next);
+            for (TColumn& Column : Open)
+                Column.Continued = false;
+        }
     }
-    ClipperLib::Clipper Clipper;
-    Clipper.AddPaths(Paths, ClipperLib::ptSubject, true);
-    TRegion Result;
-    const auto Rule = EvenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero;
-    Clipper.Execute(ClipperLib::ctUnion, Result.Polygons, Rule, Rule);
-    return Result;
-}
-
-TRegion Union(const TRegion& A, const TRegion& B)
-{
-    return Combine(ClipperLib::ctUnion, A, B);
-}
-
-TRegion Intersection(const TRegion& A, const TRegion& B)
-{
-    return Combine(ClipperLib::ctIntersection, A, B);
-}
-
-TOutline RegionOutline(const TRegion& Region)
-{
-    TOutline Outline;
-    for (const ClipperLib::Path& Path : Region.Polygons) {
-        if (Path.empty())
-            continue;
-        const auto Point = [](const ClipperLib::IntPoint& P) {
-            return TPoint{static_cast<double>(P.X) / GridScale, static_cast<double>(P.Y) / GridScale};
-        };
-        Outline.MoveTo(Point(Path.front()));
-        for (std::size_t I = 1; I < Path.size(); ++I)
-            Outline.LineTo(Point(Path[I]));
-        Outline.Close();
-    }
-    return Outline;
+    for (TColumn& Column : Open)
+        Finish(Column);
+    return Area;
 }
 
 bool IsOneFigure(const TOutline& Outline, int& Direction)

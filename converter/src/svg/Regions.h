@@ -1,32 +1,28 @@
-// Areas as polygons, for what one Android path cannot say by itself: the union and
-// intersection of clip shapes, even-odd areas as non-zero ones, and strokes as outlines.
+// Areas that one Android path cannot say by itself, written as polygons it fills the
+// same: the union and intersection of clip shapes, and even-odd areas as non-zero ones.
 #pragma once
 
 #include "svg/Geometry.h"
 
-#include <clipper.hpp>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace quillmere::detail {
 
-// An area in output coordinates: polygons that cover it by the non-zero rule, none
-// crossing another, their points on a grid finer than any pixel a drawable is drawn at.
-struct TRegion {
-    ClipperLib::Paths Polygons;
-
-    bool Empty() const { return Polygons.empty(); }
+// One outline taking part in an area, with the rule that says what is inside it.
+struct TLayer {
+    const TOutline* Outline = nullptr;
+    bool EvenOdd = false;
 };
 
-// What Outline covers by its fill rule, its curves as lines within a hundredth of a unit.
-TRegion OutlineRegion(const TOutline& Outline, bool EvenOdd);
+// Tells from whether a point is inside each layer whether the area covers it.
+using TCoverage = std::function<bool(const std::vector<bool>& Inside)>;
 
-// What either covers.
-TRegion Union(const TRegion& A, const TRegion& B);
-
-// What both cover.
-TRegion Intersection(const TRegion& A, const TRegion& B);
-
-// The region as closed polygons, which Android's non-zero rule fills as the region.
-TOutline RegionOutline(const TRegion& Region);
+// The area Covered says of Layers, as polygons that do not overlap, all drawn one way
+// round, so that the non-zero rule fills exactly it; curves become lines within a
+// hundredth of a unit. nullopt when the layers hold too many lines to sweep.
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered);
 
 // Whether Outline is one closed figure (one subpath) with an area, Direction then the sign
 // of that area: figures of one direction appended cover their union by the non-zero rule.

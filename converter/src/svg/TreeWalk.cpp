@@ -315,6 +315,10 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
+    if (Stroke.Visible && Stroke.Gradient && Stroke.Gradient->Frame) {
+        Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
+        DrawRound(*Stroke.Gradient);
+    }
 
     Outline->Transform(Context.Matrix);
     if (!FitCoordinates(*Outline, Element))
@@ -329,14 +333,32 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         }
         Drawn.push_back(Bounds);
     }
-    Drawing.AddPath(TResolvedPath{.Outline = std::move(*Outline),
-                                  .Fill = std::move(Fill),
-                                  .FillEvenOdd = Style.FillEvenOdd,
-                                  .Stroke = std::move(Stroke),
-                                  .StrokeWidth = StrokeWidth,
-                                  .Cap = Style.Cap,
-                                  .Join = Style.Join,
-                                  .MiterLimit = Style.MiterLimit});
+    TResolvedPath Path{.Outline = std::move(*Outline),
+                       .Frame = std::nullopt,
+                       .Fill = std::move(Fill),
+                       .FillEvenOdd = Style.FillEvenOdd,
+                       .Stroke = std::move(Stroke),
+                       .StrokeWidth = StrokeWidth,
+                       .Cap = Style.Cap,
+                       .Join = Style.Join,
+                       .MiterLimit = Style.MiterLimit};
+    if (Path.Fill.Visible && Path.Fill.Gradient && Path.Fill.Gradient->Frame) {
+        // A stretched radial gradient is drawn round in its frame, the fill's outline
+        // written there; the stroke, whose width the frame would stretch, follows apart.
+        TResolvedPath Filled;
+        Filled.Outline = Path.Outline;
+        Filled.Frame = Path.Fill.Gradient->Frame;
+        Filled.Fill = std::move(Path.Fill);
+        Filled.FillEvenOdd = Path.FillEvenOdd;
+        Filled.Fill.Gradient->Frame.reset();
+        Filled.Outline.Transform(Inverse(*Filled.Frame));
+        if (FitCoordinates(Filled.Outline, Element))
+            Drawing.AddPath(std::move(Filled));
+        Path.Fill = {};
+        if (!Path.Stroke.Visible)
+            return;
+    }
+    Drawing.AddPath(std::move(Path));
 }
 
 } // namespace quillmere::detail
