@@ -16,6 +16,9 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
+// A miter limit Android reads as a float, and past which no join differs on a drawable:
+// a miter that long stands only on an angle under a ten-thousandth of a degree.
+constexpr double MaxMiterLimit = 1e6;
 
 } // namespace
 
@@ -38,6 +41,8 @@ void TTreeWalk::Run()
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
+    if (Context.Style.DisplayNone)
+        return;
     Context.Opacity = Context.Style.Opacity;
     // The root's clip and mask are in its viewport's coordinates before the viewBox, which
     // an SVG without a size leaves to the renderer.
@@ -309,6 +314,11 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         return;
     if (Stroke.Visible && !Context.Matrix.IsSimilarity() && !Style.NonScalingStroke)
         Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    double MiterLimit = Style.MiterLimit;
+    if (Stroke.Visible && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
+        Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
+        MiterLimit = MaxMiterLimit;
+    }
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
     if (Style.HasMarkers && TakesMarkers(Name))
@@ -341,7 +351,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                        .StrokeWidth = StrokeWidth,
                        .Cap = Style.Cap,
                        .Join = Style.Join,
-                       .MiterLimit = Style.MiterLimit};
+                       .MiterLimit = MiterLimit};
     if (Path.Fill.Visible && Path.Fill.Gradient && Path.Fill.Gradient->Frame) {
         // A stretched radial gradient is drawn round in its frame, the fill's outline
         // written there; the stroke, whose width the frame would stretch, follows apart.
