@@ -91,6 +91,9 @@ public:
     void OpenClip(TOutline Outline);
     // Ends the clip opened last; a clip with nothing under it is taken back.
     void CloseClip();
+    // Ends the clip opened last, an upright rectangle, taking it back where nothing under
+    // it reaches beyond it.
+    void CloseBoundsClip();
     void AddPath(TResolvedPath Path);
 
     const std::vector<TResolvedItem>& Items() const { return Steps; }

@@ -261,6 +261,23 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
+    // The viewport clips what it holds unless its overflow is visible; an upright clip is
+    // taken back where nothing reaches beyond it.
+    const std::string_view Overflow = Element.attribute("overflow").value();
+    const bool Clipping = Overflow != "visible" && Overflow != "auto";
+    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
+    if (Clipping) {
+        TOutline Clip;
+        Clip.MoveTo({OriginX, OriginY});
+        Clip.LineTo({OriginX + W, OriginY});
+        Clip.LineTo({OriginX + W, OriginY + H});
+        Clip.LineTo({OriginX, OriginY + H});
+        Clip.Close();
+        Clip.Transform(Context.Matrix);
+        if (!FitCoordinates(Clip, Element))
+            return;
+        Drawing.OpenClip(std::move(Clip));
+    }
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
         Context.Matrix = Context.Matrix *
                          ViewBoxMatrix(*Box, Element.attribute("preserveAspectRatio").value(), OriginX, OriginY, W, H);
@@ -270,6 +287,10 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
         Context.Viewport = {W, H};
     }
     ResolveChildren(Element, Context);
+    if (Clipping && Upright)
+        Drawing.CloseBoundsClip();
+    else if (Clipping)
+        Drawing.CloseClip();
 }
 
 bool TTreeWalk::FitCoordinates(TOutline& Outline, pugi::xml_node Element)
