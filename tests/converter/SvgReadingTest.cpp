@@ -286,6 +286,18 @@ TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
     EXPECT_EQ(Drawables.Report[0].Count, 1u);
 }
 
+std::string Laughs(const std::string& Empty)
+{
+    std::string Dtd = "<!DOCTYPE svg [<!ENTITY l0 '" + Empty + "'>";
+    for (int I = 1; I < 12; ++I) {
+        Dtd += "<!ENTITY l" + std::to_string(I) + " '";
+        for (int J = 0; J < 10; ++J)
+            Dtd += "&l" + std::to_string(I - 1) + ";";
+        Dtd += "'>";
+    }
+    return Dtd + "]><svg><path d='M0 0h9v9z' fill='&l11;'/></svg>";
+}
+
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 {
     const struct {
@@ -296,7 +308,11 @@ TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
          "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
         {"A text file,\nnot an icon.\n", "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
         {"<html><body/></html>", "The file \"icon.svg\" is not an SVG: no svg root element"},
-        {"<svg>\n<g></svg>", "The SVG file \"icon.svg\" is not well-formed XML: Start-end tags mismatch at line 2"},
+        {"<svg>\n<g></svg>", "The SVG file \"icon.svg\" is not well-formed XML: Start-end tags mismatch at line 2"},        {"<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '<g>&a;</g>'>]><svg>&a;</svg>",
+         "The SVG file \"icon.svg\" is not well-formed XML: the entity \"a\" refers to itself"},
+        // A billion laughs, and as many expansions of nothing: both stop at the budget.
+        {Laughs("ha"), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
+        {Laughs(""), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
     };
     for (const auto& Case : Cases) {
         try {
@@ -310,20 +326,12 @@ TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 
 // Hostile inputs: each gives a bounded result or a clear error. None may read a file,
 // expand an entity, recurse without end or grow beyond a bound set by its own size.
-TEST(SvgReading, EntitiesAreNeverExpanded)
+TEST(SvgReading, InternalEntitiesAreExpandedAndExternalOnesNeverFetched)
 {
-    std::string Laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'lol'>";
-    for (char Level = 'b'; Level <= 'k'; ++Level) {
-        Laughs += std::string("<!ENTITY ") + Level + " '";
-        for (int I = 0; I < 10; ++I)
-            Laughs += std::string("&") + static_cast<char>(Level - 1) + ";";
-        Laughs += "'>";
-    }
-    Laughs += "<!ENTITY file SYSTEM 'file:///etc/hostname'>]><svg viewBox='0 0 108 108'><path d='M0 0h9v9z' "
-              "fill='&k;'/><path d='M0 0h9v9z' fill='&file;'/></svg>";
-    const TDrawables Drawables = Read(Laughs);
-    EXPECT_LT(Drawables.Foreground.size(), 1000u);
-    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
+    const TDrawables Drawables =
+        Read("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY red 'red'><!ENTITY file SYSTEM 'file:///etc/hostname'>]>"
+             "<svg viewBox='0 0 108 108'><path d='M0 0h9v9z' fill='&red;'/><path d='M0 0h9v9z' fill='&file;'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#FF0000",
                                                                         "path pathData=M0 0H9V9Z fillColor=#000000"}));
 }
 
