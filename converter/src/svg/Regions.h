@@ -1,8 +1,10 @@
 // Areas that one Android path cannot say by itself, written as polygons it fills the
-// same: the union and intersection of clip shapes, and even-odd areas as non-zero ones.
+// same: the union and intersection of clip shapes, even-odd areas as non-zero ones, and
+// the area a stroke covers.
 #pragma once
 
 #include "svg/Geometry.h"
+#include "svg/ResolvedPaths.h"
 
 #include <functional>
 #include <optional>
@@ -23,6 +25,11 @@ using TCoverage = std::function<bool(const std::vector<bool>& Inside)>;
 // round, so that the non-zero rule fills exactly it; curves become lines within a
 // hundredth of a unit. nullopt when the layers hold too many lines to sweep.
 std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered);
+
+// The area a stroke Width wide covers along Outline, with its caps and joins, as polygons
+// the non-zero rule fills; curves become lines within a hundredth of a unit. nullopt
+// when it holds too many lines to sweep.
+std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit);
 
 // Whether Outline is one closed figure (one subpath) with an area, Direction then the sign
 // of that area: figures of one direction appended cover their union by the non-zero rule.

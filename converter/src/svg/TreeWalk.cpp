@@ -2,6 +2,7 @@
 
 #include "output/Viewport.h"
 #include "svg/ElementKinds.h"
+#include "svg/Regions.h"
 #include "svg/Shapes.h"
 
 #include <algorithm>
@@ -333,8 +334,6 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                                 Context.Viewport, Element);
     if (!Fill.Visible && !Stroke.Visible)
         return;
-    if (Stroke.Visible && !Context.Matrix.IsSimilarity() && !Style.NonScalingStroke)
-        Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
     double MiterLimit = Style.MiterLimit;
     if (Stroke.Visible && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
@@ -346,7 +345,29 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
-    if (Stroke.Visible && Stroke.Gradient && Stroke.Gradient->Frame) {
+    // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
+    // its pen round in a space scaled by the transform's largest stretch, which keeps the
+    // outline's lines as close to its curves there as on the output.
+    // A stretch that moves the stroke's edges by less than a hundredth of a unit is drawn
+    // as an even stroke.
+    std::optional<TOutline> StrokeOutline;
+    const TMatrix& M = Context.Matrix;
+    const double Half = (M.A * M.A + M.B * M.B + M.C * M.C + M.D * M.D) / 2;
+    const double Largest = std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - M.Determinant() * M.Determinant())));
+    const double Smallest = Largest > 0 ? std::abs(M.Determinant()) / Largest : 0;
+    if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
+        !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
+        if (Largest > 0 && std::isfinite(Largest)) {
+            TOutline Scaled = *Outline;
+            Scaled.Transform(Scaling(Largest, Largest));
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit);
+        }
+        if (StrokeOutline)
+            StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
+        else
+            Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    }
+    if (!StrokeOutline && Stroke.Visible && Stroke.Gradient && Stroke.Gradient->Frame) {
         Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
         DrawRound(*Stroke.Gradient);
     }
@@ -373,6 +394,22 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                        .Cap = Style.Cap,
                        .Join = Style.Join,
                        .MiterLimit = MiterLimit};
+    if (!StrokeOutline) {
+        AddPath(std::move(Path), Element);
+        return;
+    }
+    TResolvedPath Stroked;
+    Stroked.Outline = std::move(*StrokeOutline);
+    Stroked.Fill = std::move(Path.Stroke);
+    Path.Stroke = {};
+    if (Path.Fill.Visible)
+        AddPath(std::move(Path), Element);
+    if (FitCoordinates(Stroked.Outline, Element))
+        AddPath(std::move(Stroked), Element);
+}
+
+void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
+{
     if (Path.Fill.Visible && Path.Fill.Gradient && Path.Fill.Gradient->Frame) {
         // A stretched radial gradient is drawn round in its frame, the fill's outline
         // written there; the stroke, whose width the frame would stretch, follows apart.

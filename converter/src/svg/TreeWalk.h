@@ -60,6 +60,9 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
+    // as a path of its own in the gradient's frame, the stroke after it.
+    void AddPath(TResolvedPath Path, pugi::xml_node Element);
 
     TSvgDocument& Document;
     double Scale;
