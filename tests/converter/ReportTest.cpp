@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "report/TextReport.h"
 #include "SvgText.h"
@@ -74,7 +74,7 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         {"single-quoted-d.svg", {{"d", 1, 2, false}, {"FILE", 0, 0, false}}},
         {"single-quoted-fill.svg", {{"fill", 1, 2, false}}},
         {"inherited-fill.svg", {{"fill", 1, 2, true}}},
-        {"units.svg", {{"width=\"24mm\"", 1, 1, false}}},
+        {"units.svg", {}},
         {"bad-viewbox.svg", {{"viewBox=\"0 0 24\"", 1, 1, false}}},
         {"no-path.svg", {{"FILE", 0, 0, false}}},
         {"not-well-formed.svg", {{"XML", 1, 5, false}}},
@@ -202,8 +202,8 @@ struct TReadings {
 TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamPieceSize)
 {
     const std::u16string Text = detail::DecodeSvgFileText(Svg);
-    std::string Problem;
-    detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
+    const detail::TRootProblems Problem =
+        detail::MapRootViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize).Problems;
     detail::TGradientColors Gradients(Text);
     auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
     return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1, "x.svg")) : std::nullopt,
@@ -250,7 +250,7 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
 // A large SVG's XML is read while its layers are written; its report is the same.
 TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
 {
-    std::string Svg = "<svg width=\"1mm\">\n<style>.a{fill:red}</style>\n";
+    std::string Svg = "<svg width=\"0\">\n<style>.a{fill:red}</style>\n";
     for (int I = 0; Svg.size() < (1u << 21); ++I)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";

@@ -4,13 +4,16 @@
 #include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
+#include "values/Css.h"
+#include "values/Number.h"
 #include "XmlText.h"
+
+#include <quillmere/Ascii.h>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -45,39 +48,6 @@ std::string Quoted(const std::string& Name)
     return '"' + Name + '"';
 }
 
-std::string_view Trimmed(std::string_view Text)
-{
-    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; };
-    while (!Text.empty() && IsSpace(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && IsSpace(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
-
-std::string Lower(std::string_view Text)
-{
-    std::string Out(Text);
-    for (char& C : Out)
-        C = static_cast<char>(C >= 'A' && C <= 'Z' ? C + 32 : C);
-    return Out;
-}
-
-// The properties of a style attribute or rule body: "fill: red; stroke: none".
-std::vector<std::pair<std::string, std::string_view>> StyleProperties(std::string_view Style)
-{
-    std::vector<std::pair<std::string, std::string_view>> Properties;
-    while (!Style.empty()) {
-        const std::size_t Semi = Style.find(';');
-        const std::string_view Declaration = Style.substr(0, Semi);
-        Style = Semi == std::string_view::npos ? std::string_view() : Style.substr(Semi + 1);
-        const std::size_t Colon = Declaration.find(':');
-        if (Colon != std::string_view::npos)
-            Properties.emplace_back(Lower(Trimmed(Declaration.substr(0, Colon))), Trimmed(Declaration.substr(Colon + 1)));
-    }
-    return Properties;
-}
-
 // The attributes the report reads of one element, each the first of its name, found in
 // one walk over the element's attributes; its style attribute is split once.
 class TElementAttributes {
@@ -99,22 +69,22 @@ public:
             }
         }
         if (Found[Style])
-            Styles = StyleProperties(Found[Style]->Value);
+            Styles = ParseDeclarations(Found[Style]->Value);
     }
 
     // The attribute, null when the element has none of that name.
     const TAttributeView* operator[](TName Name) const { return Found[Name]; }
-    const std::vector<std::pair<std::string, std::string_view>>& StyleDeclarations() const { return Styles; }
+    const std::vector<TDeclaration>& StyleDeclarations() const { return Styles; }
 
     // A property: the style attribute wins over the presentation attribute.
     std::optional<std::string_view> Property(TName Name) const
     {
         std::optional<std::string_view> Value;
         if (Found[Name])
-            Value = Trimmed(Found[Name]->Value);
-        for (const auto& [Key, StyleValue] : Styles) {
-            if (Key == Names[Name])
-                Value = StyleValue;
+            Value = ascii::Trim(Found[Name]->Value);
+        for (const TDeclaration& Declaration : Styles) {
+            if (Declaration.Name == Names[Name])
+                Value = Declaration.Value;
         }
         return Value;
     }
@@ -124,18 +94,14 @@ private:
         "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d", "mask", "clip-path", "filter",
         "id", "href", "xlink:href", "stop-color", "stop-opacity"};
     std::array<const TAttributeView*, NameCount> Found{};
-    std::vector<std::pair<std::string, std::string_view>> Styles;
+    std::vector<TDeclaration> Styles;
 };
 
+// Whether an opacity makes what it applies to see-through; one that is no number or
+// percentage sets nothing.
 bool BelowOne(std::string_view Value)
 {
-    double Number = 1;
-    const auto Result = std::from_chars(Value.data(), Value.data() + Value.size(), Number);
-    if (Result.ec != std::errc())
-        return true;
-    if (Result.ptr != Value.data() + Value.size() && *Result.ptr == '%')
-        Number /= 100;
-    return Number < 1;
+    return ParseNumberOrPercent(Value).value_or(1) < 1;
 }
 
 // What one element passes on to its descendants, as far as the report cares.
@@ -260,17 +226,21 @@ struct TSheetProperties {
     std::array<bool, IgnoredEffects.size()> Effects{};
 };
 
-TSheetProperties SheetProperties(std::span<const std::string_view> Sheet)
+// What the rules of a sheet, its text in runs, declare.
+TSheetProperties SheetProperties(std::span<const std::string_view> Runs)
 {
+    std::string Text;
+    for (const std::string_view Run : Runs)
+        Text += Run;
+    TStyleSheet Sheet;
+    ParseStyleSheet(Text, Sheet);
     TSheetProperties Found;
-    for (const std::string_view Run : Sheet) {
-        for (std::size_t Open = Run.find('{'); Open != std::string_view::npos; Open = Run.find('{', Open + 1)) {
-            const std::size_t Close = Run.find('}', Open);
-            for (const auto& [Key, Value] : StyleProperties(Run.substr(Open + 1, Close - Open - 1))) {
-                Found.FillOrStroke = Found.FillOrStroke || Key == "fill" || Key == "stroke";
-                for (std::size_t I = 0; I < IgnoredEffects.size(); ++I)
-                    Found.Effects[I] = Found.Effects[I] || (Key == IgnoredEffects[I].Property && SetsEffect(Value));
-            }
+    for (const std::vector<TDeclaration>& Block : Sheet.Blocks) {
+        for (const TDeclaration& Declaration : Block) {
+            Found.FillOrStroke = Found.FillOrStroke || Declaration.Name == "fill" || Declaration.Name == "stroke";
+            for (std::size_t I = 0; I < IgnoredEffects.size(); ++I)
+                Found.Effects[I] = Found.Effects[I] ||
+                                   (Declaration.Name == IgnoredEffects[I].Property && SetsEffect(Declaration.Value));
         }
     }
     return Found;
@@ -279,9 +249,9 @@ TSheetProperties SheetProperties(std::span<const std::string_view> Sheet)
 // The findings on each element, in document order, with what each passes on to its content.
 class TElementReport final : public TElementVisitor {
 public:
-    TElementReport(TCollector& Found, const std::string& ViewportProblem,
+    TElementReport(TCollector& Found, const TRootProblems& RootProblems,
                    const std::function<bool(std::string_view)>& IsKnownGradient)
-        : Found(Found), ViewportProblem(ViewportProblem), IsKnownGradient(IsKnownGradient)
+        : Found(Found), RootProblems(RootProblems), IsKnownGradient(IsKnownGradient)
     {
     }
 
@@ -363,11 +333,13 @@ private:
             InGradientDepth = Open.size();
             const TAttributeView* Link = Attributes[Href] ? Attributes[Href] : Attributes[XlinkHref];
             if (Link)
-                InGradient->Href = Trimmed(Link->Value);
+                InGradient->Href = ascii::Trim(Link->Value);
         } else if (Name == "stop" && InGradient && Open.size() == InGradientDepth + 1) {
             const std::string Color(Attributes.Property(StopColor).value_or("black"));
             const std::string Alpha(Attributes.Property(StopOpacity).value_or("1"));
-            InGradient->Colors.insert(Lower(Color) + ' ' + Alpha);
+            std::string Key = Color + ' ' + Alpha;
+            std::ranges::transform(Color, Key.begin(), ascii::ToLower);
+            InGradient->Colors.insert(std::move(Key));
         }
     }
 
@@ -382,14 +354,8 @@ private:
 
     void ReportViewport(std::size_t RootOffset)
     {
-        if (ViewportProblem.empty())
-            return;
-        // "width=\"24mm\" is not ...": the attribute as written, then why.
-        const std::size_t Quoted = ViewportProblem.find("\" is ");
-        const std::size_t Split = Quoted != std::string::npos ? Quoted + 1 : ViewportProblem.find(" is ");
-        Found.Add(ViewportProblem.substr(0, Split),
-                  ViewportProblem.substr(Split + 4) + "; the artwork is not mapped onto the 108 x 108 viewport",
-                  RootOffset, false);
+        for (const TRootProblem& Problem : RootProblems)
+            Found.Add(Problem.Subject, Problem.Effect, RootOffset, false);
     }
 
     // The element's own findings, and what it passes on to its content.
@@ -413,8 +379,8 @@ private:
         const TElementAttributes Attributes(Element.Attributes);
         if (Name == "linearGradient" || Name == "radialGradient" || Name == "stop")
             ReadGradient(Name, Attributes);
-        for (const auto& [Key, Value] : Attributes.StyleDeclarations()) {
-            if (Key == "fill" || Key == "stroke") {
+        for (const TDeclaration& Declaration : Attributes.StyleDeclarations()) {
+            if (Declaration.Name == "fill" || Declaration.Name == "stroke") {
                 Found.Add("style", "fill and stroke in it not read", Offset, true);
                 break;
             }
@@ -461,7 +427,7 @@ private:
         const TAttributeView* Fill = Attributes[TElementAttributes::Fill];
         if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
             Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
-        const std::string_view FillValue = Fill ? Trimmed(Fill->Value) : std::string_view();
+        const std::string_view FillValue = Fill ? ascii::Trim(Fill->Value) : std::string_view();
         if (FillValue.starts_with("url(#") && FillValue.ends_with(")")) {
             if (IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
                 GradientUses.emplace_back(std::string(FillValue), Offset);
@@ -472,7 +438,7 @@ private:
     }
 
     TCollector& Found;
-    const std::string& ViewportProblem;
+    const TRootProblems& RootProblems;
     const std::function<bool(std::string_view)> IsKnownGradient;
     std::vector<TOpenElement> Open;
     bool NotSvg = false;
@@ -555,7 +521,7 @@ enum class TXmlReading { Stream, Tree };
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
 // than a tree.
 std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml, TGradientColors& Gradients,
-                                      const std::string& ViewportProblem, std::size_t PieceSize = StreamPieceSize)
+                                      const TRootProblems& RootProblems, std::size_t PieceSize = StreamPieceSize)
 {
     std::optional<std::unordered_set<std::string>> GradientIds;
     const auto IsKnownGradient = [&](std::string_view Id) {
@@ -567,7 +533,7 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
         return GradientIds->contains(std::string(Id));
     };
     TCollector Found;
-    TElementReport Elements(Found, ViewportProblem, IsKnownGradient);
+    TElementReport Elements(Found, RootProblems, IsKnownGradient);
     TNotSvg NotSvg;
     if (Reading == TXmlReading::Tree) {
         NotSvg = ReadTree(Xml, Elements, Found);
@@ -588,16 +554,16 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
     return TXmlFindings{Found.Take(Xml), true};
 }
 
-TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const std::string& ViewportProblem)
+TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const TRootProblems& RootProblems)
 {
     // A tree of the document takes twice the file's size, the pieces a few of their own;
     // a file no larger than a piece is read as one tree, which holds as little and is
     // parsed once rather than cut and parsed in parts.
     if (Xml.size() > StreamPieceSize) {
-        if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem))
+        if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, RootProblems))
             return std::move(*Findings);
     }
-    return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+    return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, RootProblems);
 }
 
 // Read(Xml) for the XML of SvgBytes decoded as Text: the bytes as they are, so that its
@@ -641,32 +607,32 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
 } // namespace
 
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                             const std::string& ViewportProblem)
+                             const TRootProblems& RootProblems)
 {
-    return WithXml(SvgBytes, Text, [&](std::string_view Xml) { return ReadXml(Xml, Gradients, ViewportProblem); });
+    return WithXml(SvgBytes, Text, [&](std::string_view Xml) { return ReadXml(Xml, Gradients, RootProblems); });
 }
 
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText&, TGradientColors& Gradients,
-                             const std::string& ViewportProblem)
+                             const TRootProblems& RootProblems)
 {
     // Bytes the text search reads as they stand are never UTF-16.
-    return ReadXml(SvgBytes, Gradients, ViewportProblem);
+    return ReadXml(SvgBytes, Gradients, RootProblems);
 }
 
 std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
-                                                    TGradientColors& Gradients, const std::string& ViewportProblem,
+                                                    TGradientColors& Gradients, const TRootProblems& RootProblems,
                                                     std::size_t PieceSize)
 {
     return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
-        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem, PieceSize);
+        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, RootProblems, PieceSize);
     });
 }
 
 TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                                   const std::string& ViewportProblem)
+                                   const TRootProblems& RootProblems)
 {
     return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
-        return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+        return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, RootProblems);
     });
 }
 
@@ -681,15 +647,15 @@ TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Path
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
 }
 
 } // namespace quillmere::detail

@@ -227,7 +227,7 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
     };
     std::uint32_t Color = 0xFF000000u;
     const std::string ColorText = Specified("stop-color");
-    if (EqualsIgnoringCase(ColorText, "currentColor")) {
+    if (ascii::EqualsIgnoringCase(ColorText, "currentColor")) {
         // The stop's own color, given on it or inherited from above it.
         Color = PickedColor;
         for (pugi::xml_node Node = Stop; Node.type() == pugi::node_element; Node = Node.parent())

@@ -1,9 +1,9 @@
 #include "svg/TreeWalk.h"
 
-#include "output/Viewport.h"
 #include "svg/ElementKinds.h"
 #include "svg/Regions.h"
 #include "svg/Shapes.h"
+#include "viewport/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +20,11 @@ constexpr std::size_t MinElementBudget = 50000;
 // A miter limit Android reads as a float, and past which no join differs on a drawable:
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
+
+TMatrix MatrixOf(const TViewportMapping& Mapping)
+{
+    return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
 
 } // namespace
 
@@ -54,21 +59,16 @@ void TTreeWalk::Run()
 
 TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
 {
-    if (const auto Box = ParseViewBox(Root.attribute("viewBox").value())) {
-        Viewport = {(*Box)[2], (*Box)[3]};
-        return ViewBoxMatrix(*Box, Root.attribute("preserveAspectRatio").value(), 0, 0, ViewportSize,
-                             ViewportSize);
-    }
-    const auto Width = ParseLength(Root.attribute("width").value(), TAxis::X, 0, 0);
-    const auto Height = ParseLength(Root.attribute("height").value(), TAxis::Y, 0, 0);
-    const std::string_view WidthText = Root.attribute("width").value();
-    const std::string_view HeightText = Root.attribute("height").value();
-    if (Width && Height && *Width > 0 && *Height > 0 && !WidthText.ends_with('%') && !HeightText.ends_with('%')) {
-        Viewport = {*Width, *Height};
-        return ViewBoxMatrix({0, 0, *Width, *Height}, Root.attribute("preserveAspectRatio").value(), 0, 0,
-                             ViewportSize, ViewportSize);
-    }
-    return {};
+    const auto Given = [Root](const char* Name) {
+        const pugi::xml_attribute Attribute = Root.attribute(Name);
+        return Attribute ? std::optional<std::string>(Attribute.value()) : std::nullopt;
+    };
+    const TRootViewport Mapped = MapRootViewport(
+        {Given("viewBox"), Given("width"), Given("height"), Given("preserveAspectRatio")}, ViewportSize);
+    for (const TRootProblem& Problem : Mapped.Problems)
+        Document.Note(Problem.Subject, Problem.Effect, Root);
+    Viewport = {Mapped.Width, Mapped.Height};
+    return MatrixOf(Mapped.Mapping);
 }
 
 bool TTreeWalk::TakeBudget(pugi::xml_node Element)
@@ -280,9 +280,9 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
         Drawing.OpenClip(std::move(Clip));
     }
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
-        Context.Matrix = Context.Matrix *
-                         ViewBoxMatrix(*Box, Element.attribute("preserveAspectRatio").value(), OriginX, OriginY, W, H);
-        Context.Viewport = {(*Box)[2], (*Box)[3]};
+        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
+        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
+        Context.Viewport = {Box->Width, Box->Height};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
         Context.Viewport = {W, H};
