@@ -364,9 +364,11 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
         const std::string Name = Entry.path().string();
         const std::string Svg = ReadBytes(Name);
         const bool Streams = StreamsAsTheTree(Svg, Name);
-        // The only fixtures the pieces leave to the tree are those that are no XML.
+        // The only fixtures the pieces leave to the tree are those that are no XML or declare entities.
         const std::string File = Entry.path().filename().string();
-        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg" && File != "text-file.svg") << Name;
+        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg" && File != "text-file.svg" &&
+                               !File.starts_with("entities-"))
+            << Name;
         // Cut wherever it can be: every element with content entered on its own.
         Streamed += StreamsAsTheTree(Svg, Name + ", in pieces of a byte", 1);
     }

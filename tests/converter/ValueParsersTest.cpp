@@ -34,10 +34,16 @@ TEST(ReadNumber, ReadsSvgsNumberGrammarAndStopsAfterIt)
         EXPECT_EQ(ReadNumber(Case.Text, Pos), Case.Value) << Case.Text;
         EXPECT_EQ(Pos, Case.End) << Case.Text;
     }
-    std::size_t Pos = 0;
-    EXPECT_EQ(ReadFiniteNumber("1e999", Pos), std::nullopt);
-    EXPECT_EQ(Pos, 0u);
-    EXPECT_EQ(ReadFiniteNumber("1e308", Pos), 1e308);
+    const struct {
+        const char* Text;
+        std::optional<double> Value;
+    } AttributeCases[] = {{"1e308", 1e308}, {"1e999", std::nullopt}, {"5.", std::nullopt}, {"5.e1", std::nullopt},
+                          {"5.5.", 5.5}, {".5", 0.5}};
+    for (const auto& Case : AttributeCases) {
+        std::size_t Pos = 0;
+        EXPECT_EQ(ReadAttributeNumber(Case.Text, Pos), Case.Value) << Case.Text;
+        EXPECT_EQ(Pos, Case.Value ? std::string_view(Case.Text).find_last_of("0123456789") + 1 : 0) << Case.Text;
+    }
 }
 
 TEST(ParseTransform, EachTransformAndTheListsSeparators)
@@ -82,7 +88,7 @@ TEST(ParseNumber, TheWholeValueIsOneNumber)
         std::optional<double> Number;
         std::optional<double> NumberOrPercent;
     } Cases[] = {
-        {" 0.25 ", 0.25, 0.25}, {"50%", std::nullopt, 0.5}, {"-20 %", std::nullopt, std::nullopt},
+        {" 0.25 ", 0.25, 0.25}, {"5.", std::nullopt, std::nullopt}, {"50%", std::nullopt, 0.5}, {"-20 %", std::nullopt, std::nullopt},
         {"1 2", std::nullopt, std::nullopt}, {"1px", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
         {"1e2%", std::nullopt, 1},
     };
@@ -138,6 +144,7 @@ TEST(ParseViewBox, FourNumbersApartAsSvgListsThem)
         {",0 0 24 24", std::nullopt},
         {"0 0 24 24,", std::nullopt},
         {"0 0 24", std::nullopt},
+        {"0 0 24. 24", std::nullopt},
         {"0 0 24 24 24", std::nullopt},
         {"0 0 0 24", std::nullopt},
         {"0 0 24 -24", std::nullopt},

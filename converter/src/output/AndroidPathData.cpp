@@ -1,5 +1,7 @@
 #include "output/AndroidPathData.h"
 
+#include "values/ParseHelpers.h"
+
 #include <quillmere/Ascii.h>
 
 #include <array>
@@ -31,32 +33,9 @@ constexpr bool IsCommand(char C)
 std::size_t NumberEnd(std::string_view Data, std::size_t Pos, bool& HasDot)
 {
     std::size_t At = Pos;
-    if (At < Data.size() && (Data[At] == '+' || Data[At] == '-'))
-        ++At;
-    const std::size_t Mantissa = At;
-    while (At < Data.size() && IsDigit(Data[At]))
-        ++At;
-    bool HasDigits = At > Mantissa;
-    HasDot = false;
-    if (At < Data.size() && Data[At] == '.') {
-        HasDot = true;
-        const std::size_t Fraction = ++At;
-        while (At < Data.size() && IsDigit(Data[At]))
-            ++At;
-        HasDigits = HasDigits || At > Fraction;
-    }
-    if (!HasDigits)
+    if (!ReadNumber(Data, At))
         return Pos;
-    if (At < Data.size() && (Data[At] == 'e' || Data[At] == 'E')) {
-        std::size_t Exponent = At + 1;
-        if (Exponent < Data.size() && (Data[Exponent] == '+' || Data[Exponent] == '-'))
-            ++Exponent;
-        if (Exponent < Data.size() && IsDigit(Data[Exponent])) {
-            while (Exponent < Data.size() && IsDigit(Data[Exponent]))
-                ++Exponent;
-            At = Exponent;
-        }
-    }
+    HasDot = Data.substr(Pos, At - Pos).find('.') != std::string_view::npos;
     return At;
 }
 

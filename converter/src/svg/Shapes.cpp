@@ -65,8 +65,13 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
         if (Name == "circle") {
             Rx = Ry = Or0("r", TAxis::Other);
         } else {
-            const auto GivenRx = Length("rx", TAxis::X);
-            const auto GivenRy = Length("ry", TAxis::Y);
+            // A negative radius is an error that leaves it auto: the other one.
+            auto GivenRx = Length("rx", TAxis::X);
+            auto GivenRy = Length("ry", TAxis::Y);
+            if (GivenRx && *GivenRx < 0)
+                GivenRx.reset();
+            if (GivenRy && *GivenRy < 0)
+                GivenRy.reset();
             Rx = GivenRx.value_or(GivenRy.value_or(0));
             Ry = GivenRy.value_or(Rx);
         }

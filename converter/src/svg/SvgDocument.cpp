@@ -1,5 +1,6 @@
 #include "svg/SvgDocument.h"
 
+#include "svg/Entities.h"
 #include "svg/ValueParsing.h"
 #include "XmlMarkup.h"
 
@@ -10,7 +11,7 @@ namespace quillmere::detail {
 
 void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
 {
-    Text = DecodeSvgBytes(Bytes);
+    Text = ExpandEntities(DecodeSvgBytes(Bytes), SvgName);
     const pugi::xml_parse_result Parsed =
         Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
     const pugi::xml_node Svg = Root();

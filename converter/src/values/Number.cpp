@@ -7,7 +7,7 @@ namespace quillmere::detail {
 std::optional<double> ParseNumber(std::string_view Text)
 {
     std::size_t Pos = SkipSpaces(Text, 0);
-    const auto Value = ReadFiniteNumber(Text, Pos);
+    const auto Value = ReadAttributeNumber(Text, Pos);
     if (!Value || !OnlySpacesFrom(Text, Pos))
         return std::nullopt;
     return Value;
@@ -16,7 +16,7 @@ std::optional<double> ParseNumber(std::string_view Text)
 std::optional<double> ParseNumberOrPercent(std::string_view Text)
 {
     std::size_t Pos = SkipSpaces(Text, 0);
-    const auto Value = ReadFiniteNumber(Text, Pos);
+    const auto Value = ReadAttributeNumber(Text, Pos);
     if (!Value)
         return std::nullopt;
     if (Pos < Text.size() && Text[Pos] == '%')
