@@ -6,8 +6,8 @@
 #include "FuzzCheck.h"
 
 #include "output/Viewport.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
+#include "text/TextReport.h"
+#include "text/SvgText.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 

@@ -2,7 +2,7 @@
 
 #include "quillmere/Ascii.h"
 
-#include "AndroidColor.h"
+#include "colors/AndroidColor.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "output/Viewport.h"
-#include "SvgText.h"
+#include "text/SvgText.h"
 
 #include <string_view>
 

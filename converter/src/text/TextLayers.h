@@ -3,7 +3,7 @@
 
 #include "output/LayerSink.h"
 #include "output/Viewport.h"
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Colors.h"
 #include "text/SvgScanner.h"
 
 #include <string>

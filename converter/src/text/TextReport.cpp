@@ -1,10 +1,10 @@
-#include "report/TextReport.h"
+#include "text/TextReport.h"
 
-#include "report/ElementStream.h"
+#include "text/ElementStream.h"
 #include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 #include <pugixml.hpp>
 

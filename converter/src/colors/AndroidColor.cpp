@@ -1,6 +1,6 @@
-#include "AndroidColor.h"
+#include "colors/AndroidColor.h"
 
-#include "WebColors.h"
+#include "colors/WebColors.h"
 
 #include <quillmere/Ascii.h>
 
