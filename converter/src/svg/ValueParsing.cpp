@@ -2,6 +2,7 @@
 
 #include "quillmere/Ascii.h"
 
+#include "colors/AndroidColor.h"
 #include "values/Length.h"
 #include "values/Number.h"
 
