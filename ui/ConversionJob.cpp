@@ -104,7 +104,12 @@ std::function<void()>& TConversionJob::BeforePlacing()
 QThreadPool& TConversionJob::Pool()
 {
     // Never destroyed: a cancelled conversion may still run when the program ends, and ends with it.
-    static QThreadPool* const Threads = new QThreadPool;
+    // Room for a few cancelled ones, so that a new conversion never queues behind them.
+    static QThreadPool* const Threads = [] {
+        auto* Pool = new QThreadPool;
+        Pool->setMaxThreadCount(16);
+        return Pool;
+    }();
     return *Threads;
 }
 

@@ -10,16 +10,14 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
-
-#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +25,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace quillmere {
 
@@ -176,11 +176,16 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     chkFitSafeZone->setGeometry(132, 282, 150, 19);
 
     // Shown only while a conversion or an export is at work, left of the buttons that start one.
+    lblWork = new QLabel(this);
+    lblWork->setObjectName(QStringLiteral("lblWork"));
+    lblWork->setGeometry(208, 305, 88, 17);
+    lblWork->hide();
+    // A bar that moves without end: how long a conversion takes is not known before it ends.
     barWork = new QProgressBar(this);
     barWork->setObjectName(QStringLiteral("barWork"));
-    barWork->setGeometry(208, 303, 165, 21);
+    barWork->setGeometry(298, 303, 75, 21);
     barWork->setRange(0, 0);
-    barWork->setTextVisible(true);
+    barWork->setTextVisible(false);
     barWork->hide();
     btnCancel = new QPushButton(QStringLiteral("Cance&l"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
@@ -305,7 +310,7 @@ void TMainForm::OpenSvg(const QString& Path)
         FSvgBytes.clear();
         FSvgLoaded = false;
         UpdateButtons();
-        SkSvg1->SetSource(std::string());
+        SkSvg1->Clear(QStringLiteral("No picture: the file cannot be read"));
         imgLauncher->Clear();
         ShowError(Error.what());
     }
@@ -325,7 +330,8 @@ void TMainForm::UpdateButtons()
 
 void TMainForm::ShowBusy(const QString& Work)
 {
-    barWork->setFormat(Work);
+    lblWork->setText(Work);
+    lblWork->setVisible(!Work.isEmpty());
     barWork->setVisible(!Work.isEmpty());
     btnCancel->setVisible(!Work.isEmpty());
     UpdateButtons();

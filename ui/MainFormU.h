@@ -103,6 +103,7 @@ private:
     QLabel* lblSize;
     QSpinBox* spnSize;
     QCheckBox* chkFitSafeZone;
+    QLabel* lblWork;
     QProgressBar* barWork;
     QPushButton* btnCancel;
     TConversionJob* FJob;

@@ -95,6 +95,13 @@ void TSvgPreview::SetSource(std::string Svg)
         FWaiting = Outer;
 }
 
+void TSvgPreview::Clear(QString Status)
+{
+    StopRendering();
+    FSource.clear();
+    ShowPlain(QImage(), std::move(Status));
+}
+
 void TSvgPreview::SetOverrideColor(TAlphaColor Color)
 {
     if (Color == FOverrideColor)

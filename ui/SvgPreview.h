@@ -60,6 +60,8 @@ public:
     // the drawing turns out slow.
     void SetSource(std::string Svg);
     const std::string& Source() const { return FSource; }
+    // No source and no picture; Status says why.
+    void Clear(QString Status);
 
     // $AARRGGBB; 0 draws the SVG's own colours.
     void SetOverrideColor(TAlphaColor Color);

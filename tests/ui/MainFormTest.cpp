@@ -373,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(Window.Text("txtOuputXml"), Missing + QStringLiteral("_Foreground.xml"));
         QCOMPARE(Window.Dialogs->Errors, QStringList{QStringLiteral("The specified file was not found\n[%1].").arg(Missing)});
         QVERIFY(Window.Preview()->Source().empty());
-        QVERIFY(IsBlank(Window.PreviewPixels()));
+        QVERIFY(!Window.Preview()->HasPicture());
+        QCOMPARE(Window.Preview()->Status(), QStringLiteral("No picture: the file cannot be read"));
 
         Window.Open(Svg);
         QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
@@ -927,7 +928,8 @@ private Q_SLOTS:
         Window.Form->update();
         QTRY_VERIFY(Answered && Paints.Count > 0);
         QVERIFY(Window.Control<QProgressBar>("barWork")->isVisible());
-        QCOMPARE(Window.Control<QProgressBar>("barWork")->format(), QStringLiteral("Converting\u2026"));
+        QVERIFY(Window.Control("lblWork")->isVisible());
+        QCOMPARE(Window.Control<QLabel>("lblWork")->text(), QStringLiteral("Converting\u2026"));
         QVERIFY(Window.Control("btnCancel")->isVisible() && Window.Control("btnCancel")->isEnabled());
         QVERIFY(!Window.Control("btnConvert")->isEnabled());
         QVERIFY(!Window.Control("btnExportAndroid")->isEnabled());

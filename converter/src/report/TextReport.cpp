@@ -6,6 +6,7 @@
 #include "text/SvgScanner.h"
 #include "values/Css.h"
 #include "values/Number.h"
+#include "XmlMarkup.h"
 #include "XmlText.h"
 
 #include <quillmere/Ascii.h>
@@ -516,6 +517,31 @@ TNotSvg ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Fou
     return {};
 }
 
+// What XML forbids in Xml's markup, and the path tags the text search draws from places
+// that hold no element, each named with its place.
+void ReportMarkup(std::string_view Xml, TCollector& Found)
+{
+    const TMarkupScan Markup = ScanMarkup(Xml);
+    for (const TMarkupFlaw& Flaw : Markup.Flaws) {
+        auto [Subject, Effect] = DescribeFlaw(Flaw);
+        Found.Add(Subject, Effect, Flaw.Offset, false);
+    }
+    if (Markup.NotElements.empty() && Markup.RootEnd == std::string_view::npos)
+        return;
+    std::size_t Next = 0;
+    TPathTagScan<char> Tags(Xml);
+    while (const auto Tag = Tags.Next()) {
+        const std::size_t Offset = static_cast<std::size_t>(Tag->data() - Xml.data());
+        if (!ExtractPathData(*Tag))
+            continue;
+        if (const TNotElementRange* Range = RangeHolding(Markup.NotElements, Offset, Next))
+            Found.Add("<path> in " + std::string(DescribeNotElement(Range->Kind)), "drawn though the SVG draws nothing there",
+                      Offset, true);
+        else if (Offset >= Markup.RootEnd)
+            Found.Add("<path> after the root element", "drawn though it is not part of the SVG", Offset, true);
+    }
+}
+
 enum class TXmlReading { Stream, Tree };
 
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
@@ -551,6 +577,7 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
         Only.Add("", NotSvg.Reason, NotSvg.Offset, false);
         return TXmlFindings{Only.Take(Xml), false};
     }
+    ReportMarkup(Xml, Found);
     return TXmlFindings{Found.Take(Xml), true};
 }
 
@@ -579,7 +606,8 @@ auto WithXml(std::string_view SvgBytes, std::u16string_view Text, F&& Read)
 
 // CompleteReport over Text's units, the decoded text or the file's bytes.
 template <typename TChar>
-TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size_t Paths, const std::string& SvgName)
+TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, const TTextLayers& Drawn,
+                 const std::string& SvgName)
 {
     if (!Xml.RootIsSvg) {
         Xml.Findings.front().Subject = Quoted(SvgName);
@@ -589,6 +617,9 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
     TCollector FromText;
     if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
+    for (const std::size_t Offset : Drawn.Unreadable)
+        FromText.Add("d", "not path data Android reads: the path is left out (the full reading draws it up to its first error)",
+                     Offset, false);
     TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
@@ -599,7 +630,7 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
         };
         return Rank(A) < Rank(B);
     });
-    if (Paths == 0)
+    if (Drawn.Paths == 0)
         Report.push_back({Quoted(SvgName), "nothing to draw: no path found, the drawables are empty", 0, 0, false});
     return Report;
 }
@@ -636,26 +667,26 @@ TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_vie
     });
 }
 
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text, Paths, SvgName);
+    return Complete(std::move(Xml), Text, Drawn, SvgName);
 }
 
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text.Bytes, Paths, SvgName);
+    return Complete(std::move(Xml), Text.Bytes, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 } // namespace quillmere::detail

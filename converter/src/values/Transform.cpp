@@ -47,6 +47,14 @@ TMatrix Scaling(double X, double Y)
     return {X, 0, 0, Y, 0, 0};
 }
 
+TMatrix Inverse(const TMatrix& M)
+{
+    const double Det = M.Determinant();
+    if (Det == 0 || !std::isfinite(Det))
+        return {};
+    return {M.D / Det, -M.B / Det, -M.C / Det, M.A / Det, (M.C * M.F - M.D * M.E) / Det, (M.B * M.E - M.A * M.F) / Det};
+}
+
 bool ParseTransform(std::string_view Text, TMatrix& Result)
 {
     TMatrix Matrix;

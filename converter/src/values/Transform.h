@@ -27,6 +27,8 @@ struct TMatrix {
 TMatrix operator*(const TMatrix& This, const TMatrix& Other);
 TMatrix Translation(double X, double Y);
 TMatrix Scaling(double X, double Y);
+// The matrix that undoes Matrix; the identity for one that maps onto a line or a point.
+TMatrix Inverse(const TMatrix& Matrix);
 
 // Reads a transform list ("translate(1 2) rotate(45)", the transforms apart by white
 // space, a comma or nothing, the numbers as in a list of numbers) into Result; false,
