@@ -1,6 +1,7 @@
 #include "svg/Cascade.h"
 
 #include "quillmere/Ascii.h"
+#include "values/Length.h"
 
 #include <algorithm>
 #include <array>
@@ -43,6 +44,7 @@ enum TProperty : std::uint8_t {
     pMixBlendMode,
     pTransform,
     pTransformOrigin,
+    pFontSize,
     PropertyCount
 };
 
@@ -51,7 +53,7 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin"};
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size"};
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
@@ -299,6 +301,27 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     Declare(Element, Declared, Inline);
     Style = Parent;
     ResetUninherited(Style);
+    const auto FontSize = [&](std::string_view Text) -> std::optional<double> {
+        const std::pair<std::string_view, double> Keywords[] = {
+            {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24},
+            {"xx-large", 32}, {"smaller", Parent.FontSize / 1.2}, {"larger", Parent.FontSize * 1.2}};
+        for (const auto& [Word, Size] : Keywords)
+            if (Text == Word)
+                return Size;
+        const auto Length = ParseLength(Text);
+        if (!Length || Length->Value < 0)
+            return std::nullopt;
+        if (Length->Unit == TLengthUnit::Em || Length->Unit == TLengthUnit::Percent)
+            return Length->Value * Parent.FontSize / (Length->Unit == TLengthUnit::Percent ? 100 : 1);
+        if (Length->Unit == TLengthUnit::Ex)
+            return Length->Value * Parent.FontSize / 2;
+        return AbsoluteUserUnits(*Length);
+    };
+    if (const std::string_view Text = Trim(Declared[pFontSize]); !Text.empty() && Text != "inherit")
+        Style.FontSize = FontSize(Text).value_or(Style.FontSize);
+    // Lengths in em and ex refer to the element's own font size.
+    TViewport Own = Viewport;
+    Own.FontSize = Style.FontSize;
     const auto Value = [&](TProperty Property) -> std::optional<std::string_view> {
         const std::string_view Text = Trim(Declared[Property]);
         if (Text.empty() || Text == "inherit" || Text == "unset")
@@ -320,7 +343,7 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     if (const auto V = Value(pClipRule))
         Style.ClipEvenOdd = *V == "evenodd" ? true : *V == "nonzero" ? false : Style.ClipEvenOdd;
     if (const auto V = Value(pStrokeWidth)) {
-        const auto Width = ParseLength(*V, TAxis::Other, Viewport.Width, Viewport.Height);
+        const auto Width = ParseLength(*V, TAxis::Other, Own);
         if (Width && *Width >= 0)
             Style.StrokeWidth = *Width;
     }

@@ -31,6 +31,7 @@ struct TStyle {
     double MiterLimit = 4;
     bool Dashed = false;
     std::optional<std::uint32_t> Color;
+    double FontSize = 16;
     bool Visible = true;
     bool ClipEvenOdd = false;
     bool HasMarkers = false;

@@ -48,6 +48,7 @@ void TTreeWalk::Run()
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
     Context.Opacity = Context.Style.Opacity;
@@ -113,6 +114,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     Context.Depth = Parent.Depth + 1;
     Context.Viewport = Parent.Viewport;
     Cascade.Compute(Element, Parent.Style, Parent.Viewport, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
     TMatrix Own;
@@ -198,7 +200,7 @@ bool TTreeWalk::OwnTransform(pugi::xml_node Element, const TStyle& Style, const 
         const double Whole = Axis == TAxis::X ? View.Width : View.Height;
         if (const auto Word = Keyword(Value))
             return Word->second * Whole;
-        return ParseLength(Value, Axis, View.Width, View.Height);
+        return ParseLength(Value, Axis, View);
     };
     const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
     if (X && Y)
@@ -265,21 +267,22 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
         return;
     }
     const TViewport& View = Context.Viewport;
-    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
     Context.Matrix = Context.Matrix * Translation(X, Y);
     UseStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
         std::optional<double> Width, Height;
         if (Use.attribute("width"))
-            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View.Width, View.Height);
+            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View);
         if (Use.attribute("height"))
-            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View.Width, View.Height);
+            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View);
         if (TakeBudget(Target)) {
             TContext Inner = Context;
             ++Inner.Depth;
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
+            Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
             TMatrix Own;
             if (!Inner.Style.DisplayNone && (Name == "svg" || Document.ElementTransform(Target, Own))) {
@@ -297,11 +300,11 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
                                 std::optional<double> Height)
 {
     const TViewport View = Context.Viewport;
-    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View).value_or(0);
     const auto Size = [&](const char* Attribute, TAxis Axis, double Whole) {
         const pugi::xml_attribute Given = Element.attribute(Attribute);
-        return Given ? ParseLength(Given.value(), Axis, View.Width, View.Height).value_or(Whole) : Whole;
+        return Given ? ParseLength(Given.value(), Axis, View).value_or(Whole) : Whole;
     };
     const double W = Width.value_or(Size("width", TAxis::X, View.Width));
     const double H = Height.value_or(Size("height", TAxis::Y, View.Height));
@@ -330,10 +333,10 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
         const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
         Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
-        Context.Viewport = {Box->Width, Box->Height};
+        Context.Viewport = {Box->Width, Box->Height, View.FontSize};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
-        Context.Viewport = {W, H};
+        Context.Viewport = {W, H, View.FontSize};
     }
     ResolveChildren(Element, Context);
     if (Clipping && Upright)
