@@ -308,7 +308,9 @@ TEST(ParseStyleSheet, RulesAndWhatItSkips)
         {"", 0, "", {}},
         {"path, .a { fill: red }", 2, "fill=red;", {}},
         {"@import url(x.css); #b g{stroke:blue}", 1, "stroke=blue;", {"@import url(x.css)"}},
-        {"@media print { path { fill: red } } a > b {fill:blue}", 0, "fill=blue;", {"@media", "a > b"}},
+        {"@media print { path { fill: red } } a:hover {fill:blue}", 0, "fill=blue;", {"@media", "a:hover"}},
+        {"a > b + c ~ d[x='1']:first-child, e f>g {fill:blue}", 2, "fill=blue;", {}},
+        {"a >, + b, c:nth-child(2) {fill:blue}", 0, "fill=blue;", {"a >", "+ b", "c:nth-child(2)"}},
     };
     for (const auto& Case : Cases) {
         TStyleSheet Sheet;

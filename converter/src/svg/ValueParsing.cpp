@@ -32,6 +32,14 @@ std::optional<double> ParseLength(std::string_view Text, TAxis Axis, double View
     return UserUnits(*Length, Reference);
 }
 
+std::optional<double> ParseLength(std::string_view Text, TAxis Axis, const TViewport& View)
+{
+    const auto Length = ParseLength(Text);
+    if (Length && (Length->Unit == TLengthUnit::Em || Length->Unit == TLengthUnit::Ex))
+        return Length->Value * View.FontSize / (Length->Unit == TLengthUnit::Ex ? 2 : 1);
+    return ParseLength(Text, Axis, View.Width, View.Height);
+}
+
 // The id an href names ("#id"); empty when it names something else.
 std::string_view HrefId(pugi::xml_node Element)
 {

@@ -22,12 +22,16 @@ std::string_view LocalName(pugi::xml_node Node);
 struct TViewport {
     double Width = 108;
     double Height = 108;
+    // The font size em and ex lengths refer to, an ex taken as half an em.
+    double FontSize = 16;
 };
 
 enum class TAxis { X, Y, Other };
 
 // A length (values/Length.h) in user units; percentages of the viewport along Axis.
 std::optional<double> ParseLength(std::string_view Text, TAxis Axis, double ViewportWidth, double ViewportHeight);
+// A length in user units; percentages of View along Axis, em and ex of its font size.
+std::optional<double> ParseLength(std::string_view Text, TAxis Axis, const TViewport& View);
 
 // The id an href names ("#id"); empty when it names something else.
 std::string_view HrefId(pugi::xml_node Element);
