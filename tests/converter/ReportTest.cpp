@@ -2,8 +2,8 @@
 
 #include "viewport/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
+#include "text/TextReport.h"
+#include "text/SvgText.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 

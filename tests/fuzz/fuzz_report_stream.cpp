@@ -5,9 +5,9 @@
 
 #include "FuzzCheck.h"
 
+#include "text/SvgText.h"
+#include "text/TextReport.h"
 #include "viewport/Viewport.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 

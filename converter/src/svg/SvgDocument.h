@@ -1,7 +1,7 @@
 // The SVG's XML tree with its index of ids and the findings of its reading.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Conversion.h"
 #include "svg/Geometry.h"
 
 #include <pugixml.hpp>

@@ -1,10 +1,12 @@
 #include "text/TextLayers.h"
 
+#include "quillmere/ConvertErrors.h"
+
 #include "output/AndroidPathData.h"
 #include "output/DrawableWriter.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "output/LayerSink.h"
+#include "quillmere/Colors.h"
 #include "viewport/Viewport.h"
-#include "quillmere/SvgXmlConverter.h"
 #include "text/SvgScanner.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "text/TextReading.h"
 
+#include "text/SvgText.h"
+#include "text/TextReport.h"
 #include "viewport/Viewport.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"

@@ -1,13 +1,13 @@
-#include "report/TextReport.h"
+#include "text/TextReport.h"
 
-#include "report/ElementStream.h"
+#include "text/ElementStream.h"
 #include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
+#include "text/XmlText.h"
 #include "values/Css.h"
 #include "values/Number.h"
 #include "XmlMarkup.h"
-#include "XmlText.h"
 
 #include <quillmere/Ascii.h>
 

@@ -1,8 +1,8 @@
 // What the text reading leaves out of the drawables, found by reading the SVG as XML.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
-#include "report/ElementStream.h"
+#include "quillmere/Conversion.h"
+#include "text/ElementStream.h"
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
 #include "viewport/Viewport.h"
