@@ -258,8 +258,8 @@ void TMainForm::btnExportAndroidClick()
     FExportRequest = *Request;
     TAndroidExportOptions Options;
     Options.Name = Request->Name.toStdString();
-    Options.FitSafeZone = Request->FitSafeZone;
     Options.Convert = ChosenOptions();
+    Options.Convert.FitSafeZone = Request->FitSafeZone;
     const QColor Background = Request->Background.toRgb();
     Options.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
     Options.Convert.Scale = Request->ScalePercent / 100.0;

@@ -19,25 +19,24 @@ using namespace detail;
 
 void CheckStrict(const TReport& Report, const std::string& SvgName, const TConvertOptions& Options)
 {
-    if (Options.Strict && !Report.empty())
-        throw EStrictError("The SVG file \"" + SvgName + "\" holds what the drawables leave out: " +
-                               FormatFinding(Report.front()),
+    if (!Options.Strict)
+        return;
+    const auto Loss =
+        std::ranges::find_if(Report, [](const TFinding& Finding) { return Finding.Kind == TFindingKind::Loss; });
+    if (Loss != Report.end())
+        throw EStrictError("The SVG file \"" + SvgName + "\" holds what the drawables leave out: " + FormatFinding(*Loss),
                            Report);
 }
 
 // Both path layers of SvgBytes into Layers, by the reading Options names; a strict
-// conversion with findings throws before its layers are placed anywhere.
-TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
-                    const TLayerSinks& Layers)
+// conversion with a loss throws before its layers are placed anywhere.
+TLayersResult WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
+                          const TLayerSinks& Layers)
 {
-    if (Options.Reading == TReading::Svg) {
-        TReport Report = WriteFullSvgLayers(SvgBytes, SvgName, Options, Layers);
-        CheckStrict(Report, SvgName, Options);
-        return Report;
-    }
-    TReport Report = WriteTextReading(SvgBytes, SvgName, Options, Layers);
-    CheckStrict(Report, SvgName, Options);
-    return Report;
+    TLayersResult Result = Options.Reading == TReading::Svg ? WriteFullSvgLayers(SvgBytes, SvgName, Options, Layers)
+                                                            : WriteTextReading(SvgBytes, SvgName, Options, Layers);
+    CheckStrict(Result.Report, SvgName, Options);
+    return Result;
 }
 
 // Stages the three drawables of SvgPath in Batch as one set, Fill writing their content into
@@ -70,7 +69,7 @@ TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputP
     return StageSet(Batch, SvgPath, Paths, [&](std::span<const std::unique_ptr<TStagedFile>> Files) {
         TStagedSink Foreground(*Files[0]);
         TStagedSink Monochrome(*Files[1]);
-        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
+        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome}).Report;
         Files[2]->Write(BackgroundDrawable(Options.BackgroundColor));
         return Report;
     });
@@ -101,7 +100,9 @@ TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName
     TStringSink Foreground;
     TStringSink Monochrome;
     TDrawables Drawables;
-    Drawables.Report = WriteLayers(SvgBytes, SvgName, Options, {Foreground, Monochrome});
+    TLayersResult Result = WriteLayers(SvgBytes, SvgName, Options, {Foreground, Monochrome});
+    Drawables.Report = std::move(Result.Report);
+    Drawables.Scale = Result.Scale;
     Drawables.Foreground = std::move(Foreground.Text);
     Drawables.Monochrome = std::move(Monochrome.Text);
     Drawables.Background = BackgroundDrawable(Options.BackgroundColor);

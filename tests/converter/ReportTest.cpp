@@ -43,7 +43,7 @@ struct TReportCase {
 TReport ReportOf(const char* Fixture)
 {
     const std::string Path = DataPath(std::string("report/") + Fixture);
-    return ConvertSvgBytes(ReadBytes(Path), Path, {}).Report;
+    return test::Losses(ConvertSvgBytes(ReadBytes(Path), Path, {}).Report);
 }
 
 TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
@@ -109,7 +109,7 @@ TEST(Report, LinesCountEveryKindOfLineEnd)
         const std::string Svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">") + Case.LineEnds[0] +
                                 "<path d=\"M0 0h1\"/>" + Case.LineEnds[1] + "<circle r=\"1\"/>" + Case.LineEnds[2] +
                                 "<path d='M1 1'/>" + Case.LineEnds[3] + "</svg>";
-        const TReport Report = ConvertSvgBytes(Svg, "lines.svg", {}).Report;
+        const TReport Report = test::Losses(ConvertSvgBytes(Svg, "lines.svg", {}).Report);
         ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Svg);
         EXPECT_EQ(Report[0].Subject, "<circle>");
         EXPECT_EQ(Report[0].Line, Case.CircleLine) << testing::PrintToString(Svg);
@@ -122,10 +122,10 @@ TEST(Report, LinesCountEveryKindOfLineEnd)
 // the element's other findings on the same line, as they are found in the tag.
 TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
 {
-    const TReport Report = ConvertSvgBytes("<svg>\n<style style=\"fill:red\">.a{stroke:red}\n"
-                                           "<path style=\"fill:blue\" d=\"M0 0h1\"/></style></svg>",
-                                           "sheet.svg", {})
-                               .Report;
+    const TReport Report = test::Losses(ConvertSvgBytes("<svg>\n<style style=\"fill:red\">.a{stroke:red}\n"
+                                                         "<path style=\"fill:blue\" d=\"M0 0h1\"/></style></svg>",
+                                                         "sheet.svg", {})
+                                             .Report);
     ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Report);
     EXPECT_EQ(Report[0].Subject, "<style>");
     EXPECT_EQ(Report[1].Subject, "style");
@@ -144,7 +144,7 @@ TEST(Report, StrictFailsOnAFindingAndWritesNothing)
         ConvertSvg(Dir / "circle.svg", DeriveOutputPaths(Dir / "circle.svg"), Options);
         ADD_FAILURE() << "no error";
     } catch (const EStrictError& Error) {
-        ASSERT_EQ(Error.Report.size(), 1u);
+        ASSERT_EQ(test::Losses(Error.Report).size(), 1u);
         EXPECT_EQ(Error.Report[0].Subject, "<circle>");
         EXPECT_NE(std::string(Error.what()).find("<circle>: not drawn (2 times, first on line 3)"), std::string::npos)
             << Error.what();
@@ -160,7 +160,7 @@ TEST(Report, StrictWritesACleanSvg)
     TConvertOptions Options;
     Options.Strict = true;
     const TOutputPaths Paths = DeriveOutputPaths(Dir / "clean.svg");
-    EXPECT_TRUE(ConvertSvg(Dir / "clean.svg", Paths, Options).empty());
+    EXPECT_TRUE(test::Losses(ConvertSvg(Dir / "clean.svg", Paths, Options)).empty());
     for (const std::string& Path : {Paths.Foreground, Paths.Monochrome, Paths.Background})
         EXPECT_TRUE(std::filesystem::exists(Path)) << Path;
 }
@@ -241,7 +241,7 @@ TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";
     const TReadings Readings = ReadBoth(Svg);
-    const TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+    const TReport Report = test::Losses(ConvertSvgBytes(Svg, "large.svg", {}).Report);
     EXPECT_TRUE(Readings.Stream.has_value());
     EXPECT_EQ(testing::PrintToString(Report), testing::PrintToString(Readings.Tree));
     EXPECT_EQ(Report.size(), 5u) << testing::PrintToString(Report);

@@ -71,6 +71,11 @@ TColor ResolveSystemColor(TColor Color);
 // document as SVG (shapes, styles, transforms, strokes, gradients, clips).
 enum class TReading { Text, Svg };
 
+// What a finding tells: something of the SVG the drawables lose or draw otherwise; where
+// the picture stands on the launcher's canvas; or how the themed icon shows the picture.
+// A strict conversion refuses losses only.
+enum class TFindingKind { Loss, Placement, ThemedIcon };
+
 // One kind of thing the SVG holds that the drawables leave out or draw otherwise.
 struct TFinding {
     // What the SVG writes, as it writes it: "<circle>", "transform", "style", "stroke", ...
@@ -82,6 +87,7 @@ struct TFinding {
     std::size_t Line = 0;
     // Whether reading the SVG as SVG (TReading::Svg) would keep it.
     bool KeptByFullReading = false;
+    TFindingKind Kind = TFindingKind::Loss;
 };
 
 // What one conversion left out, in the order first found; empty for a faithful one.
@@ -89,6 +95,14 @@ using TReport = std::vector<TFinding>;
 
 // One line for the user that names the finding, its count and its first line.
 std::string FormatFinding(const TFinding& Finding);
+
+// How the monochrome layer, from whose alpha alone Android draws the themed icon, shows
+// a picture of several colours: one white silhouette, or each painted region with an
+// alpha from its colour's luminance, darker more opaque, so that the colours stay apart.
+enum class TMonochrome { Silhouette, Tones };
+
+// Diameter in dp of the safe zone, the circle at the centre of the 108 dp canvas that no launcher mask cuts.
+inline constexpr double SafeZoneDp = 66;
 
 // Largest input read unless the caller says otherwise: 256 MiB.
 inline constexpr std::uint64_t DefaultMaxInputSize = 256ull << 20;
@@ -104,6 +118,11 @@ struct TConvertOptions {
     int Precision = 5;
     // The artwork scaled about the canvas centre (1: as the SVG places it).
     double Scale = 1.0;
+    // Scale is replaced by the largest that puts the painted picture (fills, and strokes
+    // with their width) inside the safe zone; TDrawables::Scale tells which it was.
+    bool FitSafeZone = false;
+    // Unset: the reading's own, Silhouette for the text reading, Tones for the full one.
+    std::optional<TMonochrome> Monochrome;
     // A finding fails the conversion and nothing is written.
     bool Strict = false;
     // Read-only outputs are replaced as well.
@@ -153,6 +172,8 @@ struct TDrawables {
     std::string Monochrome;
     std::string Background;
     TReport Report;
+    // The scale the artwork was drawn at: the options' Scale, or the one FitSafeZone found.
+    double Scale = 1.0;
 };
 
 // Converts SVG bytes already in memory; SvgName names the input in messages.

@@ -30,7 +30,8 @@ std::string CheckedPathData(std::string Data, std::optional<char32_t> Forbidden,
 // written and ColorOf its raw fill as an Android colour.
 template <typename TChar, typename TDataOf, typename TColorOf>
 std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TColorOf&& ColorOf, TColor FillColor,
-                        const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome)
+                        const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome,
+                        const TPaintedPathHandler* Painted)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(Mapping);
     std::optional<TDrawableWriter> ForegroundOut;
@@ -52,8 +53,11 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
         if (!RawData)
             continue;
         EscapedData.clear();
-        AppendEscapedAttributeValue(EscapedData, DataOf(*RawData));
+        const std::string Data = DataOf(*RawData);
+        AppendEscapedAttributeValue(EscapedData, Data);
         const std::string Color = Fill ? ColorOf(*Fill) : Picked;
+        if (Painted && !IsInvisibleColor(Color))
+            (*Painted)(Data, Color);
         if (ForegroundOut) {
             EscapedColor.clear();
             AppendEscapedAttributeValue(EscapedColor, Color);
@@ -78,7 +82,7 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
 
 std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome)
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted)
 {
     const auto DataOf = [&](std::u16string_view Raw) {
         std::optional<char32_t> Forbidden;
@@ -86,12 +90,12 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
         return CheckedPathData(std::move(Data), Forbidden, SvgName);
     };
     const auto ColorOf = [&](std::u16string_view Raw) { return ResolveFillColor(Raw, Gradients, FillColor); };
-    return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
+    return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome, Painted);
 }
 
 std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome)
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted)
 {
     const auto DataOf = [&](std::string_view Raw) {
         std::optional<char32_t> Forbidden;
@@ -101,7 +105,7 @@ std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, T
     const auto ColorOf = [&](std::string_view Raw) {
         return ResolveFillColor(Widen(Raw, Text.Encoding), Gradients, FillColor);
     };
-    return WriteLayers(Text.Bytes, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
+    return WriteLayers(Text.Bytes, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome, Painted);
 }
 
 bool IsInvisibleColor(std::string_view AndroidColor)

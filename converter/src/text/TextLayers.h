@@ -6,10 +6,14 @@
 #include "quillmere/SvgXmlConverter.h"
 #include "text/SvgScanner.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace quillmere::detail {
+
+// Told each path the foreground paints, with its data and colour as written.
+using TPaintedPathHandler = std::function<void(std::string_view Data, std::string_view Color)>;
 
 // The foreground into Foreground and the monochrome into Monochrome, each written only
 // where its sink is given, in one pass over the path tags. The foreground has one path
@@ -17,13 +21,14 @@ namespace quillmere::detail {
 // paths without a fill get FillColor. The monochrome has the same paths filled and
 // stroked in white, and a path whose fill is invisible in the foreground gets an
 // invisible fill and stroke instead. SvgName names the input in messages. Returns the
-// number of paths. Text is searched in UTF-16 or in the file's bytes.
+// number of paths; Painted, when given, is told each path whose fill is not invisible.
+// Text is searched in UTF-16 or in the file's bytes.
 std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome);
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted = nullptr);
 std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome);
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted = nullptr);
 
 // Whether an Android colour text, as the foreground writes it, has alpha zero.
 bool IsInvisibleColor(std::string_view AndroidColor);

@@ -16,8 +16,6 @@ struct TAndroidExportOptions {
     std::string Name{DefaultIconName};
     // Where the store icon goes; empty: NAME-playstore.png beside the res folder.
     std::string StoreIconPath;
-    // Convert.Scale is replaced by the scale that puts the artwork inside the safe zone.
-    bool FitSafeZone = false;
     TConvertOptions Convert;
 };
 
@@ -32,9 +30,5 @@ struct TAndroidExport {
 // set: on any failure no file has changed and no folder was made. Throws EConvertError.
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options);
-
-// The scale about the canvas centre that puts the bounds of what Foreground draws inside
-// the safe zone, the 66 dp circle no launcher mask cuts, smaller or larger; 1 when it draws nothing.
-double SafeZoneScale(std::string_view Foreground);
 
 } // namespace quillmere
