@@ -3,6 +3,8 @@
 #include "output/DrawableWriter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +45,40 @@ public:
 
     void AddPath(const TResolvedPath& Path, std::string_view Data)
     {
+        if (Path.Frame)
+            OpenFrame(*Path.Frame);
+        WritePath(Path, Data);
+        if (Path.Frame) {
+            Writer.Close();
+            Writer.Close();
+        }
+    }
+
+    void Finish() { Writer.Finish(); }
+
+private:
+    // Two groups whose transforms together are Frame, as Android composes a group's:
+    // translation, rotation and scale outside, a rotation inside. The closed form of a
+    // 2 x 2 matrix's singular value decomposition gives them; a mirror makes ScaleY negative.
+    void OpenFrame(const TMatrix& Frame)
+    {
+        const double E = (Frame.A + Frame.D) / 2, F = (Frame.A - Frame.D) / 2;
+        const double G = (Frame.B + Frame.C) / 2, H = (Frame.B - Frame.C) / 2;
+        const double Q = std::hypot(E, H), R = std::hypot(F, G);
+        const double A1 = std::atan2(G, F), A2 = std::atan2(H, E);
+        const double Degrees = 180 / std::numbers::pi;
+        Writer.Open("group");
+        Writer.Attribute("android:rotation", Number((A2 + A1) / 2 * Degrees));
+        Writer.Attribute("android:scaleX", Number(Q + R));
+        Writer.Attribute("android:scaleY", Number(Q - R));
+        Writer.Attribute("android:translateX", Number(Frame.E));
+        Writer.Attribute("android:translateY", Number(Frame.F));
+        Writer.Open("group");
+        Writer.Attribute("android:rotation", Number((A2 - A1) / 2 * Degrees));
+    }
+
+    void WritePath(const TResolvedPath& Path, std::string_view Data)
+    {
         const TResolvedPaint& Fill = Path.Fill;
         const TResolvedPaint& Stroke = Path.Stroke;
         Writer.Open("path");
@@ -71,9 +107,6 @@ public:
         Writer.Close();
     }
 
-    void Finish() { Writer.Finish(); }
-
-private:
     std::string Number(double Value) const { return FormatNumber(Value, Precision); }
 
     // A solid colour as an attribute; true for a gradient, which WriteGradient then

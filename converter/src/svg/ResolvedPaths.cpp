@@ -1,5 +1,9 @@
 #include "svg/ResolvedPaths.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 namespace quillmere::detail {
 
 void TResolvedDrawing::OpenClip(TOutline Outline)
@@ -16,6 +20,35 @@ void TResolvedDrawing::CloseClip()
         Steps.pop_back();
     else
         Steps.emplace_back().Kind = TResolvedItem::TKind::EndClip;
+    OpenClips.pop_back();
+}
+
+void TResolvedDrawing::CloseBoundsClip()
+{
+    const std::size_t Start = OpenClips.back();
+    const TBounds Clip = OutlineBounds(Steps[Start].Path.Outline);
+    bool Inside = Clip.Valid;
+    for (std::size_t I = Start + 1; Inside && I < Steps.size(); ++I) {
+        if (Steps[I].Kind != TResolvedItem::TKind::Path)
+            continue;
+        const TResolvedPath& Path = Steps[I].Path;
+        TOutline Outline = Path.Outline;
+        if (Path.Frame)
+            Outline.Transform(*Path.Frame);
+        const TBounds Drawn = OutlineBounds(Outline);
+        // A stroke reaches half its width out, a miter or a square cap's corner further.
+        const double Reach = Path.Stroke.Visible ? Path.StrokeWidth / 2 *
+                                                       std::max(Path.Join == TJoin::Miter ? Path.MiterLimit : 1.0,
+                                                                Path.Cap == TCap::Square ? std::sqrt(2.0) : 1.0)
+                                                 : 0;
+        Inside = Drawn.Valid && Drawn.MinX - Reach >= Clip.MinX && Drawn.MinY - Reach >= Clip.MinY &&
+                 Drawn.MaxX + Reach <= Clip.MaxX && Drawn.MaxY + Reach <= Clip.MaxY;
+    }
+    if (!Inside) {
+        CloseClip();
+        return;
+    }
+    Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(Start));
     OpenClips.pop_back();
 }
 

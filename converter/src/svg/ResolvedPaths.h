@@ -27,15 +27,28 @@ inline std::uint32_t WithAlpha(std::uint32_t Argb, double Factor)
 // Offsets and colours ($AARRGGBB) of a gradient's stops.
 using TStopList = std::vector<std::pair<double, std::uint32_t>>;
 
-// A gradient in output coordinates.
+// A gradient in output coordinates, or in Frame's where it has one.
 struct TResolvedGradient {
     bool Radial = false;
     TPoint Start, End;
     double Radius = 0;
+    // What maps the coordinates of a radial gradient that the SVG stretches, drawn round
+    // in them, onto the output.
+    std::optional<TMatrix> Frame;
     // Android's tileMode, empty for the default clamp.
     std::string TileMode;
     TStopList Stops;
 };
+
+// Gradient drawn round in output coordinates, its frame's stretch left out.
+inline void DrawRound(TResolvedGradient& Gradient)
+{
+    if (!Gradient.Frame)
+        return;
+    Gradient.Start = Gradient.Frame->Apply(Gradient.Start);
+    Gradient.Radius *= Gradient.Frame->MeanScale();
+    Gradient.Frame.reset();
+}
 
 // What a fill or stroke draws: a colour or a gradient.
 struct TResolvedPaint {
@@ -49,10 +62,11 @@ struct TResolvedPaint {
 enum class TCap : std::uint8_t { Butt, Round, Square };
 enum class TJoin : std::uint8_t { Miter, Round, Bevel };
 
-// One drawn path: its outline in output coordinates, within CoordinateLimit, and what
-// draws it; at least one of Fill and Stroke is visible.
+// One drawn path: its outline in output coordinates, within CoordinateLimit, or in
+// Frame's where it has one, and what draws it; at least one of Fill and Stroke is visible.
 struct TResolvedPath {
     TOutline Outline;
+    std::optional<TMatrix> Frame;
     TResolvedPaint Fill;
     bool FillEvenOdd = false;
     TResolvedPaint Stroke;
@@ -77,6 +91,9 @@ public:
     void OpenClip(TOutline Outline);
     // Ends the clip opened last; a clip with nothing under it is taken back.
     void CloseClip();
+    // Ends the clip opened last, an upright rectangle, taking it back where nothing under
+    // it reaches beyond it.
+    void CloseBoundsClip();
     void AddPath(TResolvedPath Path);
 
     const std::vector<TResolvedItem>& Items() const { return Steps; }

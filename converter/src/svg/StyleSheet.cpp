@@ -3,87 +3,68 @@
 #include "quillmere/Ascii.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace quillmere::detail {
 namespace {
 
 using ascii::IsSpace;
-using ascii::Trim;
 
-std::string WithoutComments(std::string_view Text)
+pugi::xml_node PreviousElement(pugi::xml_node Node)
 {
-    std::string Result;
-    Result.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        if (Text.compare(I, 2, "/*") == 0) {
-            const std::size_t End = Text.find("*/", I + 2);
-            if (End == std::string_view::npos)
-                break;
-            I = End + 1;
-            Result.push_back(' ');
-            continue;
-        }
-        Result.push_back(Text[I]);
-    }
-    return Result;
+    do
+        Node = Node.previous_sibling();
+    while (Node && Node.type() != pugi::node_element);
+    return Node;
 }
 
-constexpr bool IsNameChar(char C)
+pugi::xml_node NextElement(pugi::xml_node Node)
 {
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
-           static_cast<unsigned char>(C) >= 0x80;
+    do
+        Node = Node.next_sibling();
+    while (Node && Node.type() != pugi::node_element);
+    return Node;
 }
 
-// One selector of a group; false when it uses more than descendant combinations of
-// types, classes, ids and the universal selector.
-bool ParseSelector(std::string_view Text, TRule& Rule)
+bool HasWord(std::string_view List, std::string_view Wanted)
 {
-    unsigned Ids = 0, Classes = 0, Types = 0;
     std::size_t I = 0;
-    while (I < Text.size()) {
-        while (I < Text.size() && IsSpace(Text[I]))
+    while (I < List.size()) {
+        while (I < List.size() && IsSpace(List[I]))
             ++I;
-        if (I == Text.size())
-            break;
-        TCompoundSelector Compound;
-        bool Any = false;
-        while (I < Text.size() && !IsSpace(Text[I])) {
-            const char Kind = Text[I];
-            if (Kind == '*') {
-                Compound.Type = "*";
-                ++I;
-                Any = true;
-                continue;
-            }
-            const bool Prefixed = Kind == '.' || Kind == '#';
-            const std::size_t Start = I + (Prefixed ? 1 : 0);
-            std::size_t End = Start;
-            while (End < Text.size() && IsNameChar(Text[End]))
-                ++End;
-            if (End == Start || (!Prefixed && (Any || !Compound.Type.empty())))
-                return false;
-            const std::string Name(Text.substr(Start, End - Start));
-            if (Kind == '.') {
-                Compound.Classes.push_back(Name);
-                ++Classes;
-            } else if (Kind == '#') {
-                if (!Compound.Id.empty() && Compound.Id != Name)
-                    Compound.Id = "\n";
-                else
-                    Compound.Id = Name;
-                ++Ids;
-            } else {
-                Compound.Type = Name;
-                ++Types;
-            }
-            Any = true;
-            I = End;
-        }
-        Rule.Selector.push_back(std::move(Compound));
+        std::size_t End = I;
+        while (End < List.size() && !IsSpace(List[End]))
+            ++End;
+        if (End > I && List.substr(I, End - I) == Wanted)
+            return true;
+        I = End;
     }
-    Rule.Specificity = std::min(Ids, 255u) << 16 | std::min(Classes, 255u) << 8 | std::min(Types, 255u);
-    return !Rule.Selector.empty();
+    return false;
+}
+
+bool AttributeMatches(const TAttributeSelector& Selector, pugi::xml_node Element)
+{
+    const pugi::xml_attribute Attribute = Element.attribute(Selector.Name.c_str());
+    if (!Attribute)
+        return false;
+    const std::string_view Value = Attribute.value(), Wanted = Selector.Value;
+    if (Selector.Match.empty())
+        return true;
+    if (Selector.Match == "=")
+        return Value == Wanted;
+    if (Selector.Match == "~=")
+        return HasWord(Value, Wanted);
+    if (Selector.Match == "|=")
+        return Value == Wanted || (Value.starts_with(Wanted) && Value.size() > Wanted.size() && Value[Wanted.size()] == '-');
+    if (Wanted.empty())
+        return false;
+    if (Selector.Match == "^=")
+        return Value.starts_with(Wanted);
+    if (Selector.Match == "$=")
+        return Value.ends_with(Wanted);
+    return Value.find(Wanted) != std::string_view::npos;
 }
 
 bool CompoundMatches(const TCompoundSelector& Compound, pugi::xml_node Element)
@@ -92,156 +73,59 @@ bool CompoundMatches(const TCompoundSelector& Compound, pugi::xml_node Element)
         return false;
     if (!Compound.Id.empty() && Compound.Id != Element.attribute("id").value())
         return false;
-    if (Compound.Classes.empty())
-        return true;
-    const std::string_view ClassList = Element.attribute("class").value();
-    return std::ranges::all_of(Compound.Classes, [ClassList](const std::string& Wanted) {
-        std::size_t I = 0;
-        while (I < ClassList.size()) {
-            while (I < ClassList.size() && IsSpace(ClassList[I]))
-                ++I;
-            std::size_t End = I;
-            while (End < ClassList.size() && !IsSpace(ClassList[End]))
-                ++End;
-            if (End > I && ClassList.substr(I, End - I) == Wanted)
-                return true;
-            I = End;
-        }
+    if (Compound.FirstChild && PreviousElement(Element))
         return false;
-    });
+    if (Compound.LastChild && NextElement(Element))
+        return false;
+    if (Compound.Root && Element.parent().type() != pugi::node_document)
+        return false;
+    if (!std::ranges::all_of(Compound.Attributes,
+                             [&](const TAttributeSelector& Attribute) { return AttributeMatches(Attribute, Element); }))
+        return false;
+    const std::string_view ClassList = Element.attribute("class").value();
+    return std::ranges::all_of(Compound.Classes, [ClassList](const std::string& Wanted) { return HasWord(ClassList, Wanted); });
+}
+
+// Elements one selector is tried on for one element at the most: where combinators
+// make it try one way after another, a hostile selector would cost without end.
+constexpr int MaxSteps = 10000;
+
+// Whether the selector's compounds up to Index, the last of them on Element, match;
+// Steps counts the elements tried.
+bool MatchesUpTo(const std::vector<TCompoundSelector>& Selector, std::size_t Index, pugi::xml_node Element, int& Steps)
+{
+    if (++Steps > MaxSteps || !CompoundMatches(Selector[Index], Element))
+        return false;
+    if (Index == 0)
+        return true;
+    const auto IsElement = [](pugi::xml_node Node) { return Node && Node.type() == pugi::node_element; };
+    switch (Selector[Index].Combinator) {
+    case '>':
+        return IsElement(Element.parent()) && MatchesUpTo(Selector, Index - 1, Element.parent(), Steps);
+    case '+':
+        return IsElement(PreviousElement(Element)) && MatchesUpTo(Selector, Index - 1, PreviousElement(Element), Steps);
+    case '~':
+        for (pugi::xml_node Sibling = PreviousElement(Element); Sibling; Sibling = PreviousElement(Sibling))
+            if (MatchesUpTo(Selector, Index - 1, Sibling, Steps))
+                return true;
+        return false;
+    default:
+        // Where only descendants stand before, the nearest ancestor that fits is the best choice.
+        const bool Greedy = std::all_of(Selector.begin(), Selector.begin() + static_cast<std::ptrdiff_t>(Index),
+                                        [](const TCompoundSelector& Compound) { return Compound.Combinator == ' '; });
+        for (pugi::xml_node Ancestor = Element.parent(); IsElement(Ancestor); Ancestor = Ancestor.parent())
+            if (Greedy ? CompoundMatches(Selector[Index - 1], Ancestor) : MatchesUpTo(Selector, Index - 1, Ancestor, Steps))
+                return !Greedy || MatchesUpTo(Selector, Index - 1, Ancestor, Steps);
+        return false;
+    }
 }
 
 } // namespace
 
-std::vector<TDeclaration> ParseDeclarations(std::string_view Text)
-{
-    std::vector<TDeclaration> Result;
-    std::size_t I = 0;
-    const std::string Clean = Text.find("/*") == std::string_view::npos ? std::string(Text) : WithoutComments(Text);
-    const std::string_view All = Clean;
-    while (I < All.size()) {
-        // A declaration ends at a semicolon outside parentheses and quotes.
-        std::size_t End = I;
-        int Depth = 0;
-        char Quote = 0;
-        for (; End < All.size(); ++End) {
-            const char C = All[End];
-            if (Quote) {
-                if (C == Quote)
-                    Quote = 0;
-            } else if (C == '"' || C == '\'') {
-                Quote = C;
-            } else if (C == '(') {
-                ++Depth;
-            } else if (C == ')') {
-                Depth = std::max(0, Depth - 1);
-            } else if (C == ';' && Depth == 0) {
-                break;
-            }
-        }
-        const std::string_view Item = All.substr(I, End - I);
-        I = End + 1;
-        const std::size_t Colon = Item.find(':');
-        if (Colon == std::string_view::npos)
-            continue;
-        TDeclaration Declaration;
-        Declaration.Name = Trim(Item.substr(0, Colon));
-        std::string_view Value = Trim(Item.substr(Colon + 1));
-        const std::size_t Bang = Value.rfind('!');
-        if (Bang != std::string_view::npos) {
-            std::string Flag(Trim(Value.substr(Bang + 1)));
-            std::ranges::transform(Flag, Flag.begin(), [](char C) { return static_cast<char>(C | 0x20); });
-            if (Flag == "important") {
-                Declaration.Important = true;
-                Value = Trim(Value.substr(0, Bang));
-            }
-        }
-        std::ranges::transform(Declaration.Name, Declaration.Name.begin(),
-                               [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C | 0x20) : C; });
-        if (Declaration.Name.empty() || Value.empty())
-            continue;
-        Declaration.Value = Value;
-        Result.push_back(std::move(Declaration));
-    }
-    return Result;
-}
-
-void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
-{
-    const std::string Clean = WithoutComments(Text);
-    std::string_view Rest = Clean;
-    while (true) {
-        Rest = Trim(Rest);
-        // Left over from sheets written for HTML, where they hide the sheet from old browsers.
-        if (Rest.starts_with("<!--") || Rest.starts_with("-->")) {
-            Rest.remove_prefix(Rest.starts_with("<!--") ? 4 : 3);
-            continue;
-        }
-        if (Rest.empty())
-            return;
-        const std::size_t Open = Rest.find_first_of("{;");
-        if (Rest.front() == '@' && (Open == std::string_view::npos || Rest[Open] == ';')) {
-            Sheet.Skipped.emplace_back(Trim(Rest.substr(0, Open)));
-            if (Open == std::string_view::npos)
-                return;
-            Rest.remove_prefix(Open + 1);
-            continue;
-        }
-        if (Open == std::string_view::npos || Rest[Open] == ';') {
-            if (Open == std::string_view::npos)
-                return;
-            Rest.remove_prefix(Open + 1);
-            continue;
-        }
-        // The block, nested blocks of at-rules included.
-        std::size_t Close = Open + 1;
-        for (int Depth = 1; Close < Rest.size(); ++Close) {
-            if (Rest[Close] == '{')
-                ++Depth;
-            else if (Rest[Close] == '}' && --Depth == 0)
-                break;
-        }
-        const std::string_view Prelude = Trim(Rest.substr(0, Open));
-        const std::string_view Body = Rest.substr(Open + 1, std::min(Close, Rest.size()) - Open - 1);
-        Rest.remove_prefix(std::min(Close + 1, Rest.size()));
-        if (Prelude.starts_with('@')) {
-            Sheet.Skipped.emplace_back(Prelude.substr(0, Prelude.find_first_of(" \t\r\n")));
-            continue;
-        }
-        const std::size_t Block = Sheet.Blocks.size();
-        Sheet.Blocks.push_back(ParseDeclarations(Body));
-        std::size_t Start = 0;
-        while (Start <= Prelude.size()) {
-            std::size_t Comma = Prelude.find(',', Start);
-            if (Comma == std::string_view::npos)
-                Comma = Prelude.size();
-            const std::string_view Text1 = Trim(Prelude.substr(Start, Comma - Start));
-            TRule Rule;
-            Rule.Order = Sheet.Rules.size();
-            Rule.Block = Block;
-            if (ParseSelector(Text1, Rule))
-                Sheet.Rules.push_back(std::move(Rule));
-            else if (!Text1.empty())
-                Sheet.Skipped.emplace_back(Text1);
-            Start = Comma + 1;
-        }
-    }
-}
-
 bool RuleMatches(const TRule& Rule, pugi::xml_node Element)
 {
-    auto Part = Rule.Selector.rbegin();
-    if (!CompoundMatches(*Part, Element))
-        return false;
-    // Descendant combinators only: the nearest ancestor that fits is always the best choice.
-    for (++Part; Part != Rule.Selector.rend(); ++Part) {
-        do
-            Element = Element.parent();
-        while (Element && Element.type() == pugi::node_element && !CompoundMatches(*Part, Element));
-        if (!Element || Element.type() != pugi::node_element)
-            return false;
-    }
-    return true;
+    int Steps = 0;
+    return MatchesUpTo(Rule.Selector, Rule.Selector.size() - 1, Element, Steps);
 }
 
 } // namespace quillmere::detail

@@ -1,12 +1,15 @@
 #include "svg/TreeWalk.h"
 
-#include "output/Viewport.h"
+#include "svg/ElementKinds.h"
+#include "svg/Regions.h"
 #include "svg/Shapes.h"
+#include "viewport/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillmere::detail {
 namespace {
@@ -15,6 +18,14 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
+// A miter limit Android reads as a float, and past which no join differs on a drawable:
+// a miter that long stands only on an angle under a ten-thousandth of a degree.
+constexpr double MaxMiterLimit = 1e6;
+
+TMatrix MatrixOf(const TViewportMapping& Mapping)
+{
+    return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
 
 } // namespace
 
@@ -37,7 +48,12 @@ void TTreeWalk::Run()
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
+    if (Context.Style.DisplayNone)
+        return;
     Context.Opacity = Context.Style.Opacity;
+    // The root's clip and mask are in its viewport's coordinates before the viewBox, which
+    // an SVG without a size leaves to the renderer.
     if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
         Document.Note("clip-path or mask on <svg>", "ignored", Root);
     ResolveChildren(Root, Context);
@@ -45,21 +61,16 @@ void TTreeWalk::Run()
 
 TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
 {
-    if (const auto Box = ParseViewBox(Root.attribute("viewBox").value())) {
-        Viewport = {(*Box)[2], (*Box)[3]};
-        return ViewBoxMatrix(*Box, Root.attribute("preserveAspectRatio").value(), 0, 0, ViewportSize,
-                             ViewportSize);
-    }
-    const auto Width = ParseLength(Root.attribute("width").value(), TAxis::X, 0, 0);
-    const auto Height = ParseLength(Root.attribute("height").value(), TAxis::Y, 0, 0);
-    const std::string_view WidthText = Root.attribute("width").value();
-    const std::string_view HeightText = Root.attribute("height").value();
-    if (Width && Height && *Width > 0 && *Height > 0 && !WidthText.ends_with('%') && !HeightText.ends_with('%')) {
-        Viewport = {*Width, *Height};
-        return ViewBoxMatrix({0, 0, *Width, *Height}, Root.attribute("preserveAspectRatio").value(), 0, 0,
-                             ViewportSize, ViewportSize);
-    }
-    return {};
+    const auto Given = [Root](const char* Name) {
+        const pugi::xml_attribute Attribute = Root.attribute(Name);
+        return Attribute ? std::optional<std::string>(Attribute.value()) : std::nullopt;
+    };
+    const TRootViewport Mapped = MapRootViewport(
+        {Given("viewBox"), Given("width"), Given("height"), Given("preserveAspectRatio")}, ViewportSize);
+    for (const TRootProblem& Problem : Mapped.Problems)
+        Document.Note(Problem.Subject, Problem.Effect, Root);
+    Viewport = {Mapped.Width, Mapped.Height};
+    return MatrixOf(Mapped.Mapping);
 }
 
 bool TTreeWalk::TakeBudget(pugi::xml_node Element)
@@ -87,10 +98,9 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     // Shapes, most elements, first; whatever else is neither shape nor container
     // (defs, gradients, style, metadata, ...) draws nothing here.
     const bool IsShape = IsShapeElement(Name);
-    const bool IsContainer =
-        !IsShape && (Name == "g" || Name == "svg" || Name == "a" || Name == "switch" || Name == "use");
+    const bool IsContainer = !IsShape && IsOneOf(Name, GroupingElements);
     if (!IsShape && !IsContainer) {
-        if (Name == "text" || Name == "image" || Name == "foreignObject" || Name == "video" || Name == "canvas")
+        if (IsOneOf(Name, UndrawnContent))
             Document.Note("<" + std::string(Name) + ">", "not drawn", Element);
         return;
     }
@@ -104,10 +114,11 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     Context.Depth = Parent.Depth + 1;
     Context.Viewport = Parent.Viewport;
     Cascade.Compute(Element, Parent.Style, Parent.Viewport, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
     TMatrix Own;
-    if (!Document.ElementTransform(Element, Own))
+    if (!OwnTransform(Element, Context.Style, Parent.Viewport, Own))
         return;
     Context.Matrix = Parent.Matrix * Own;
     if (!Context.Matrix.IsFinite()) {
@@ -116,26 +127,20 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     }
     Context.Opacity = Parent.Opacity;
     const TStyle& Style = Context.Style;
+    double Masked = 1;
     if (Style.Filtered)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
         Document.Note("mix-blend-mode", "ignored", Element);
 
-    bool Clipped = false;
-    if (!Style.ClipPath.empty() || !Style.Mask.empty()) {
-        TOutline Clip;
-        if (!Clips.ClipOutline(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clip) ||
-            !FitCoordinates(Clip, Element))
-            return;
-        if (!Clip.Empty()) {
-            Drawing.OpenClip(std::move(Clip));
-            Clipped = true;
-        }
-    }
+    std::size_t Clipped = 0;
+    if (!OpenClips(Element, Context, IsShape, Clipped, Masked))
+        return;
 
     const std::size_t DrawnBefore = Drawn.size();
-    const bool Translucent = !IsShape && Style.Opacity < 1;
+    const bool Translucent = !IsShape && (Style.Opacity < 1 || Masked < 1);
     TranslucentGroups += Translucent ? 1 : 0;
+    Context.Opacity *= Masked;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -151,9 +156,76 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
-        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
-    if (Clipped)
+        Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
+    for (; Clipped > 0; --Clipped)
         Drawing.CloseClip();
+}
+
+bool TTreeWalk::OwnTransform(pugi::xml_node Element, const TStyle& Style, const TViewport& View, TMatrix& Matrix)
+{
+    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix)) {
+        Matrix = {};
+        if (!Document.ElementTransform(Element, Matrix))
+            return false;
+    }
+    if (Style.TransformOrigin.empty())
+        return true;
+    // One to three values, keywords or lengths, percentages of the viewport; a keyword of
+    // the other axis first, or a single one, says which is which.
+    std::vector<std::string_view> Values;
+    for (std::size_t I = 0; I < Style.TransformOrigin.size();) {
+        const std::size_t End = std::min(Style.TransformOrigin.find(' ', I), Style.TransformOrigin.size());
+        if (End > I)
+            Values.push_back(std::string_view(Style.TransformOrigin).substr(I, End - I));
+        I = End + 1;
+    }
+    if (Values.empty() || Values.size() > 3)
+        return true;
+    const auto Keyword = [](std::string_view Value) -> std::optional<std::pair<char, double>> {
+        if (Value == "left" || Value == "top")
+            return std::pair{Value == "left" ? 'x' : 'y', 0.0};
+        if (Value == "right" || Value == "bottom")
+            return std::pair{Value == "right" ? 'x' : 'y', 1.0};
+        if (Value == "center")
+            return std::pair{'c', 0.5};
+        return std::nullopt;
+    };
+    if (Values.size() == 1)
+        Values.push_back("center");
+    const auto First = Keyword(Values[0]), Second = Keyword(Values[1]);
+    if ((First && First->first == 'y') || (Second && Second->first == 'x'))
+        std::swap(Values[0], Values[1]);
+    const auto Coordinate = [&](std::string_view Value, TAxis Axis) -> std::optional<double> {
+        const double Whole = Axis == TAxis::X ? View.Width : View.Height;
+        if (const auto Word = Keyword(Value))
+            return Word->second * Whole;
+        return ParseLength(Value, Axis, View);
+    };
+    const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
+    if (X && Y)
+        Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
+    return true;
+}
+
+bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
+                          double& Alpha)
+{
+    const TStyle& Style = Context.Style;
+    if (Style.ClipPath.empty() && Style.Mask.empty())
+        return true;
+    TClipping Clipping;
+    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping))
+        return false;
+    for (TOutline& Clip : Clipping.Clips)
+        if (!FitCoordinates(Clip, Element))
+            return false;
+    for (TOutline& Clip : Clipping.Clips) {
+        Drawing.OpenClip(std::move(Clip));
+        ++Opened;
+    }
+    Alpha = Clipping.Alpha;
+    return true;
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -195,21 +267,22 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
         return;
     }
     const TViewport& View = Context.Viewport;
-    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
     Context.Matrix = Context.Matrix * Translation(X, Y);
     UseStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
         std::optional<double> Width, Height;
         if (Use.attribute("width"))
-            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View.Width, View.Height);
+            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View);
         if (Use.attribute("height"))
-            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View.Width, View.Height);
+            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View);
         if (TakeBudget(Target)) {
             TContext Inner = Context;
             ++Inner.Depth;
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
+            Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
             TMatrix Own;
             if (!Inner.Style.DisplayNone && (Name == "svg" || Document.ElementTransform(Target, Own))) {
@@ -227,11 +300,11 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
                                 std::optional<double> Height)
 {
     const TViewport View = Context.Viewport;
-    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View).value_or(0);
     const auto Size = [&](const char* Attribute, TAxis Axis, double Whole) {
         const pugi::xml_attribute Given = Element.attribute(Attribute);
-        return Given ? ParseLength(Given.value(), Axis, View.Width, View.Height).value_or(Whole) : Whole;
+        return Given ? ParseLength(Given.value(), Axis, View).value_or(Whole) : Whole;
     };
     const double W = Width.value_or(Size("width", TAxis::X, View.Width));
     const double H = Height.value_or(Size("height", TAxis::Y, View.Height));
@@ -240,15 +313,36 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
+    // The viewport clips what it holds unless its overflow is visible; an upright clip is
+    // taken back where nothing reaches beyond it.
+    const std::string_view Overflow = Element.attribute("overflow").value();
+    const bool Clipping = Overflow != "visible" && Overflow != "auto";
+    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
+    if (Clipping) {
+        TOutline Clip;
+        Clip.MoveTo({OriginX, OriginY});
+        Clip.LineTo({OriginX + W, OriginY});
+        Clip.LineTo({OriginX + W, OriginY + H});
+        Clip.LineTo({OriginX, OriginY + H});
+        Clip.Close();
+        Clip.Transform(Context.Matrix);
+        if (!FitCoordinates(Clip, Element))
+            return;
+        Drawing.OpenClip(std::move(Clip));
+    }
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
-        Context.Matrix = Context.Matrix *
-                         ViewBoxMatrix(*Box, Element.attribute("preserveAspectRatio").value(), OriginX, OriginY, W, H);
-        Context.Viewport = {(*Box)[2], (*Box)[3]};
+        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
+        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
+        Context.Viewport = {Box->Width, Box->Height, View.FontSize};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
-        Context.Viewport = {W, H};
+        Context.Viewport = {W, H, View.FontSize};
     }
     ResolveChildren(Element, Context);
+    if (Clipping && Upright)
+        Drawing.CloseBoundsClip();
+    else if (Clipping)
+        Drawing.CloseClip();
 }
 
 bool TTreeWalk::FitCoordinates(TOutline& Outline, pugi::xml_node Element)
@@ -279,7 +373,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
     const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
     const double Opacity = Context.Opacity * Style.Opacity;
-    const bool Open = Name == "line" || Name == "polyline";
+    const bool Open = IsOpenShape(Name);
     TResolvedPaint Fill = Open ? TResolvedPaint{}
                                      : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
                                                       Box, Context.Viewport, Element);
@@ -291,14 +385,43 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                                 Context.Viewport, Element);
     if (!Fill.Visible && !Stroke.Visible)
         return;
-    if (Stroke.Visible && !Context.Matrix.IsSimilarity() && !Style.NonScalingStroke)
-        Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    double MiterLimit = Style.MiterLimit;
+    if (Stroke.Visible && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
+        Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
+        MiterLimit = MaxMiterLimit;
+    }
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
-    if (Style.HasMarkers && (Name == "path" || Name == "line" || Name == "polyline" || Name == "polygon"))
+    if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
+    // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
+    // its pen round in a space scaled by the transform's largest stretch, which keeps the
+    // outline's lines as close to its curves there as on the output.
+    // A stretch that moves the stroke's edges by less than a hundredth of a unit is drawn
+    // as an even stroke.
+    std::optional<TOutline> StrokeOutline;
+    const TMatrix& M = Context.Matrix;
+    const double Half = (M.A * M.A + M.B * M.B + M.C * M.C + M.D * M.D) / 2;
+    const double Largest = std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - M.Determinant() * M.Determinant())));
+    const double Smallest = Largest > 0 ? std::abs(M.Determinant()) / Largest : 0;
+    if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
+        !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
+        if (Largest > 0 && std::isfinite(Largest)) {
+            TOutline Scaled = *Outline;
+            Scaled.Transform(Scaling(Largest, Largest));
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit);
+        }
+        if (StrokeOutline)
+            StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
+        else
+            Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    }
+    if (!StrokeOutline && Stroke.Visible && Stroke.Gradient && Stroke.Gradient->Frame) {
+        Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
+        DrawRound(*Stroke.Gradient);
+    }
 
     Outline->Transform(Context.Matrix);
     if (!FitCoordinates(*Outline, Element))
@@ -313,14 +436,48 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         }
         Drawn.push_back(Bounds);
     }
-    Drawing.AddPath(TResolvedPath{.Outline = std::move(*Outline),
-                                  .Fill = std::move(Fill),
-                                  .FillEvenOdd = Style.FillEvenOdd,
-                                  .Stroke = std::move(Stroke),
-                                  .StrokeWidth = StrokeWidth,
-                                  .Cap = Style.Cap,
-                                  .Join = Style.Join,
-                                  .MiterLimit = Style.MiterLimit});
+    TResolvedPath Path{.Outline = std::move(*Outline),
+                       .Frame = std::nullopt,
+                       .Fill = std::move(Fill),
+                       .FillEvenOdd = Style.FillEvenOdd,
+                       .Stroke = std::move(Stroke),
+                       .StrokeWidth = StrokeWidth,
+                       .Cap = Style.Cap,
+                       .Join = Style.Join,
+                       .MiterLimit = MiterLimit};
+    if (!StrokeOutline) {
+        AddPath(std::move(Path), Element);
+        return;
+    }
+    TResolvedPath Stroked;
+    Stroked.Outline = std::move(*StrokeOutline);
+    Stroked.Fill = std::move(Path.Stroke);
+    Path.Stroke = {};
+    if (Path.Fill.Visible)
+        AddPath(std::move(Path), Element);
+    if (FitCoordinates(Stroked.Outline, Element))
+        AddPath(std::move(Stroked), Element);
+}
+
+void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
+{
+    if (Path.Fill.Visible && Path.Fill.Gradient && Path.Fill.Gradient->Frame) {
+        // A stretched radial gradient is drawn round in its frame, the fill's outline
+        // written there; the stroke, whose width the frame would stretch, follows apart.
+        TResolvedPath Filled;
+        Filled.Outline = Path.Outline;
+        Filled.Frame = Path.Fill.Gradient->Frame;
+        Filled.Fill = std::move(Path.Fill);
+        Filled.FillEvenOdd = Path.FillEvenOdd;
+        Filled.Fill.Gradient->Frame.reset();
+        Filled.Outline.Transform(Inverse(*Filled.Frame));
+        if (FitCoordinates(Filled.Outline, Element))
+            Drawing.AddPath(std::move(Filled));
+        Path.Fill = {};
+        if (!Path.Stroke.Visible)
+            return;
+    }
+    Drawing.AddPath(std::move(Path));
 }
 
 } // namespace quillmere::detail

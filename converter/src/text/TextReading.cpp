@@ -2,9 +2,9 @@
 
 #include "output/MonochromeTones.h"
 #include "output/PaintedArea.h"
-#include "output/Viewport.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
+#include "text/SvgText.h"
+#include "text/TextReport.h"
+#include "viewport/Viewport.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
@@ -22,10 +22,11 @@ namespace {
 constexpr std::size_t XmlOnItsOwnThreadFrom = 1 << 20;
 
 template <typename TText>
-TViewportMapping MappingOf(const TText& Text, double Scale, std::string& Problem)
+TRootViewport RootOf(const TText& Text, double Scale)
 {
-    const auto Mapping = MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
-    return ScaledAboutCentre(Mapping.value_or(TViewportMapping{}), Scale, ViewportSize);
+    TRootViewport Root = MapRootViewport(ReadRootSvgAttributes(Text), ViewportSize);
+    Root.Mapping = ScaledAboutCentre(Root.Mapping, Scale, ViewportSize);
+    return Root;
 }
 
 // What the foreground of the text reading paints, and in how many colours, gathered as its paths are written.
@@ -36,7 +37,6 @@ public:
           Handler([this](std::string_view Data, std::string_view Color) { Add(Data, Color); })
     {
     }
-
     TPaintedPaths(const TPaintedPaths&) = delete;
     TPaintedPaths& operator=(const TPaintedPaths&) = delete;
 
@@ -49,7 +49,7 @@ private:
     {
         if (Colors.size() < 2 && std::find(Colors.begin(), Colors.end(), Color) == Colors.end())
             Colors.emplace_back(Color);
-        // Android fills with the non-zero rule; it draws path data up to its first error.
+        // Android fills with the non-zero rule.
         bool Error = false;
         TOutline Outline = ParsePathData(Data, Error);
         Outline.Transform(Matrix);
@@ -66,11 +66,10 @@ private:
 template <typename TText>
 double FitScale(const TText& Text, const std::string& SvgName, const TConvertOptions& Options)
 {
-    std::string Problem;
-    const TViewportMapping Mapping = MappingOf(Text, 1.0, Problem);
+    const TRootViewport Root = RootOf(Text, 1.0);
     TGradientColors Gradients(Text);
-    TPaintedPaths Painted(Mapping);
-    WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, nullptr, nullptr, Painted.Handle());
+    TPaintedPaths Painted(Root.Mapping);
+    WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, nullptr, nullptr, Painted.Handle());
     return SafeZoneFitScale(Painted.Area());
 }
 
@@ -81,8 +80,7 @@ TLayersResult ReadText(std::string_view SvgBytes, const TText& Text, const std::
 {
     TLayersResult Result;
     Result.Scale = Options.FitSafeZone ? FitScale(Text, SvgName, Options) : Options.Scale;
-    std::string Problem;
-    const TViewportMapping Mapping = MappingOf(Text, Result.Scale, Problem);
+    const TRootViewport Root = RootOf(Text, Result.Scale);
     TGradientColors Gradients(Text);
     // A large SVG's XML is read on another core while its layers are written: parsing it
     // is a large share of the work. The two then share nothing they change; a small
@@ -90,14 +88,14 @@ TLayersResult ReadText(std::string_view SvgBytes, const TText& Text, const std::
     const bool OwnThread = SvgBytes.size() >= XmlOnItsOwnThreadFrom;
     std::future<TXmlFindings> Xml = std::async(OwnThread ? std::launch::async : std::launch::deferred, [&] {
         if (!OwnThread)
-            return ReadXmlFindings(SvgBytes, Text, Gradients, Problem);
+            return ReadXmlFindings(SvgBytes, Text, Gradients, Root.Problems);
         TGradientColors XmlGradients(Text);
-        return ReadXmlFindings(SvgBytes, Text, XmlGradients, Problem);
+        return ReadXmlFindings(SvgBytes, Text, XmlGradients, Root.Problems);
     });
-    TPaintedPaths Painted(Mapping);
-    const std::size_t Paths = WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground,
-                                              &Layers.Monochrome, Painted.Handle());
-    Result.Report = CompleteReport(Xml.get(), Text, Paths);
+    TPaintedPaths Painted(Root.Mapping);
+    const TTextLayers Drawn = WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients,
+                                              &Layers.Foreground, &Layers.Monochrome, Painted.Handle());
+    Result.Report = CompleteReport(Xml.get(), Text, Drawn, SvgName);
     if (Painted.SeveralColors())
         Result.Report.push_back(MergedColorsFinding(TReading::Text));
     if (auto Placement = SafeZoneFinding(Painted.Area()))
@@ -132,9 +130,8 @@ void WriteTextReadingLayers(std::string_view SvgBytes, const std::string& SvgNam
                             TLayerSink* Foreground, TLayerSink* Monochrome)
 {
     WithSearchedText(SvgBytes, SvgName, TTextSearch::BytesWhereAlike, [&](const auto& Text) {
-        std::string Problem;
         TGradientColors Gradients(Text);
-        WriteTextLayers(Text, SvgName, FillColor, MappingOf(Text, 1.0, Problem), Gradients, Foreground, Monochrome);
+        WriteTextLayers(Text, SvgName, FillColor, RootOf(Text, 1.0).Mapping, Gradients, Foreground, Monochrome);
     });
 }
 

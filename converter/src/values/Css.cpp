@@ -1,0 +1,295 @@
+#include "values/Css.h"
+
+#include "quillmere/Ascii.h"
+
+#include <algorithm>
+
+namespace quillmere::detail {
+namespace {
+
+using ascii::IsSpace;
+using ascii::Trim;
+
+std::string WithoutComments(std::string_view Text)
+{
+    std::string Result;
+    Result.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text.compare(I, 2, "/*") == 0) {
+            const std::size_t End = Text.find("*/", I + 2);
+            if (End == std::string_view::npos)
+                break;
+            I = End + 1;
+            Result.push_back(' ');
+            continue;
+        }
+        Result.push_back(Text[I]);
+    }
+    return Result;
+}
+
+constexpr bool IsNameChar(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' || C == '_' ||
+           static_cast<unsigned char>(C) >= 0x80;
+}
+
+// One attribute selector from just past its '[' to just past its ']'; false when malformed.
+bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSelector& Attribute)
+{
+    const auto SkipSpace = [&] {
+        while (I < Text.size() && IsSpace(Text[I]))
+            ++I;
+    };
+    SkipSpace();
+    const std::size_t Start = I;
+    while (I < Text.size() && IsNameChar(Text[I]))
+        ++I;
+    Attribute.Name = Text.substr(Start, I - Start);
+    SkipSpace();
+    if (Attribute.Name.empty() || I >= Text.size())
+        return false;
+    if (Text[I] != ']') {
+        const std::size_t MatchStart = I;
+        if (I < Text.size() && std::string_view("~|^$*").find(Text[I]) != std::string_view::npos)
+            ++I;
+        if (I >= Text.size() || Text[I] != '=')
+            return false;
+        Attribute.Match = Text.substr(MatchStart, ++I - MatchStart);
+        SkipSpace();
+        if (I < Text.size() && (Text[I] == '"' || Text[I] == '\'')) {
+            const std::size_t End = Text.find(Text[I], I + 1);
+            if (End == std::string_view::npos)
+                return false;
+            Attribute.Value = Text.substr(I + 1, End - I - 1);
+            I = End + 1;
+        } else {
+            const std::size_t ValueStart = I;
+            while (I < Text.size() && IsNameChar(Text[I]))
+                ++I;
+            if (I == ValueStart)
+                return false;
+            Attribute.Value = Text.substr(ValueStart, I - ValueStart);
+        }
+        SkipSpace();
+    }
+    if (I >= Text.size() || Text[I] != ']')
+        return false;
+    ++I;
+    return true;
+}
+
+// One selector of a group; false when it uses more than this reading applies.
+bool ParseSelector(std::string_view Text, TRule& Rule)
+{
+    unsigned Ids = 0, Classes = 0, Types = 0;
+    std::size_t I = 0;
+    char Combinator = ' ';
+    while (I < Text.size()) {
+        bool Spaced = false;
+        while (I < Text.size() && IsSpace(Text[I])) {
+            ++I;
+            Spaced = true;
+        }
+        if (I == Text.size())
+            break;
+        if (Text[I] == '>' || Text[I] == '+' || Text[I] == '~') {
+            if (Rule.Selector.empty() || Combinator != ' ')
+                return false;
+            Combinator = Text[I++];
+            continue;
+        }
+        if (!Rule.Selector.empty() && !Spaced && Combinator == ' ')
+            return false;
+        TCompoundSelector Compound;
+        Compound.Combinator = Combinator;
+        Combinator = ' ';
+        bool Any = false;
+        while (I < Text.size() && !IsSpace(Text[I]) && Text[I] != '>' && Text[I] != '+' && Text[I] != '~') {
+            const char Kind = Text[I];
+            if (Kind == '*') {
+                if (Any)
+                    return false;
+                Compound.Type = "*";
+                ++I;
+                Any = true;
+                continue;
+            }
+            if (Kind == '[') {
+                ++I;
+                TAttributeSelector Attribute;
+                if (!ParseAttributeSelector(Text, I, Attribute))
+                    return false;
+                Compound.Attributes.push_back(std::move(Attribute));
+                ++Classes;
+                Any = true;
+                continue;
+            }
+            if (Kind == ':') {
+                std::size_t End = I + 1;
+                while (End < Text.size() && IsNameChar(Text[End]))
+                    ++End;
+                const std::string_view Pseudo = Text.substr(I + 1, End - I - 1);
+                if (Pseudo == "first-child")
+                    Compound.FirstChild = true;
+                else if (Pseudo == "last-child")
+                    Compound.LastChild = true;
+                else if (Pseudo == "root")
+                    Compound.Root = true;
+                else
+                    return false;
+                ++Classes;
+                Any = true;
+                I = End;
+                continue;
+            }
+            const bool Prefixed = Kind == '.' || Kind == '#';
+            const std::size_t Start = I + (Prefixed ? 1 : 0);
+            std::size_t End = Start;
+            while (End < Text.size() && IsNameChar(Text[End]))
+                ++End;
+            if (End == Start || (!Prefixed && (Any || !Compound.Type.empty())))
+                return false;
+            const std::string Name(Text.substr(Start, End - Start));
+            if (Kind == '.') {
+                Compound.Classes.push_back(Name);
+                ++Classes;
+            } else if (Kind == '#') {
+                if (!Compound.Id.empty() && Compound.Id != Name)
+                    Compound.Id = "\n";
+                else
+                    Compound.Id = Name;
+                ++Ids;
+            } else {
+                Compound.Type = Name;
+                ++Types;
+            }
+            Any = true;
+            I = End;
+        }
+        Rule.Selector.push_back(std::move(Compound));
+    }
+    Rule.Specificity = std::min(Ids, 255u) << 16 | std::min(Classes, 255u) << 8 | std::min(Types, 255u);
+    return !Rule.Selector.empty() && Combinator == ' ';
+}
+
+} // namespace
+
+std::vector<TDeclaration> ParseDeclarations(std::string_view Text)
+{
+    std::vector<TDeclaration> Result;
+    std::size_t I = 0;
+    const std::string Clean = Text.find("/*") == std::string_view::npos ? std::string(Text) : WithoutComments(Text);
+    const std::string_view All = Clean;
+    while (I < All.size()) {
+        // A declaration ends at a semicolon outside parentheses and quotes.
+        std::size_t End = I;
+        int Depth = 0;
+        char Quote = 0;
+        for (; End < All.size(); ++End) {
+            const char C = All[End];
+            if (Quote) {
+                if (C == Quote)
+                    Quote = 0;
+            } else if (C == '"' || C == '\'') {
+                Quote = C;
+            } else if (C == '(') {
+                ++Depth;
+            } else if (C == ')') {
+                Depth = std::max(0, Depth - 1);
+            } else if (C == ';' && Depth == 0) {
+                break;
+            }
+        }
+        const std::string_view Item = All.substr(I, End - I);
+        I = End + 1;
+        const std::size_t Colon = Item.find(':');
+        if (Colon == std::string_view::npos)
+            continue;
+        TDeclaration Declaration;
+        Declaration.Name = Trim(Item.substr(0, Colon));
+        std::string_view Value = Trim(Item.substr(Colon + 1));
+        const std::size_t Bang = Value.rfind('!');
+        if (Bang != std::string_view::npos) {
+            std::string Flag(Trim(Value.substr(Bang + 1)));
+            std::ranges::transform(Flag, Flag.begin(), [](char C) { return static_cast<char>(C | 0x20); });
+            if (Flag == "important") {
+                Declaration.Important = true;
+                Value = Trim(Value.substr(0, Bang));
+            }
+        }
+        std::ranges::transform(Declaration.Name, Declaration.Name.begin(),
+                               [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C | 0x20) : C; });
+        if (Declaration.Name.empty() || Value.empty())
+            continue;
+        Declaration.Value = Value;
+        Result.push_back(std::move(Declaration));
+    }
+    return Result;
+}
+
+void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
+{
+    const std::string Clean = WithoutComments(Text);
+    std::string_view Rest = Clean;
+    while (true) {
+        Rest = Trim(Rest);
+        // Left over from sheets written for HTML, where they hide the sheet from old browsers.
+        if (Rest.starts_with("<!--") || Rest.starts_with("-->")) {
+            Rest.remove_prefix(Rest.starts_with("<!--") ? 4 : 3);
+            continue;
+        }
+        if (Rest.empty())
+            return;
+        const std::size_t Open = Rest.find_first_of("{;");
+        if (Rest.front() == '@' && (Open == std::string_view::npos || Rest[Open] == ';')) {
+            const std::string_view Statement = Trim(Rest.substr(0, Open));
+            if (!Statement.starts_with("@charset"))
+                Sheet.Skipped.emplace_back(Statement);
+            if (Open == std::string_view::npos)
+                return;
+            Rest.remove_prefix(Open + 1);
+            continue;
+        }
+        if (Open == std::string_view::npos || Rest[Open] == ';') {
+            if (Open == std::string_view::npos)
+                return;
+            Rest.remove_prefix(Open + 1);
+            continue;
+        }
+        // The block, nested blocks of at-rules included.
+        std::size_t Close = Open + 1;
+        for (int Depth = 1; Close < Rest.size(); ++Close) {
+            if (Rest[Close] == '{')
+                ++Depth;
+            else if (Rest[Close] == '}' && --Depth == 0)
+                break;
+        }
+        const std::string_view Prelude = Trim(Rest.substr(0, Open));
+        const std::string_view Body = Rest.substr(Open + 1, std::min(Close, Rest.size()) - Open - 1);
+        Rest.remove_prefix(std::min(Close + 1, Rest.size()));
+        if (Prelude.starts_with('@')) {
+            Sheet.Skipped.emplace_back(Prelude.substr(0, Prelude.find_first_of(" \t\r\n")));
+            continue;
+        }
+        const std::size_t Block = Sheet.Blocks.size();
+        Sheet.Blocks.push_back(ParseDeclarations(Body));
+        std::size_t Start = 0;
+        while (Start <= Prelude.size()) {
+            std::size_t Comma = Prelude.find(',', Start);
+            if (Comma == std::string_view::npos)
+                Comma = Prelude.size();
+            const std::string_view Text1 = Trim(Prelude.substr(Start, Comma - Start));
+            TRule Rule;
+            Rule.Order = Sheet.Rules.size();
+            Rule.Block = Block;
+            if (ParseSelector(Text1, Rule))
+                Sheet.Rules.push_back(std::move(Rule));
+            else if (!Text1.empty())
+                Sheet.Skipped.emplace_back(Text1);
+            Start = Comma + 1;
+        }
+    }
+}
+
+} // namespace quillmere::detail
