@@ -16,7 +16,9 @@ TDrawables Read(const std::string& Svg, TColor Picked = clBlack)
 {
     TConvertOptions Options;
     Options.FillColor = Picked;
-    return test::ReadAsSvg(Svg, Options);
+    TDrawables Drawables = test::ReadAsSvg(Svg, Options);
+    Drawables.Report = test::Losses(std::move(Drawables.Report));
+    return Drawables;
 }
 
 // Every element under the drawable's root, one line each, depth first: its name and its
@@ -234,14 +236,17 @@ TEST(SvgReading, LaysOutEachElementOnALineOfItsOwnAndLeavesOutClipsOverNothing)
     }
 }
 
-TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
+TEST(SvgReading, TheSilhouetteIsTheSameGeometryInWhiteWithItsAlpha)
 {
+    TConvertOptions Silhouette;
+    Silhouette.Monochrome = TMonochrome::Silhouette;
     const TDrawables Drawables =
-        Read(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
+        test::ReadAsSvg(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
                     "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>"
                     "</linearGradient><linearGradient id='o'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
                     "</linearGradient><path d='M0 0h9v9z' fill='url(#g)'/><path d='M0 0h9v9z' fill='url(#o)' "
-                    "fill-opacity='.25'/><path d='M0 0h9v9z' fill='none'/></svg>");
+                    "fill-opacity='.25'/><path d='M0 0h9v9z' fill='none'/></svg>",
+                        Silhouette);
     EXPECT_EQ(Summary(Drawables.Monochrome),
               (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#80FFFFFF",
                                         "path pathData=M0 0H9V9Z strokeColor=#80FFFFFF strokeWidth=1",
