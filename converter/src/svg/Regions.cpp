@@ -216,12 +216,14 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;
             if (!(High > Low))
                 continue;
-            // Each band sorts and walks its lines: that, too, is work the budget counts.
-            if (Active.size() * 8 + 1 > Budget.Pairs) {
+            // Each band sorts its lines and walks them, asking of every layer at each: that,
+            // too, is work the budget counts.
+            const std::size_t Walk = Active.size() * (8 + Layers.size()) + 1;
+            if (Walk > Budget.Pairs) {
                 Budget.Pairs = 0;
                 return std::nullopt;
             }
-            Budget.Pairs -= Active.size() * 8 + 1;
+            Budget.Pairs -= Walk;
             std::ranges::sort(Active, [&](const TEdge* A, const TEdge* B) { return A->XAt(Middle) < B->XAt(Middle); });
             std::ranges::fill(Windings, 0);
             // The covered stretches of this band, those that touch taken as one.

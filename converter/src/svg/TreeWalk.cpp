@@ -455,7 +455,8 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     Path.Stroke = {};
     if (Path.Fill.Visible)
         AddPath(std::move(Path), Element);
-    if (FitCoordinates(Stroked.Outline, Element))
+    // A stroke without length or width covers nothing.
+    if (!Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element))
         AddPath(std::move(Stroked), Element);
 }
 
