@@ -13,9 +13,7 @@ for arg in "$@"; do
 done
 cd "$(dirname "$0")/.."
 scripts/setup.sh run
-# A build folder configured before, with tests or without, is built as it is; a new one without
-# debugging information, which would take a good part of the compile time.
-[ -f build/CMakeCache.txt ] ||
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_BUILD_BENCH=OFF >/dev/null
+# A build folder configured before, with tests or without, is built as it is.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DQUILLMERE_BUILD_TESTS=OFF -DQUILLMERE_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target quillmere quillmere-preview
 exec build/bin/quillmere "${args[@]}"

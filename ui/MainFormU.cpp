@@ -10,16 +10,14 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
-
-#include <algorithm>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +25,8 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace quillmere {
 

@@ -1,6 +1,6 @@
 #include "text/PatternScan.h"
 #include "ReferencePattern.h"
-#include "SvgText.h"
+#include "text/SvgText.h"
 #include "text/SvgScanner.h"
 #include "TestFiles.h"
 

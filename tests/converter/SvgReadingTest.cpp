@@ -354,8 +354,10 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
     }
     FanOut += "</defs><use href='#l40'/></svg>";
     const TDrawables Expanded = Read(FanOut);
-    EXPECT_EQ(Subjects(Expanded.Report),
-              std::vector<std::string>{"<use>: not all drawn: the copies it makes exceed what a drawable can hold"});
+    ASSERT_EQ(Expanded.Report.size(), 2u);
+    EXPECT_EQ(Subjects(Expanded.Report).front(),
+              "<use>: not all drawn: the copies it makes exceed what a drawable can hold");
+    EXPECT_EQ(Expanded.Report.back().Subject, "the foreground drawable");
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
 }
 

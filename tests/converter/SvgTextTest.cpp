@@ -1,4 +1,4 @@
-#include "SvgText.h"
+#include "text/SvgText.h"
 #include "TestFiles.h"
 
 #include "quillmere/SvgXmlConverter.h"

@@ -1,7 +1,7 @@
 #include "text/TextReading.h"
 
 #include "output/LayerSink.h"
-#include "SvgText.h"
+#include "text/SvgText.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

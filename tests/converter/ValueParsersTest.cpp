@@ -4,6 +4,7 @@
 #include "values/Css.h"
 #include "values/Length.h"
 #include "values/Number.h"
+#include "values/Paint.h"
 #include "values/ParseHelpers.h"
 #include "values/Transform.h"
 #include "values/ViewBox.h"
@@ -34,10 +35,16 @@ TEST(ReadNumber, ReadsSvgsNumberGrammarAndStopsAfterIt)
         EXPECT_EQ(ReadNumber(Case.Text, Pos), Case.Value) << Case.Text;
         EXPECT_EQ(Pos, Case.End) << Case.Text;
     }
-    std::size_t Pos = 0;
-    EXPECT_EQ(ReadFiniteNumber("1e999", Pos), std::nullopt);
-    EXPECT_EQ(Pos, 0u);
-    EXPECT_EQ(ReadFiniteNumber("1e308", Pos), 1e308);
+    const struct {
+        const char* Text;
+        std::optional<double> Value;
+    } AttributeCases[] = {{"1e308", 1e308}, {"1e999", std::nullopt}, {"5.", std::nullopt}, {"5.e1", std::nullopt},
+                          {"5.5.", 5.5}, {".5", 0.5}};
+    for (const auto& Case : AttributeCases) {
+        std::size_t Pos = 0;
+        EXPECT_EQ(ReadAttributeNumber(Case.Text, Pos), Case.Value) << Case.Text;
+        EXPECT_EQ(Pos, Case.Value ? std::string_view(Case.Text).find_last_of("0123456789") + 1 : 0) << Case.Text;
+    }
 }
 
 TEST(ParseTransform, EachTransformAndTheListsSeparators)
@@ -82,7 +89,7 @@ TEST(ParseNumber, TheWholeValueIsOneNumber)
         std::optional<double> Number;
         std::optional<double> NumberOrPercent;
     } Cases[] = {
-        {" 0.25 ", 0.25, 0.25}, {"50%", std::nullopt, 0.5}, {"-20 %", std::nullopt, std::nullopt},
+        {" 0.25 ", 0.25, 0.25}, {"5.", std::nullopt, std::nullopt}, {"50%", std::nullopt, 0.5}, {"-20 %", std::nullopt, std::nullopt},
         {"1 2", std::nullopt, std::nullopt}, {"1px", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
         {"1e2%", std::nullopt, 1},
     };
@@ -90,6 +97,10 @@ TEST(ParseNumber, TheWholeValueIsOneNumber)
         EXPECT_EQ(ParseNumber(Case.Text), Case.Number) << Case.Text;
         EXPECT_EQ(ParseNumberOrPercent(Case.Text), Case.NumberOrPercent) << Case.Text;
     }
+    EXPECT_EQ(ParseOpacity("150%"), 1);
+    EXPECT_EQ(ParseOpacity("-2"), 0);
+    EXPECT_EQ(ParseOpacity(".25"), 0.25);
+    EXPECT_EQ(ParseOpacity("half"), std::nullopt);
 }
 
 TEST(ParseLength, EachUnitInUserUnits)
@@ -138,6 +149,7 @@ TEST(ParseViewBox, FourNumbersApartAsSvgListsThem)
         {",0 0 24 24", std::nullopt},
         {"0 0 24 24,", std::nullopt},
         {"0 0 24", std::nullopt},
+        {"0 0 24. 24", std::nullopt},
         {"0 0 24 24 24", std::nullopt},
         {"0 0 0 24", std::nullopt},
         {"0 0 24 -24", std::nullopt},
@@ -218,6 +230,41 @@ TEST(ParseColor, EveryNotationToArgb)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
+}
+
+TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)
+{
+    using enum TPaint::TKind;
+    const struct {
+        const char* Text;
+        std::optional<TPaint::TKind> Kind;
+        std::uint32_t Argb;
+        const char* Url;
+        TPaint::TKind Fallback;
+        std::uint32_t FallbackArgb;
+    } Cases[] = {
+        {"none", None, 0, "", None, 0},
+        {" #fff ", Color, 0xFFFFFFFF, "", None, 0},
+        {"CurrentColor", CurrentColor, 0, "", None, 0},
+        {"url(#g)", Url, 0, "g", None, 0},
+        {"url( '#g' ) red", Url, 0, "g", Color, 0xFFFF0000},
+        {"url(\"#g\") currentColor", Url, 0, "g", CurrentColor, 0},
+        {"url(#g) none", Url, 0, "g", None, 0},
+        {"url(g.svg#g)", std::nullopt, 0, "", None, 0},
+        {"url(#g", std::nullopt, 0, "", None, 0},
+        {"reddish", std::nullopt, 0, "", None, 0},
+    };
+    for (const auto& Case : Cases) {
+        const auto Paint = ParsePaint(Case.Text);
+        ASSERT_EQ(Paint.has_value(), Case.Kind.has_value()) << Case.Text;
+        if (!Paint)
+            continue;
+        EXPECT_EQ(Paint->Kind, *Case.Kind) << Case.Text;
+        EXPECT_EQ(Paint->Argb, Case.Argb) << Case.Text;
+        EXPECT_EQ(Paint->Url, Case.Url) << Case.Text;
+        EXPECT_EQ(Paint->FallbackKind, Case.Fallback) << Case.Text;
+        EXPECT_EQ(Paint->FallbackArgb, Case.FallbackArgb) << Case.Text;
+    }
 }
 
 std::string Written(const std::vector<TDeclaration>& Declarations)

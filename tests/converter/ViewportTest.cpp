@@ -51,7 +51,7 @@ const TMappingCase MappingCases[] = {
     {"SizeInPt", {{}, "18pt", "18pt", {}}, {0, 0}, {108, 108}},
     {"SizeInMm", {{}, "25.4mm", "25.4mm", {}}, {0, 0}, {27, 27}},
     {"SizeInEm", {{}, "1.5em", "3ex", {}}, {0, 0}, {108, 108}},
-    {"SizeWithAspect", {{}, "24", "48", "xMinYMin"}, {0, 0}, {54, 54}},
+    {"AspectNeedsAViewBox", {{}, "24", "48", "xMinYMin slice"}, {27, 0}, {81, 54}},
     {"PercentGivesNoSize", {{}, "100%", "24", {}}, {0, 0}, {24, 24}},
     {"OneSideGivesNoSize", {{}, "24", {}, {}}, {0, 0}, {24, 24}},
     {"NothingGiven", {{}, {}, {}, "xMinYMin slice"}, {0, 0}, {24, 24}},

@@ -1,6 +1,6 @@
-#include "XmlText.h"
+#include "text/XmlText.h"
 
-#include "SvgText.h"
+#include "text/SvgText.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -4,9 +4,9 @@
 
 #include "FuzzCheck.h"
 
-#include "AndroidColor.h"
+#include "colors/AndroidColor.h"
 #include "text/SvgScanner.h"
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/AndroidResources.h"
 
 #include <quillmere/Ascii.h>
 

@@ -1,7 +1,7 @@
 // The background layer's text.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Colors.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "output/DrawableWriter.h"
 
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #include "output/FileIo.h"
 
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/ConvertErrors.h"
 
 #include <algorithm>
 #include <cerrno>

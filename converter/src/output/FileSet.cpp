@@ -1,6 +1,7 @@
 #include "output/FileIo.h"
 
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/ConvertErrors.h"
+#include "quillmere/Files.h"
 
 namespace quillmere {
 

@@ -1,4 +1,4 @@
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Files.h"
 
 namespace quillmere {
 

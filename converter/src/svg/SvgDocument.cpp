@@ -2,6 +2,7 @@
 
 #include "svg/Entities.h"
 #include "svg/ValueParsing.h"
+#include "XmlMarkup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,11 @@ void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
         throw EConvertError("The file \"" + SvgName + "\" is not an SVG: no svg root element");
     if (!Parsed)
         throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() + Where());
+    // What pugixml passes over although XML forbids it.
+    for (const TMarkupFlaw& Flaw : ScanMarkup(Text).Flaws) {
+        const auto [Subject, Effect] = DescribeFlaw(Flaw);
+        NoteAt(Subject, Effect, LineOf(Flaw.Offset));
+    }
     Index();
 }
 
@@ -74,9 +80,14 @@ std::size_t TSvgDocument::LineOf(pugi::xml_node Node)
 
 void TSvgDocument::Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where)
 {
+    NoteAt(Subject, Effect, LineOf(Where));
+}
+
+void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line)
+{
     const auto [Found, Added] = ReportIndex.try_emplace({Subject, Effect}, Report.size());
     if (Added)
-        Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = LineOf(Where)});
+        Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = Line});
     ++Report[Found->second].Count;
 }
 

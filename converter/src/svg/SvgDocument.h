@@ -1,7 +1,7 @@
 // The SVG's XML tree with its index of ids and the findings of its reading.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Conversion.h"
 #include "svg/Geometry.h"
 
 #include <pugixml.hpp>
@@ -39,6 +39,8 @@ public:
     TReport TakeReport() { return std::move(Report); }
 
 private:
+    // Counts one finding at Line.
+    void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
     void Index();
     std::size_t LineOf(std::size_t Offset);
     std::size_t LineOf(pugi::xml_node Node);

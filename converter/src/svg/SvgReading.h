@@ -2,7 +2,7 @@
 #pragma once
 
 #include "output/LayerSink.h"
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Conversion.h"
 
 #include <string>
 #include <string_view>

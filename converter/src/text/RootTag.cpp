@@ -1,7 +1,7 @@
 #include "text/RootTag.h"
 
 #include "text/PatternScan.h"
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 namespace quillmere::detail {
 

@@ -1,8 +1,8 @@
 #include "text/SvgScanner.h"
 
-#include "AndroidColor.h"
+#include "colors/AndroidColor.h"
 #include "text/PatternScan.h"
-#include "XmlText.h"
+#include "text/XmlText.h"
 
 namespace quillmere::detail {
 

@@ -1,8 +1,8 @@
 // The text search for path tags and gradient colours, reachable by the tests.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
-#include "SvgText.h"
+#include "quillmere/Colors.h"
+#include "text/SvgText.h"
 
 #include <optional>
 #include <string>

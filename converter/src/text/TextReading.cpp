@@ -1,8 +1,8 @@
 #include "text/TextReading.h"
 
+#include "text/SvgText.h"
+#include "text/TextReport.h"
 #include "viewport/Viewport.h"
-#include "report/TextReport.h"
-#include "SvgText.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
@@ -41,9 +41,9 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
         TGradientColors XmlGradients(Text);
         return ReadXmlFindings(SvgBytes, Text, XmlGradients, Root.Problems);
     });
-    const std::size_t Paths =
+    const TTextLayers Drawn =
         WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    return CompleteReport(Xml.get(), Text, Paths, SvgName);
+    return CompleteReport(Xml.get(), Text, Drawn, SvgName);
 }
 
 // Read's answer for the text the search runs over, the file's bytes or their UTF-16

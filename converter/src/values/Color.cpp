@@ -1,6 +1,6 @@
 #include "values/Color.h"
 
-#include "WebColors.h"
+#include "colors/WebColors.h"
 
 #include <quillmere/Ascii.h>
 

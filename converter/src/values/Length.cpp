@@ -25,7 +25,7 @@ constexpr std::pair<std::string_view, std::pair<TLengthUnit, double>> Units[] = 
 std::optional<TLength> ParseLength(std::string_view Text)
 {
     std::size_t Pos = SkipSpaces(Text, 0);
-    const auto Value = ReadFiniteNumber(Text, Pos);
+    const auto Value = ReadAttributeNumber(Text, Pos);
     if (!Value)
         return std::nullopt;
     const std::string_view Unit = ascii::Trim(Text.substr(Pos));

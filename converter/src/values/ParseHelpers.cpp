@@ -88,11 +88,14 @@ std::optional<double> ReadNumber(std::string_view Text, std::size_t& Pos)
     return Negative ? -Value : Value;
 }
 
-std::optional<double> ReadFiniteNumber(std::string_view Text, std::size_t& Pos)
+std::optional<double> ReadAttributeNumber(std::string_view Text, std::size_t& Pos)
 {
     std::size_t At = Pos;
     const auto Value = ReadNumber(Text, At);
     if (!Value || !std::isfinite(*Value))
+        return std::nullopt;
+    const std::size_t Point = Text.substr(Pos, At - Pos).find('.');
+    if (Point != std::string_view::npos && (Pos + Point + 1 >= At || !IsDigit(Text[Pos + Point + 1])))
         return std::nullopt;
     Pos = At;
     return Value;

@@ -23,12 +23,15 @@ std::size_t SkipCommaSpaces(std::string_view Text, std::size_t Pos);
 // Whether nothing but white space is left from Pos on.
 bool OnlySpacesFrom(std::string_view Text, std::size_t Pos);
 
-// One number of SVG's grammar at Pos (sign, digits, fraction, an exponent only where
-// digits follow its "e"); Pos moves past it. One too large for a double is infinite, one
-// too small zero. nullopt, Pos unmoved, when none starts there.
+// One number as path data and transform lists write it at Pos (sign, digits, a point
+// with or without digits after it, an exponent only where digits follow its "e"); Pos
+// moves past it. One too large for a double is infinite, one too small zero. nullopt,
+// Pos unmoved, when none starts there.
 std::optional<double> ReadNumber(std::string_view Text, std::size_t& Pos);
 
-// ReadNumber, but nullopt, Pos unmoved, for a number too large for a double.
-std::optional<double> ReadFiniteNumber(std::string_view Text, std::size_t& Pos);
+// One number as other attributes and CSS write it at Pos: as ReadNumber, but a point
+// needs a digit after it ("5." is no number) and the value must fit a double. nullopt,
+// Pos unmoved, otherwise.
+std::optional<double> ReadAttributeNumber(std::string_view Text, std::size_t& Pos);
 
 } // namespace quillmere::detail

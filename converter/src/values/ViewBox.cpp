@@ -13,7 +13,7 @@ std::optional<TViewBox> ParseViewBox(std::string_view Text)
     for (std::size_t I = 0; I < Numbers.size(); ++I) {
         if (I > 0)
             Pos = SkipCommaSpaces(Text, Pos);
-        const auto Number = ReadFiniteNumber(Text, Pos);
+        const auto Number = ReadAttributeNumber(Text, Pos);
         if (!Number)
             return std::nullopt;
         Numbers[I] = *Number;

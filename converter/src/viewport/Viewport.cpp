@@ -54,9 +54,12 @@ TRootViewport MapRootViewport(const TViewportAttributes& Attributes, double Size
                                      "not an alignment with meet or slice; read as xMidYMid meet"});
     }
     // Without a viewBox a renderer that fits the picture onto a canvas takes its width
-    // and height as the viewBox; so does this, preserveAspectRatio included.
-    if (!Box && Width && Height)
+    // and height as the viewBox, centred and whole: preserveAspectRatio applies to a
+    // viewBox only.
+    if (!Box && Width && Height) {
         Box = TViewBox{0, 0, *Width, *Height};
+        Aspect = TAspectRatio{};
+    }
     if (Box) {
         Root.Mapping = FitViewBox(*Box, Aspect, 0, 0, Size, Size);
         Root.Width = Box->Width;

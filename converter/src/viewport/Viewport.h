@@ -48,9 +48,10 @@ struct TRootViewport {
     TRootProblems Problems;
 };
 
-// How a renderer draws the SVG fitted onto a Size x Size canvas. A viewBox, or else a
-// width and height both given as positive lengths other than percentages, is fitted as
-// preserveAspectRatio says; with neither, user space is the canvas. A malformed viewBox,
+// How a renderer draws the SVG fitted onto a Size x Size canvas. A viewBox is fitted as
+// preserveAspectRatio says; without one, a width and height both given as positive
+// lengths other than percentages are fitted whole and centred; with neither, user space
+// is the canvas. A malformed viewBox,
 // a width or height that is malformed or not positive, is read as absent, and a malformed
 // preserveAspectRatio as the default; each is one of Problems.
 TRootViewport MapRootViewport(const TViewportAttributes& Attributes, double Size);

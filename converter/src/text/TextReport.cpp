@@ -1,12 +1,13 @@
-#include "report/TextReport.h"
+#include "text/TextReport.h"
 
-#include "report/ElementStream.h"
+#include "text/ElementStream.h"
 #include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
+#include "text/XmlText.h"
 #include "values/Css.h"
 #include "values/Number.h"
-#include "XmlText.h"
+#include "XmlMarkup.h"
 
 #include <quillmere/Ascii.h>
 
@@ -54,7 +55,7 @@ class TElementAttributes {
 public:
     enum TName {
         Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, Mask, ClipPath, Filter,
-        Id, Href, XlinkHref, StopColor, StopOpacity, NameCount
+        Id, Href, XlinkHref, StopColor, StopOpacity, Display, Visibility, NameCount
     };
 
     explicit TElementAttributes(std::span<const TAttributeView> Attributes)
@@ -92,7 +93,7 @@ public:
 private:
     static constexpr std::array<std::string_view, NameCount> Names = {
         "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d", "mask", "clip-path", "filter",
-        "id", "href", "xlink:href", "stop-color", "stop-opacity"};
+        "id", "href", "xlink:href", "stop-color", "stop-opacity", "display", "visibility"};
     std::array<const TAttributeView*, NameCount> Found{};
     std::vector<TDeclaration> Styles;
 };
@@ -112,6 +113,12 @@ struct TInherited {
     bool Transform = false;
     bool Opacity = false;
     bool FillOpacity = false;
+    // display="none" on it or around it, which no child undoes.
+    bool NotDisplayed = false;
+    // visibility hidden or collapse, which a child may make visible again.
+    bool Hidden = false;
+    // Inside an svg element within the root, whose viewport maps its content.
+    bool NestedViewport = false;
     // The innermost container whose content is not drawn as it stands (defs, clipPath, ...),
     // empty outside any.
     std::string_view Container;
@@ -265,7 +272,7 @@ public:
         for (const auto& [Url, Offset] : GradientUses) {
             const TGradientStops* Stops = StopsOf(Url.substr(5, Url.size() - 6));
             if (Stops && Stops->Colors.size() > 1)
-                Found.Add(Url, "gradient drawn in one colour, its first stop's", Offset, true);
+                Found.Add("gradient fill", "drawn in one colour, its first stop's", Offset, true);
         }
     }
 
@@ -392,6 +399,12 @@ private:
         }
         if (IsOneOf(Name, ReferencedContainers))
             Inherited.Container = Element.Name;
+        if (Name == "svg" && Open.size() > 1)
+            Inherited.NestedViewport = true;
+        if (const auto DisplayValue = Attributes.Property(Display); DisplayValue && *DisplayValue == "none")
+            Inherited.NotDisplayed = true;
+        if (const auto VisibilityValue = Attributes.Property(Visibility))
+            Inherited.Hidden = *VisibilityValue == "hidden" || *VisibilityValue == "collapse";
         if (Attributes[Transform])
             Inherited.Transform = true;
         if (const auto StrokeValue = Attributes.Property(Stroke))
@@ -416,6 +429,12 @@ private:
             Found.Add(Tag(Inherited.Container), "its paths drawn as ordinary paths", Offset, true);
         if (Inherited.Transform)
             Found.Add("transform", "ignored: the path is drawn untransformed", Offset, true);
+        if (Inherited.NestedViewport)
+            Found.Add("<svg> inside the root", "its viewport ignored: its paths drawn in the root's coordinates", Offset, true);
+        if (Inherited.NotDisplayed)
+            Found.Add("display=\"none\"", "ignored: the path is drawn all the same", Offset, true);
+        else if (Inherited.Hidden)
+            Found.Add("visibility", "ignored: the hidden path is drawn all the same", Offset, true);
         if (Inherited.Stroke)
             Found.Add("stroke", "not drawn: paths are only filled", Offset, true);
         if (Inherited.EvenOdd)
@@ -516,6 +535,31 @@ TNotSvg ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Fou
     return {};
 }
 
+// What XML forbids in Xml's markup, and the path tags the text search draws from places
+// that hold no element, each named with its place.
+void ReportMarkup(std::string_view Xml, TCollector& Found)
+{
+    const TMarkupScan Markup = ScanMarkup(Xml);
+    for (const TMarkupFlaw& Flaw : Markup.Flaws) {
+        auto [Subject, Effect] = DescribeFlaw(Flaw);
+        Found.Add(Subject, Effect, Flaw.Offset, false);
+    }
+    if (Markup.NotElements.empty() && Markup.RootEnd == std::string_view::npos)
+        return;
+    std::size_t Next = 0;
+    TPathTagScan<char> Tags(Xml);
+    while (const auto Tag = Tags.Next()) {
+        const std::size_t Offset = static_cast<std::size_t>(Tag->data() - Xml.data());
+        if (!ExtractPathData(*Tag))
+            continue;
+        if (const TNotElementRange* Range = RangeHolding(Markup.NotElements, Offset, Next))
+            Found.Add("<path> in " + std::string(DescribeNotElement(Range->Kind)), "drawn though the SVG draws nothing there",
+                      Offset, true);
+        else if (Offset >= Markup.RootEnd)
+            Found.Add("<path> after the root element", "drawn though it is not part of the SVG", Offset, true);
+    }
+}
+
 enum class TXmlReading { Stream, Tree };
 
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
@@ -551,6 +595,7 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
         Only.Add("", NotSvg.Reason, NotSvg.Offset, false);
         return TXmlFindings{Only.Take(Xml), false};
     }
+    ReportMarkup(Xml, Found);
     return TXmlFindings{Found.Take(Xml), true};
 }
 
@@ -579,7 +624,8 @@ auto WithXml(std::string_view SvgBytes, std::u16string_view Text, F&& Read)
 
 // CompleteReport over Text's units, the decoded text or the file's bytes.
 template <typename TChar>
-TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size_t Paths, const std::string& SvgName)
+TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, const TTextLayers& Drawn,
+                 const std::string& SvgName)
 {
     if (!Xml.RootIsSvg) {
         Xml.Findings.front().Subject = Quoted(SvgName);
@@ -589,6 +635,9 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
     TCollector FromText;
     if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
+    for (const std::size_t Offset : Drawn.Unreadable)
+        FromText.Add("d", "not path data Android reads: the path is left out (the full reading draws it up to its first error)",
+                     Offset, false);
     TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
@@ -599,7 +648,7 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
         };
         return Rank(A) < Rank(B);
     });
-    if (Paths == 0)
+    if (Drawn.Paths == 0)
         Report.push_back({Quoted(SvgName), "nothing to draw: no path found, the drawables are empty", 0, 0, false});
     return Report;
 }
@@ -636,26 +685,26 @@ TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_vie
     });
 }
 
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text, Paths, SvgName);
+    return Complete(std::move(Xml), Text, Drawn, SvgName);
 }
 
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths, const std::string& SvgName)
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text.Bytes, Paths, SvgName);
+    return Complete(std::move(Xml), Text.Bytes, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Paths, SvgName);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 } // namespace quillmere::detail

@@ -1,9 +1,9 @@
 #include "output/FileIo.h"
-#include "SvgText.h"
+#include "text/SvgText.h"
 
-#include "Cp1252.h"
-#include "quillmere/SvgXmlConverter.h"
-#include "XmlText.h"
+#include "text/Cp1252.h"
+#include "quillmere/Conversion.h"
+#include "text/XmlText.h"
 
 #include <algorithm>
 #include <new>

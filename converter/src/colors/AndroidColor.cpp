@@ -1,4 +1,4 @@
-#include "AndroidColor.h"
+#include "colors/AndroidColor.h"
 
 #include "values/Color.h"
 

@@ -1,4 +1,4 @@
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Colors.h"
 
 
 namespace quillmere {

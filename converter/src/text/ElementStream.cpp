@@ -1,4 +1,4 @@
-#include "report/ElementStream.h"
+#include "text/ElementStream.h"
 
 #include "quillmere/Ascii.h"
 

@@ -1,8 +1,8 @@
 // Reading an SVG file as text: byte-order mark, else Windows-1252; CR LF line ends.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
-#include "XmlText.h"
+#include "quillmere/Files.h"
+#include "text/XmlText.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "XmlText.h"
+#include "text/XmlText.h"
 
-#include "Cp1252.h"
+#include "text/Cp1252.h"
 
 #include <quillmere/Ascii.h>
 

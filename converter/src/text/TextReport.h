@@ -1,9 +1,10 @@
 // What the text reading leaves out of the drawables, found by reading the SVG as XML.
 #pragma once
 
-#include "quillmere/SvgXmlConverter.h"
-#include "report/ElementStream.h"
+#include "quillmere/Conversion.h"
+#include "text/ElementStream.h"
 #include "text/SvgScanner.h"
+#include "text/TextLayers.h"
 #include "viewport/Viewport.h"
 
 #include <optional>
@@ -13,15 +14,15 @@
 namespace quillmere::detail {
 
 // The findings for SvgBytes, whose decoded text the text reading searched as Text and
-// drew Paths paths from, Gradients being Text's gradient colours; RootProblems are the root's
+// drew Drawn from, Gradients being Text's gradient colours; RootProblems are the root's
 // values MapRootViewport read otherwise than written; SvgName names the file in the finding that it is no
 // SVG or has nothing to draw. Reading the SVG as XML here changes nothing the drawables copy.
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName);
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName);
 
 // The same, for the text reading that searched the file's bytes as Text.
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const TRootProblems& RootProblems, std::size_t Paths, const std::string& SvgName);
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName);
 
 // What reading the SVG as XML finds: all the report takes from the XML, none of it from
 // the text search, so that it can be read while the layers are written.
@@ -48,8 +49,8 @@ std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, s
 TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
                                    const TRootProblems& RootProblems);
 
-// ReportTextReading's findings: Xml's and those of the text search in Text, which drew Paths paths.
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths, const std::string& SvgName);
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths, const std::string& SvgName);
+// ReportTextReading's findings: Xml's and those of the text search in Text, which drew Drawn.
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName);
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName);
 
 } // namespace quillmere::detail

@@ -1,6 +1,6 @@
-#include "quillmere/SvgXmlConverter.h"
+#include "quillmere/Colors.h"
 
-#include "WebColors.h"
+#include "colors/WebColors.h"
 
 #include <quillmere/Ascii.h>
 
