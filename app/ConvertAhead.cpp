@@ -1,7 +1,8 @@
 #include "ConvertAhead.h"
 
+#include "Platform.h"
+
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace quillmere::cli {
 
@@ -23,8 +24,8 @@ std::vector<off_t> RegularFileSizes(const std::vector<std::string>& Paths)
     std::vector<off_t> Sizes;
     Sizes.reserve(Paths.size());
     for (const std::string& Path : Paths) {
-        struct stat Info {};
-        Sizes.push_back(::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) ? Info.st_size : -1);
+        const platform::TPathStatus Status = platform::StatusOf(Path);
+        Sizes.push_back(Status.Kind == platform::TPathStatus::Regular ? static_cast<off_t>(Status.Size) : -1);
     }
     return Sizes;
 }

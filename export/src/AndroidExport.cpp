@@ -1,11 +1,11 @@
 #include "quillmere/AndroidExport.h"
 
 #include "LauncherIcon.h"
+#include "Platform.h"
 
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <sys/stat.h>
 #include <vector>
 
 namespace quillmere {
@@ -15,14 +15,6 @@ namespace {
 [[noreturn]] void ThrowFolderError(const std::string& Folder, int Error)
 {
     throw EFileWriteError("Cannot create folder \"" + Folder + "\". " + std::strerror(Error));
-}
-
-std::string FolderOf(const std::string& Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return {};
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
 // The folders an export makes, parents first; removed again, if still empty, unless kept.
@@ -36,25 +28,25 @@ public:
         if (Kept)
             return;
         for (auto Folder = Made.rbegin(); Folder != Made.rend(); ++Folder)
-            ::rmdir(Folder->c_str());
+            platform::RemoveEmptyFolder(*Folder);
     }
 
     void Make(const std::string& Folder)
     {
         if (Folder.empty())
             return;
-        struct stat Info {};
-        if (::stat(Folder.c_str(), &Info) == 0) {
-            if (!S_ISDIR(Info.st_mode))
+        const platform::TPathStatus Status = platform::StatusOf(Folder);
+        if (Status.Kind != platform::TPathStatus::Missing) {
+            if (Status.Kind != platform::TPathStatus::Folder)
                 ThrowFolderError(Folder, ENOTDIR);
             return;
         }
         // A file on the way up is named rather than the folder below it.
-        if (errno != ENOENT && errno != ENOTDIR)
-            ThrowFolderError(Folder, errno);
-        Make(FolderOf(Folder));
-        if (::mkdir(Folder.c_str(), 0777) != 0)
-            ThrowFolderError(Folder, errno);
+        if (Status.Error != ENOENT && Status.Error != ENOTDIR)
+            ThrowFolderError(Folder, Status.Error);
+        Make(platform::FolderOf(Folder));
+        if (const int Error = platform::MakeFolder(Folder))
+            ThrowFolderError(Folder, Error);
         Made.push_back(Folder);
     }
 
@@ -110,7 +102,7 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
 
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)
-        Folders.Make(FolderOf(File.Path));
+        Folders.Make(platform::FolderOf(File.Path));
     ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
     Folders.Keep();
 

@@ -108,8 +108,8 @@ private:
 
     // A folder as the file system knows it, whatever path names it.
     struct TFolderId {
-        dev_t Device;
-        ino_t Inode;
+        std::uint64_t Device;
+        std::uint64_t Inode;
     };
     // The identity of the folder at Path, looked up once per batch: a batch of icons
     // writes thousands of files into the same few folders.
