@@ -54,6 +54,7 @@ void PreferHugePages(const std::vector<off_t>& Sizes, char** Argv)
 int main(int Argc, char** Argv)
 {
     Argv = quillmere::platform::Utf8Arguments(Argc, Argv);
+    quillmere::platform::UseUtf8StandardStreams();
     const TOptions Options = ParseArguments(Argc, Argv);
     if (Options.ResDir)
         StartExport(Argv);

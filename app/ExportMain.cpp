@@ -36,6 +36,7 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
 int main(int Argc, char** Argv)
 {
     Argv = quillmere::platform::Utf8Arguments(Argc, Argv);
+    quillmere::platform::UseUtf8StandardStreams();
     const TOptions Options = ParseArguments(Argc, Argv);
     if (!Options.ResDir) {
         PrintError("the export needs --res DIR");

@@ -46,8 +46,14 @@ bool SameFile(int FdA, int FdB);
 // itself where they are, or a copy that lives as long as the process.
 char** Utf8Arguments(int Argc, char** Argv);
 
+// Standard output and error as on every system: UTF-8, and "\n" as it is (where the C
+// library would write "\r\n" and the console show another code page).
+void UseUtf8StandardStreams();
+
 // The folder of the running program's file, with a separator at its end; "" if unknown.
 std::string ProgramFolder();
+
+// Programs are named without the suffix a system may give them (".exe" on Windows).
 
 // Whether Path is a program this process could start.
 bool IsProgram(const std::string& Path);

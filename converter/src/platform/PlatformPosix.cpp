@@ -80,6 +80,8 @@ char** Utf8Arguments(int, char** Argv)
     return Argv;
 }
 
+void UseUtf8StandardStreams() {}
+
 std::string ProgramFolder()
 {
     char Self[PATH_MAX];

@@ -2,6 +2,7 @@
 #include "Wide.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -162,6 +163,13 @@ char** Utf8Arguments(int Argc, char** Argv)
     return Pointers.data();
 }
 
+void UseUtf8StandardStreams()
+{
+    ::_setmode(1, _O_BINARY);
+    ::_setmode(2, _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+
 std::string ProgramFolder()
 {
     std::wstring Self(32768, L'\0');
@@ -176,7 +184,7 @@ std::string ProgramFolder()
 
 bool IsProgram(const std::string& Path)
 {
-    const DWORD Attributes = ::GetFileAttributesW(Wide(Path).c_str());
+    const DWORD Attributes = ::GetFileAttributesW(Wide(Path + ".exe").c_str());
     return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -225,7 +233,7 @@ std::string RunInstead(const std::string& Program, char** Argv)
         if (Handle && Handle != INVALID_HANDLE_VALUE)
             ::SetHandleInformation(Handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     PROCESS_INFORMATION Process {};
-    if (!::CreateProcessW(Wide(Program).c_str(), Line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup,
+    if (!::CreateProcessW(Wide(Program + ".exe").c_str(), Line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup,
                           &Process)) {
         const int Error = ErrnoOf(::GetLastError());
         return std::strerror(Error);
