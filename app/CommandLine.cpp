@@ -1,13 +1,16 @@
 #include "CommandLine.h"
+#include "Platform.h"
 
 #include <quillmere/Ascii.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string_view>
 
@@ -16,7 +19,7 @@ namespace quillmere::cli {
 namespace {
 
 constexpr const char* Usage =
-    "Usage: quillmere-convert [OPTION]... SVG...\n"
+    "Usage: quillmere-convert [OPTION]... SVG|FOLDER|-...\n"
     "       quillmere-convert --res DIR [--name NAME] [--background COLOR]\n"
     "                         [--scale PERCENT|fit] [--store-icon PATH] [OPTION]... SVG\n"
     "Writes the Android adaptive-icon drawables of each SVG:\n"
@@ -27,10 +30,13 @@ constexpr const char* Usage =
     "converted. Prints each written file's path. What the drawables leave out of the\n"
     "SVG (shapes other than paths, strokes, transforms, styles, ...) is told on\n"
     "stderr, one warning a line.\n"
+    "A FOLDER stands for the *.svg directly in it, in name order; - reads standard\n"
+    "input. The drawables of - and of a device or a file under /dev, /proc or /sys\n"
+    "(/dev/stdin, <(...)) go into the current folder unless --output-dir.\n"
     "\n"
     "  --fill COLOR        colour of paths without a fill: #RRGGBB or a colour name\n"
     "                      as the window lists it (\"Red\", \"Money Green\"); default Black\n"
-    "  --output-dir DIR    write the drawables into DIR\n"
+    "  --output-dir DIR    write the drawables into DIR, made if missing\n"
     "  --read svg|text     read the SVG as SVG (shapes, styles, transforms, strokes,\n"
     "                      gradients, clips) or search its text for path tags\n"
     "                      (the default)\n"
@@ -50,7 +56,8 @@ constexpr const char* Usage =
     "                      mipmap-anydpi-v26/NAME.xml and NAME_round.xml, the legacy\n"
     "                      mipmap-*dpi/NAME.png and NAME_round.png, and the store icon\n"
     "                      NAME-playstore.png beside DIR\n"
-    "  --name NAME         the icon's resource name; default ic_launcher\n"
+    "  --name NAME         the icon's resource name; default ic_launcher. Without\n"
+    "                      --res: the name of the drawables of -; default stdin\n"
     "  --scale fit         the size that puts the artwork's bounds inside the safe zone\n"
     "  --store-icon PATH   write the 512 x 512 store icon to PATH\n"
     "\n"
@@ -119,6 +126,18 @@ std::optional<double> ParsePercent(const std::string& Text)
     return Percent / 100;
 }
 
+// Why Name cannot be the start of a file's name, as a phrase; empty when it can.
+std::string FileNameProblem(const std::string& Name)
+{
+    if (Name.empty())
+        return "is empty";
+    if (Name.find('/') != std::string::npos)
+        return "holds a /, which separates folders";
+    if (Name == "." || Name == "..")
+        return "names a folder";
+    return {};
+}
+
 [[noreturn]] void UsageError(const std::string& Message)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", Program, Message.c_str(), Program);
@@ -170,6 +189,8 @@ TOptions ParseArguments(int Argc, char** Argv)
                 UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
             Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
+            if (Dir->empty())
+                UsageError("--output-dir needs a folder");
             Options.OutputDir = *Dir;
         } else if (const auto Reading = Value("--read")) {
             if (*Reading != "svg" && *Reading != "text")
@@ -193,10 +214,7 @@ TOptions ParseArguments(int Argc, char** Argv)
         } else if (const auto Res = Value("--res")) {
             Options.ResDir = *Res;
         } else if (const auto Name = Value("--name")) {
-            if (const std::string Problem = quillmere::ResourceNameProblem(*Name); !Problem.empty())
-                UsageError("invalid --name '" + *Name + "': a resource name " + Problem);
-            Options.Export.Name = *Name;
-            Options.ExportOnly.emplace_back("--name");
+            Options.Name = *Name;
         } else if (const auto Background = Value("--background")) {
             const auto Color = ParseColor(*Background);
             if (!Color)
@@ -222,6 +240,16 @@ TOptions ParseArguments(int Argc, char** Argv)
     }
     if (Options.Inputs.empty())
         UsageError("no SVG file given");
+    if (Options.Name && Options.ResDir) {
+        if (const std::string Problem = quillmere::ResourceNameProblem(*Options.Name); !Problem.empty())
+            UsageError("invalid --name '" + *Options.Name + "': a resource name " + Problem);
+        Options.Export.Name = *Options.Name;
+    } else if (Options.Name) {
+        if (std::find(Options.Inputs.begin(), Options.Inputs.end(), StdinInput) == Options.Inputs.end())
+            UsageError("option '--name' needs --res DIR or the input -");
+        if (const std::string Problem = FileNameProblem(*Options.Name); !Problem.empty())
+            UsageError("invalid --name '" + *Options.Name + "': it " + Problem);
+    }
     if (Options.ResDir) {
         if (Options.ResDir->empty())
             UsageError("--res needs a folder");
@@ -233,6 +261,59 @@ TOptions ParseArguments(int Argc, char** Argv)
         UsageError("option '" + Options.ExportOnly.front() + "' needs --res DIR");
     }
     return Options;
+}
+
+TSvgList ListSvgs(const TOptions& Options)
+{
+    TSvgList List;
+    for (const std::string& Input : Options.Inputs) {
+        std::error_code Error;
+        // UTF-8 on every system: a narrow path would go through Windows' ANSI code page.
+        const std::filesystem::path InputPath(std::u8string(Input.begin(), Input.end()));
+        if (Input == StdinInput || !std::filesystem::is_directory(InputPath, Error)) {
+            List.Svgs.push_back(Input);
+            continue;
+        }
+        std::vector<std::string> Names;
+        for (std::filesystem::directory_iterator Entry(InputPath, Error), End; !Error && Entry != End;
+             Entry.increment(Error)) {
+            const std::u8string Utf8Name = Entry->path().filename().u8string();
+            const std::string Name(Utf8Name.begin(), Utf8Name.end());
+            if (Name.size() > 4 && Name[0] != '.' && ascii::EqualsIgnoringCase(std::string_view(Name).substr(Name.size() - 4), ".svg") &&
+                !Entry->is_directory(Error))
+                Names.push_back(Name);
+            Error.clear();
+        }
+        if (Error) {
+            List.Errors.push_back("Cannot open folder \"" + Input + "\". " + Error.message());
+            continue;
+        }
+        if (Names.empty()) {
+            List.Errors.push_back("The folder \"" + Input + "\" holds no SVG file");
+            continue;
+        }
+        std::sort(Names.begin(), Names.end());
+        const std::string Folder = quillmere::platform::IsSeparator(Input.back()) ? Input : Input + "/";
+        for (const std::string& Name : Names)
+            List.Svgs.push_back(Folder + Name);
+    }
+    return List;
+}
+
+std::string ReadPath(const std::string& Input)
+{
+    return Input == StdinInput ? "/dev/stdin" : Input;
+}
+
+TOutputPaths OutputPathsOf(const std::string& Input, const TOptions& Options)
+{
+    if (Input == StdinInput)
+        return quillmere::DeriveOutputPaths(Options.Name.value_or(StdinName) + ".svg", Options.OutputDir.value_or(""));
+    if (Options.OutputDir)
+        return quillmere::DeriveOutputPaths(Input, *Options.OutputDir);
+    if (quillmere::platform::IsSystemPlace(Input))
+        return quillmere::DeriveOutputPaths(Input, "");
+    return quillmere::DeriveOutputPaths(Input);
 }
 
 void Warn(const std::string& Svg, const quillmere::TReport& Report, const TOptions& Options)

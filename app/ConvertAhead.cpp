@@ -38,8 +38,12 @@ TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const std::ve
         return;
     const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), 8});
-    for (std::size_t I = 0; I < Count; ++I)
-        Workers.emplace_back([this] { Work(); });
+    // The workers start with SIGINT and SIGTERM blocked, so that a stop always reaches the
+    // thread that writes, which holds it back while it puts a set of drawables in place.
+    platform::WithStopsBlocked([&] {
+        for (std::size_t I = 0; I < Count; ++I)
+            Workers.emplace_back([this] { Work(); });
+    });
 }
 
 TConvertAhead::~TConvertAhead()

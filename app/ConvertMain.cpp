@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,8 +59,24 @@ int main(int Argc, char** Argv)
     const TOptions Options = ParseArguments(Argc, Argv);
     if (Options.ResDir)
         StartExport(Argv);
-    const std::vector<off_t> Sizes = RegularFileSizes(Options.Inputs);
+    const TSvgList List = ListSvgs(Options);
+    std::vector<std::string> Inputs;
+    Inputs.reserve(List.Svgs.size());
+    for (const std::string& Svg : List.Svgs)
+        Inputs.push_back(ReadPath(Svg));
+    const std::vector<off_t> Sizes = RegularFileSizes(Inputs);
     PreferHugePages(Sizes, Argv);
+    for (const std::string& Error : List.Errors)
+        PrintError(Error);
+    std::size_t Failed = List.Errors.size();
+    if (Options.OutputDir) {
+        std::error_code Error;
+        std::filesystem::create_directories(*Options.OutputDir, Error);
+        if (Error) {
+            PrintError("Cannot create folder \"" + *Options.OutputDir + "\". " + Error.message());
+            return 1;
+        }
+    }
 #ifdef SIGXFSZ
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -69,17 +86,16 @@ int main(int Argc, char** Argv)
     quillmere::platform::RaiseOpenFileLimit();
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);
+    Batch.ProtectInputs(Inputs);
     struct TAdded {
         quillmere::TOutputPaths Paths;
         quillmere::TReport Report;
     };
     std::vector<TAdded> Added;
-    std::size_t Failed = 0;
-    TConvertAhead Ahead(Options.Inputs, Sizes, Options.Convert);
-    for (std::size_t I = 0; I < Options.Inputs.size(); ++I) {
-        const std::string& Svg = Options.Inputs[I];
-        const quillmere::TOutputPaths Paths =
-            Options.OutputDir ? quillmere::DeriveOutputPaths(Svg, *Options.OutputDir) : quillmere::DeriveOutputPaths(Svg);
+    TConvertAhead Ahead(Inputs, Sizes, Options.Convert);
+    for (std::size_t I = 0; I < Inputs.size(); ++I) {
+        const std::string& Svg = Inputs[I];
+        const quillmere::TOutputPaths Paths = OutputPathsOf(List.Svgs[I], Options);
         try {
             std::optional<quillmere::TDrawables> Drawables = Ahead.Take(I);
             quillmere::TReport Report =
@@ -109,8 +125,10 @@ int main(int Argc, char** Argv)
         ++Converted;
         WithFindings += Added[I].Report.empty() ? 0 : 1;
     }
-    if (Options.Inputs.size() > 1)
-        std::fprintf(stderr, "%s: %zu SVGs: %zu converted, %zu of them with warnings; %zu failed\n", Program,
-                     Options.Inputs.size(), Converted, WithFindings, Failed);
+    // A folder that named no SVG counts as one input that failed.
+    const std::size_t Count = Inputs.size() + List.Errors.size();
+    if (Count > 1)
+        std::fprintf(stderr, "%s: %zu SVGs: %zu converted, %zu of them with warnings; %zu failed\n", Program, Count,
+                     Converted, WithFindings, Failed);
     return Failed == 0 ? 0 : 1;
 }

@@ -42,9 +42,19 @@ int main(int Argc, char** Argv)
         PrintError("the export needs --res DIR");
         return 2;
     }
+    const TSvgList List = ListSvgs(Options);
+    if (!List.Errors.empty()) {
+        PrintError(List.Errors.front());
+        return 1;
+    }
+    if (List.Svgs.size() != 1) {
+        PrintError("--res takes one SVG, the folder \"" + Options.Inputs.front() + "\" holds " +
+                   std::to_string(List.Svgs.size()));
+        return 2;
+    }
 #ifdef SIGXFSZ
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    return ExportOne(Options.Inputs.front(), Options) ? 0 : 1;
+    return ExportOne(ReadPath(List.Svgs.front()), Options) ? 0 : 1;
 }

@@ -17,7 +17,7 @@ test_packages=(
   aapt android-framework-res
   xvfb xauth imagemagick openbox xdotool
   clang libclang-rt-14-dev
-  default-jre-headless time
+  default-jre-headless time strace
   libx11-dev
 )
 case "$set_name" in

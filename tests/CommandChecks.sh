@@ -18,6 +18,16 @@ run() {
     err=$(cat "$work/err")
 }
 
+# stop_at_first_rename SIGNAL COMMAND...: runs COMMAND, which is sent SIGNAL as its first
+# rename starts, as a user's Ctrl+C or kill could come while it puts its files in place.
+# Returns COMMAND's status; a background job of a script starts with SIGINT ignored, so
+# the command gets it as from a terminal.
+can_trace() { strace -o /dev/null true 2>/dev/null; }
+stop_at_first_rename() {
+    local signal=$1; shift
+    strace -o /dev/null -e trace=rename -e inject=rename:signal="$signal":when=1 env --default-signal=INT "$@"
+}
+
 # The closing count, and the script's exit status.
 finish() {
     if [ "$skips" -gt 0 ]; then

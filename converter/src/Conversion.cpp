@@ -46,6 +46,7 @@ template <typename F>
 TReport StageSet(TOutputBatch& Batch, const std::string& SvgPath, const TOutputPaths& Paths, F&& Fill)
 {
     const std::string Targets[] = {Paths.Foreground, Paths.Monochrome, Paths.Background};
+    Batch.ProtectInput(SvgPath);
     const auto Files = Batch.Stage(SvgPath, Targets);
     try {
         TReport Report = Fill(Files);
@@ -175,6 +176,12 @@ TReport TConvertBatch::Add(const std::string& SvgPath, const TOutputPaths& Paths
         Files[2]->Write(Drawables.Background);
         return std::move(Drawables.Report);
     });
+}
+
+void TConvertBatch::ProtectInputs(std::span<const std::string> Paths)
+{
+    for (const std::string& Path : Paths)
+        State->Batch.ProtectInput(Path);
 }
 
 std::vector<TConvertBatch::TResult> TConvertBatch::Commit()

@@ -68,6 +68,51 @@ run --force --res "$work/p1/res" --background red "$data/launcher.svg"
 check "read-only, forced: status 0" test "$status" = 0
 check "read-only, forced: replaced" grep -q '#FF0000' "$work/p1/res/drawable/ic_launcher_background.xml"
 
+# The inode of each of the sixteen files of an export into FOLDER/res.
+inodes() { files "$1/res" ic_launcher "$1/ic_launcher-playstore.png" | xargs stat -c %i; }
+
+# Standard input, or a folder of one SVG, as the SVG; a folder of two is too many.
+mkdir -p "$work/in/one" "$work/in/two"
+cp "$data/launcher.svg" "$work/in/one/logo.svg"
+cp "$data/launcher.svg" "$work/in/two/a.svg"
+cp "$data/icon.svg" "$work/in/two/b.svg"
+run --res "$work/in/folder/res" "$work/in/one"
+check "folder of one SVG: status 0" test "$status" = 0
+"$convert" --res "$work/in/stdin/res" - <"$data/launcher.svg" >"$work/out" 2>"$work/err"
+check "standard input: status 0" test $? = 0
+check "standard input: the icon's name" test "$(head -n 1 "$work/out")" = "$work/in/stdin/res/drawable/ic_launcher_foreground.xml"
+check "standard input: as from the file" diff -r "$work/in/folder" "$work/in/stdin"
+run --res "$work/in/many/res" "$work/in/two"
+check "folder of two SVGs: status 2" test "$status" = 2
+check "folder of two SVGs: why" test "$err" = "quillmere-convert: --res takes one SVG, the folder \"$work/in/two\" holds 2"
+check "folder of two SVGs: nothing made" test ! -e "$work/in/many"
+
+# The SVG itself as an output, by its path or through a link: refused, the SVG kept.
+mkdir -p "$work/self/res"
+cp "$data/launcher.svg" "$work/self/logo.svg"
+ln -s logo.svg "$work/self/alias.png"
+for target in logo.svg alias.png; do
+    before=$(snapshot "$work/self")
+    run --force --res "$work/self/res" --store-icon "$work/self/$target" "$work/self/logo.svg"
+    check "store icon is the SVG ($target): status 1" test "$status" = 1
+    check "store icon is the SVG ($target): named" test "$err" = "quillmere-convert: Cannot create file \"$work/self/$target\". It is the input \"$work/self/logo.svg\""
+    check "store icon is the SVG ($target): nothing changed" test "$(snapshot "$work/self")" = "$before"
+done
+
+# Stopped once the first file is in place: the stop waits until all sixteen are.
+can_trace || skip "stopped while placing: strace cannot trace here"
+can_trace && for signal in TERM INT; do
+    mkdir -p "$work/stop-$signal"
+    run --res "$work/stop-$signal/res" "$data/launcher.svg"
+    old_inodes=$(inodes "$work/stop-$signal")
+    stop_at_first_rename "$signal" "$convert" --res "$work/stop-$signal/res" --background red "$data/launcher.svg" >/dev/null 2>&1
+    check "SIG$signal while placing: stopped by it" test $? = $((128 + $(kill -l "$signal")))
+    # A placed file is a new one: none of the sixteen keeps its old inode.
+    check "SIG$signal while placing: every file new" test \
+        "$(paste -d ' ' <(echo "$old_inodes") <(inodes "$work/stop-$signal") | awk '$1 == $2' | wc -l)" = 0
+    check "SIG$signal while placing: the new background" grep -q '#FF0000' "$work/stop-$signal/res/drawable/ic_launcher_background.xml"
+done
+
 # Bad input: a usage error says why and writes nothing.
 for args in "--res $work/u --name Ic_Launcher" "--res $work/u --name 2icon" "--res $work/u --name class" \
     "--res $work/u --name ic.launcher" "--res $work/u --name=" "--res $work/u --scale 0" "--res $work/u --scale abc" \

@@ -33,7 +33,7 @@ run "$work/missing.svg" "" "$work/folder.svg" "$work/badmark.svg" "$data/tricky.
 check "failure gives status 1" test "$status" = 1
 check "missing file named" grep -qxF "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory" "$work/err"
 check "empty path named" grep -qxF 'quillmere-convert: Cannot open file "". No such file or directory' "$work/err"
-check "folder named" grep -qxF "quillmere-convert: Cannot open file \"$work/folder.svg\". Is a directory" "$work/err"
+check "folder without SVGs named" grep -qxF "quillmere-convert: The folder \"$work/folder.svg\" holds no SVG file" "$work/err"
 check "encoding error" grep -qxF "quillmere-convert: Cannot read file \"$work/badmark.svg\". No mapping for the Unicode character exists in the target multi-byte code page" "$work/err"
 check "next input converted" test "$out" = "$work/res/tricky_Foreground.xml
 $work/res/tricky_Monochrome.xml
@@ -41,9 +41,8 @@ $work/res/tricky_Background.xml"
 check "existing output untouched" test "$(cat "$work/res/missing_Foreground.xml")" = precious
 check "existing output beside input untouched" test "$(cat "$work/badmark_Foreground.xml")" = precious
 
-run --output-dir "$work/nowhere" "$data/icon.svg"
-check "missing output folder: status 1" test "$status" = 1
-check "missing output folder: named" grep -qF "Cannot create file \"$work/nowhere/icon_Foreground.xml\". No such file or directory" "$work/err"
+run --output-dir "$work/nowhere/deeper" "$data/icon.svg"
+check "missing output folder: made" test "$status" = 0 -a -s "$work/nowhere/deeper/icon_Foreground.xml"
 
 # A folder nobody may write to, root included.
 run --output-dir /sys "$data/icon.svg"

@@ -41,6 +41,62 @@ timeout 10 "$convert" --output-dir "$work/pipe" "$work/fifo.svg" >"$work/out" 2>
 check "FIFO: read once, no hang" test $? = 0
 check "FIFO: monochrome as from the file" cmp -s "$work/pipe/fifo_Monochrome.xml" "$work/ref/icon_Monochrome.xml"
 
+# Devices and descriptors write into the current folder, named after their last path
+# component; "-" is standard input, named after --name. Nothing goes into /dev.
+mkdir "$work/here"
+cd "$work/here" || exit 1
+cat "$data/icon.svg" | "$convert" /dev/stdin >"$work/out" 2>/dev/null
+check "/dev/stdin: status 0" test $? = 0
+check "/dev/stdin: the paths printed" test "$(cat "$work/out")" = "$(printf 'stdin_%s.xml\n' Foreground Monochrome Background)"
+check "/dev/stdin: nothing in /dev" test ! -e /dev/stdin_Foreground.xml
+run <(cat "$data/icon.svg")
+name=$(head -n 1 "$work/out")
+check "process substitution: into the current folder" test "$name" = "$(basename "$name")"
+check "process substitution: named after the descriptor" test -n "$(echo "$name" | grep -x '[0-9]*_Foreground.xml')"
+cat "$data/icon.svg" | "$convert" - >"$work/out" 2>/dev/null
+check "-: status 0" test $? = 0
+cat "$data/colors.svg" | "$convert" --name logo --output-dir "$work/here/sub" - >"$work/out" 2>/dev/null
+check "- with --name: status 0" test $? = 0
+check "- with --name: named after it" test "$(head -n 1 "$work/out")" = "$work/here/sub/logo_Foreground.xml"
+for layer in Foreground Monochrome Background; do
+    check "stdin, -: $layer as from the file" cmp -s "stdin_$layer.xml" "$work/ref/icon_$layer.xml"
+done
+fd=${name%_Foreground.xml}
+check "-: nothing else written" test "$(listing . | tr '\n' ' ')" = "${fd}_Background.xml ${fd}_Foreground.xml ${fd}_Monochrome.xml stdin_Background.xml stdin_Foreground.xml stdin_Monochrome.xml sub "
+# A FIFO in an ordinary folder keeps its drawables beside it.
+mkfifo "$work/here/sub/pipe.svg"
+(cat "$data/icon.svg" >"$work/here/sub/pipe.svg" &)
+timeout 10 "$convert" "$work/here/sub/pipe.svg" >/dev/null 2>&1
+check "FIFO: drawables beside it" cmp -s "$work/here/sub/pipe_Foreground.xml" "$work/ref/icon_Foreground.xml"
+cd "$work" || exit 1
+for args in "--name logo $data/icon.svg" "--name a/b -" "--name .. -" "--output-dir= $data/icon.svg"; do
+    # shellcheck disable=SC2086
+    run $args
+    check "usage error for '$args'" test "$status" = 2
+done
+
+# A folder converts the SVGs directly in it, in name order, into a new --output-dir.
+mkdir -p "$work/folder/nested.svg" "$work/folder/deeper"
+cp "$data/icon.svg" "$work/folder/b.SVG"
+cp "$data/colors.svg" "$work/folder/a.svg"
+cp "$data/icon.svg" "$work/folder/.hidden.svg"
+cp "$data/icon.svg" "$work/folder/deeper/c.svg"
+echo text >"$work/folder/notes.txt"
+run --output-dir "$work/made/here" "$work/folder/"
+check "folder: status 0" test "$status" = 0
+check "folder: its SVGs in name order" test "$(grep _Foreground "$work/out")" = "$work/made/here/a_Foreground.xml
+$work/made/here/b_Foreground.xml"
+check "folder: converted" cmp -s "$work/made/here/b_Monochrome.xml" "$work/ref/icon_Monochrome.xml"
+check "folder: summary" grep -qxF "quillmere-convert: 2 SVGs: 2 converted, 2 of them with warnings; 0 failed" "$work/err"
+run "$work/folder/deeper" "$work/folder/nested.svg"
+check "folder without SVGs: status 1" test "$status" = 1
+check "folder without SVGs: named" grep -qxF "quillmere-convert: The folder \"$work/folder/nested.svg\" holds no SVG file" "$work/err"
+check "folder without SVGs: the other converted" test -s "$work/folder/deeper/c_Foreground.xml"
+echo file >"$work/made/file"
+run --output-dir "$work/made/file/sub" "$data/icon.svg"
+check "--output-dir under a file: status 1" test "$status" = 1
+check "--output-dir under a file: named" grep -qF "quillmere-convert: Cannot create folder \"$work/made/file/sub\". " "$work/err"
+
 # An endless input ends at the limit, in bounded time and memory, with the file named.
 start=$(date +%s)
 run --output-dir "$work/pipe" --max-input-size 8M /dev/zero
@@ -82,6 +138,27 @@ run --output-dir "$work/linked" "$data/icon.svg"
 check "symlinked output: status 0" test "$status" = 0
 check "symlinked output: still a link" test -L "$work/linked/icon_Foreground.xml"
 check "symlinked output: target replaced" cmp -s "$work/shared/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
+
+# An output that is an input under any name is refused, read-only or forced alike, and
+# the input kept: LINK OUTPUT INPUTS... (the first input is the one refused).
+while read -r how output inputs; do
+    rm -rf "$work/self" && mkdir "$work/self"
+    cp "$data/icon.svg" "$work/self/a.svg"
+    cp "$data/colors.svg" "$work/self/b.svg"
+    (cd "$work/self" && ${how//_/ } a.svg "$output")
+    # shellcheck disable=SC2086
+    run --force $(printf "$work/self/%s " $inputs)
+    owner=${output%_Foreground.xml}.svg
+    check "$how $output: status 1" test "$status" = 1
+    check "$how $output: refused naming the input" grep -qxF "quillmere-convert: Cannot create file \"$work/self/$output\". It is the input \"$work/self/a.svg\"" "$work/err"
+    check "$how $output: input kept" cmp -s "$work/self/a.svg" "$data/icon.svg"
+    check "$how $output: no drawable of $owner" test ! -e "$work/self/${owner%.svg}_Monochrome.xml"
+done <<EOF2
+ln_-s a_Foreground.xml a.svg
+ln a_Foreground.xml a.svg
+ln_-s b_Foreground.xml a.svg b.svg
+ln b_Foreground.xml b.svg a.svg
+EOF2
 
 # A read-only output is refused, the whole set kept, unless --force; its mode stays.
 mkdir "$work/ro"
@@ -135,6 +212,24 @@ for signal in KILL TERM INT; do
     for layer in Foreground Monochrome Background; do
         check "SIG$signal: old $layer kept" test "$(cat "$work/kill-$signal/huge_$layer.xml")" = "old $layer"
     done
+done
+
+# Stopped once the first file of a batch is in place: the stop waits until that SVG's set
+# is whole, and the sets after it stay old.
+mkdir "$work/stop"
+for n in 1 2 3; do cp "$data/icon.svg" "$work/stop/i$n.svg"; done
+can_trace || skip "stopped while placing: strace cannot trace here"
+can_trace && for signal in TERM INT; do
+    for n in 1 2 3; do
+        for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/stop/i${n}_$layer.xml"; done
+    done
+    stop_at_first_rename "$signal" "$convert" "$work/stop/i1.svg" "$work/stop/i2.svg" "$work/stop/i3.svg" >/dev/null 2>&1
+    check "SIG$signal while placing: stopped by it" test $? = $((128 + $(kill -l "$signal")))
+    for layer in Foreground Monochrome Background; do
+        check "SIG$signal while placing: first set's $layer new" cmp -s "$work/stop/i1_$layer.xml" "$work/ref/icon_$layer.xml"
+        check "SIG$signal while placing: later sets' $layer old" test "$(cat "$work/stop/i2_$layer.xml" "$work/stop/i3_$layer.xml")" = "old $layer"$'\n'"old $layer"
+    done
+    check "SIG$signal while placing: no stray file" test "$(listing "$work/stop" | wc -l)" = 12
 done
 
 # A large input starts the converter again with huge pages asked for: the same drawables as

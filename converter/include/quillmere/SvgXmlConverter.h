@@ -161,7 +161,8 @@ TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName
 
 // Reads SvgPath once and writes its three drawables to Paths as one set: all three
 // are made first, then they replace the old files together, so on any failure every
-// output stays as it was. Returns the report; throws EConvertError.
+// output stays as it was; an output that is SvgPath under any name is refused.
+// Returns the report; throws EConvertError.
 TReport ConvertSvg(const std::string& SvgPath, const TOutputPaths& Paths, const TConvertOptions& Options);
 
 // All bytes of an input, read as the conversions read theirs. Throws EFileOpenError.
@@ -173,9 +174,10 @@ struct TOutputFile {
     std::string Bytes;
 };
 
-// Writes Files, made from Owner (named in messages), as one set: all are made first, then
-// they replace their targets together, so on a failure before that every target stays as
-// it was. Read-only targets are refused unless Force. Throws EFileWriteError.
+// Writes Files, made from the input file Owner (named in messages), as one set: all are
+// made first, then they replace their targets together, so on a failure before that every
+// target stays as it was. A target that is Owner under any name (a link, a hard link) is
+// refused, read-only targets unless Force. Throws EFileWriteError.
 void ReplaceFileSet(const std::string& Owner, std::span<const TOutputFile> Files, bool Force);
 
 // Resource name of an exported icon unless the user names it.
@@ -231,13 +233,16 @@ public:
 
     // Reads SvgPath once and makes its drawables for Paths. Throws EConvertError and
     // writes nothing of SvgPath, also when Paths name files an earlier SVG of this batch
-    // writes. Keeps a bounded number of files open: when they run out, the SVGs added
+    // writes, or an input (SvgPath, or one of ProtectInputs) under any name. Keeps a bounded number of files open: when they run out, the SVGs added
     // before are put in place first, and their results come with the next Commit.
     TReport Add(const std::string& SvgPath, const TOutputPaths& Paths);
 
     // As Add, for the drawables ConvertSvgBytes made of SvgPath with this batch's options,
     // so that conversions may run ahead on other threads.
     TReport Add(const std::string& SvgPath, const TOutputPaths& Paths, TDrawables Drawables);
+
+    // Inputs still to come, or read elsewhere, that no output of this batch may replace.
+    void ProtectInputs(std::span<const std::string> Paths);
 
     // What became of one added SVG: its drawables are in place when Error is empty.
     struct TResult {

@@ -253,7 +253,31 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     return Bytes;
 }
 
-TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
+namespace {
+
+std::string IdentityKey(std::uint64_t Device, std::uint64_t Inode)
+{
+    return std::to_string(Device) + ":" + std::to_string(Inode);
+}
+
+} // namespace
+
+void TInputFiles::Add(const std::string& Path)
+{
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) == 0)
+        ByIdentity.emplace(IdentityKey(Info.st_dev, Info.st_ino), Path);
+}
+
+const std::string* TInputFiles::Find(std::uint64_t Device, std::uint64_t Inode) const
+{
+    if (ByIdentity.empty())
+        return nullptr;
+    const auto Found = ByIdentity.find(IdentityKey(Device, Inode));
+    return Found == ByIdentity.end() ? nullptr : &Found->second;
+}
+
+TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs) : Target(std::move(Path))
 {
     if (Target.empty())
         Fail(ENOENT);
@@ -287,6 +311,9 @@ TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
         Fail(EISDIR);
     if (Existed && !S_ISREG(Info.st_mode))
         throw EFileWriteError("Cannot create file \"" + Target + "\". It is not a regular file");
+    // Before the read-only check: --force replaces a read-only output, never an input.
+    if (const std::string* Input = Existed && Inputs ? Inputs->Find(Info.st_dev, Info.st_ino) : nullptr)
+        throw EFileWriteError("Cannot create file \"" + Target + "\". It is the input \"" + *Input + "\"");
     if (Existed && !Force && IsReadOnly(Real, Info))
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");
 
@@ -442,7 +469,7 @@ std::span<const std::unique_ptr<TStagedFile>> TOutputBatch::Stage(const std::str
 {
     TSet Set{Owner, {}, {}};
     for (const std::string& Path : Paths) {
-        auto File = std::make_unique<TStagedFile>(Path, Force);
+        auto File = std::make_unique<TStagedFile>(Path, Force, &Inputs);
         const TFolderId& Folder = FolderId(*File);
         std::string Key = std::to_string(Folder.Device) + ":" + std::to_string(Folder.Inode) + "/" + File->Name();
         const auto Claimed = ClaimedBy.find(Key);
@@ -547,6 +574,8 @@ std::vector<TOutputBatch::TPlaced> TOutputBatch::Commit()
     for (std::size_t I = 0; I < Sets.size(); ++I) {
         if (!Results[I].Error.empty())
             continue;
+        // A stop that comes meanwhile ends the process once the set is whole.
+        const TSignalsBlocked Blocked;
         try {
             for (const auto& File : Sets[I].Files) {
                 File->Place();

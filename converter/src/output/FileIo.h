@@ -19,14 +19,29 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize);
 // "256 MiB", "12 KiB", "1000 bytes": a size as a user would write it.
 std::string FormatByteSize(std::uint64_t Size);
 
+// The files a conversion reads, known by identity: an output that is one of them under
+// any name (the same path, a symlink to it, another hard link) is refused.
+class TInputFiles {
+public:
+    // Adds the file Path names, after symlinks; a path that names nothing is left out.
+    void Add(const std::string& Path);
+    // The input, as it was added, that is the file Device and Inode identify (a volume
+    // and a file index on Windows); nullptr for none.
+    const std::string* Find(std::uint64_t Device, std::uint64_t Inode) const;
+
+private:
+    std::unordered_map<std::string, std::string> ByIdentity;
+};
+
 // A file that will take Path's place, written unnamed in the folder of Path's target
 // (a symlink is written through and stays). Until Place, nothing of it is seen and a
-// killed process leaves nothing behind. An existing read-only Path is refused unless
-// Force; a replaced file keeps its mode and, where the process may, its owner.
+// killed process leaves nothing behind. A Path that is one of Inputs is refused
+// (`... It is the input "INPUT"`); an existing read-only Path is refused unless Force; a
+// replaced file keeps its mode and, where the process may, its owner.
 // Errors throw EFileWriteError: `Cannot create file "PATH". REASON`.
 class TStagedFile {
 public:
-    TStagedFile(std::string Path, bool Force);
+    TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs = nullptr);
     ~TStagedFile();
     TStagedFile(const TStagedFile&) = delete;
     TStagedFile& operator=(const TStagedFile&) = delete;
@@ -72,7 +87,8 @@ void SyncFolder(const std::string& Folder);
 
 // Files staged for several inputs that replace their targets only at Commit, after one
 // pass that puts all their data on disk: a set (the files of one input) is placed whole
-// or, when it failed before, not at all.
+// or, when it failed before, not at all. SIGINT and SIGTERM wait while a set is placed,
+// so that a stop leaves every set whole, old or new.
 class TOutputBatch {
 public:
     explicit TOutputBatch(bool Force);
@@ -80,9 +96,13 @@ public:
     TOutputBatch(const TOutputBatch&) = delete;
     TOutputBatch& operator=(const TOutputBatch&) = delete;
 
+    // Refuses, from now on, every output that is the file Path names (see TInputFiles).
+    void ProtectInput(const std::string& Path) { Inputs.Add(Path); }
+
     // Starts Owner's set (Owner names the input in messages) with one staged file per
     // path. Throws EFileWriteError, staging nothing, when a path belongs to an earlier
-    // set of this batch (`... also written for "EARLIER"`) or cannot be created.
+    // set of this batch (`... also written for "EARLIER"`), is a protected input or
+    // cannot be created.
     std::span<const std::unique_ptr<TStagedFile>> Stage(const std::string& Owner, std::span<const std::string> Paths);
     // Forgets the set staged last: none of its files takes its place, its paths are free.
     void DropLast();
@@ -116,6 +136,7 @@ private:
     const TFolderId& FolderId(const TStagedFile& File);
 
     bool Force;
+    TInputFiles Inputs;
     std::vector<TSet> Sets;
     // Which input each placed or staged file belongs to, by its folder's identity and
     // name, so that two spellings of one path are one claim. Kept across commits.

@@ -79,8 +79,9 @@ bool WriteAll(int Fd, std::string_view Bytes)
 
 // Temporary names that exist right now, removed when the console asks the process to end.
 // The console's handler runs on a thread of its own: it takes the lock and never gives it
-// back, so no name is made after it has removed them.
-std::mutex TempNamesLock;
+// back, so no name is made after it has removed them. A batch holds the lock while it
+// places a set, so that a stop ends the process only once the set is whole.
+std::recursive_mutex TempNamesLock;
 std::vector<std::wstring> TempNames;
 
 BOOL WINAPI RemoveTempNames(DWORD)
@@ -123,6 +124,24 @@ std::string TempNameBeside(const std::string& Folder, const std::string& Name)
         Temp += Letters[State % (sizeof Letters - 1)];
     }
     return Temp;
+}
+
+// The volume and file index of the file at Path, after links; false if it cannot be opened.
+bool IdentityOf(const std::string& Path, std::uint64_t& Device, std::uint64_t& Index)
+{
+    const HANDLE File = ::CreateFileW(Wide(Path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (File == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION Info {};
+    const bool Known = ::GetFileInformationByHandle(File, &Info);
+    const DWORD Error = ::GetLastError();
+    ::CloseHandle(File);
+    ::SetLastError(Error);
+    Device = Info.dwVolumeSerialNumber;
+    Index = (static_cast<std::uint64_t>(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow;
+    return Known;
 }
 
 // The file a symbolic link or junction at Path ends at, by the system's own resolution.
@@ -177,7 +196,11 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     const DWORD Attributes = ::GetFileAttributesW(WidePath.c_str());
     if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
         ThrowOpenError(Path, EISDIR);
-    TFileDescriptor File(::_wopen(WidePath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    // Standard input keeps the name other systems give it.
+    const bool Stdin = Path == "/dev/stdin";
+    if (Stdin)
+        ::_setmode(0, _O_BINARY);
+    TFileDescriptor File(Stdin ? ::_dup(0) : ::_wopen(WidePath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (File.Get() < 0)
         ThrowOpenError(Path, MissingReason(Path, errno));
     struct _stat64 Info {};
@@ -207,7 +230,23 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     return Bytes;
 }
 
-TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
+void TInputFiles::Add(const std::string& Path)
+{
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+    if (IdentityOf(Path, Device, Index))
+        ByIdentity.emplace(std::to_string(Device) + ":" + std::to_string(Index), Path);
+}
+
+const std::string* TInputFiles::Find(std::uint64_t Device, std::uint64_t Inode) const
+{
+    if (ByIdentity.empty())
+        return nullptr;
+    const auto Found = ByIdentity.find(std::to_string(Device) + ":" + std::to_string(Inode));
+    return Found == ByIdentity.end() ? nullptr : &Found->second;
+}
+
+TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs) : Target(std::move(Path))
 {
     if (Target.empty())
         Fail(ENOENT);
@@ -236,6 +275,12 @@ TStagedFile::TStagedFile(std::string Path, bool Force) : Target(std::move(Path))
         Fail(EISDIR);
     if (Existed && (Attributes & FILE_ATTRIBUTE_DEVICE))
         throw EFileWriteError("Cannot create file \"" + Target + "\". It is not a regular file");
+    // Before the read-only check: --force replaces a read-only output, never an input.
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+    if (const std::string* Input =
+            Existed && Inputs && IdentityOf(Real, Device, Index) ? Inputs->Find(Device, Index) : nullptr)
+        throw EFileWriteError("Cannot create file \"" + Target + "\". It is the input \"" + *Input + "\"");
     if (Existed && !Force && (Attributes & FILE_ATTRIBUTE_READONLY))
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");
 
@@ -350,7 +395,7 @@ std::span<const std::unique_ptr<TStagedFile>> TOutputBatch::Stage(const std::str
 {
     TSet Set{Owner, {}, {}};
     for (const std::string& Path : Paths) {
-        auto File = std::make_unique<TStagedFile>(Path, Force);
+        auto File = std::make_unique<TStagedFile>(Path, Force, &Inputs);
         const TFolderId& Folder = FolderId(*File);
         // Windows compares names without regard to case.
         std::wstring Name = Wide(File->Name());
@@ -428,6 +473,8 @@ std::vector<TOutputBatch::TPlaced> TOutputBatch::Commit()
     for (std::size_t I = 0; I < Sets.size(); ++I) {
         if (!Results[I].Error.empty())
             continue;
+        // A stop that comes meanwhile ends the process once the set is whole.
+        const std::lock_guard Placing(TempNamesLock);
         try {
             for (const auto& File : Sets[I].Files)
                 File->Place();

@@ -16,6 +16,7 @@ void ReplaceFileSet(const std::string& Owner, std::span<const TOutputFile> Files
     for (const TOutputFile& File : Files)
         Paths.push_back(File.Path);
     detail::TOutputBatch Batch(Force);
+    Batch.ProtectInput(Owner);
     const auto Staged = Batch.Stage(Owner, Paths);
     for (std::size_t I = 0; I < Files.size(); ++I)
         Staged[I]->Write(Files[I].Bytes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct TPathStatus {
 };
 TPathStatus StatusOf(const std::string& Path);
 
+// Whether Path is a device or a socket, or lies in a folder the system makes up.
+bool IsSystemPlace(const std::string& Path);
+
 // Makes one folder; 0 or the errno value of the failure.
 int MakeFolder(const std::string& Path);
 // Removes a folder if it is empty.
@@ -38,6 +42,11 @@ void RemoveEmptyFolder(const std::string& Path);
 std::size_t OpenFileLimit();
 // Raises that limit as far as the system lets the process.
 void RaiseOpenFileLimit();
+
+// Runs Start so that the threads it starts never take a stop (SIGINT, SIGTERM): a stop
+// then reaches the thread that writes, which may hold it back. Where stops do not come
+// as signals (Windows), simply runs Start.
+void WithStopsBlocked(const std::function<void()>& Start);
 
 // Whether two open descriptors are one file: stdout and stderr to one terminal, say.
 bool SameFile(int FdA, int FdB);

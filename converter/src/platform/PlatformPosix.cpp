@@ -1,9 +1,12 @@
 #include "Platform.h"
 
 #include <cerrno>
+#include <csignal>
+#include <pthread.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +44,24 @@ TPathStatus StatusOf(const std::string& Path)
     return {TPathStatus::Other, 0, 0};
 }
 
+bool IsSystemPlace(const std::string& Path)
+{
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) == 0 && (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode) || S_ISSOCK(Info.st_mode)))
+        return true;
+    const std::size_t Slash = Path.rfind('/');
+    const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+    std::error_code Error;
+    const std::string Real = std::filesystem::canonical(Folder, Error).string();
+    if (Error)
+        return false;
+    for (const std::string_view System : {"/dev", "/proc", "/sys"}) {
+        if (Real.starts_with(System) && (Real.size() == System.size() || Real[System.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
 int MakeFolder(const std::string& Path)
 {
     return ::mkdir(Path.c_str(), 0777) == 0 ? 0 : errno;
@@ -66,6 +87,18 @@ void RaiseOpenFileLimit()
         Limit.rlim_cur = Limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &Limit);
     }
+}
+
+void WithStopsBlocked(const std::function<void()>& Start)
+{
+    sigset_t Stops;
+    sigset_t Old;
+    sigemptyset(&Stops);
+    sigaddset(&Stops, SIGINT);
+    sigaddset(&Stops, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &Stops, &Old);
+    Start();
+    ::pthread_sigmask(SIG_SETMASK, &Old, nullptr);
 }
 
 bool SameFile(int FdA, int FdB)

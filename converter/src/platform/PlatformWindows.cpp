@@ -106,6 +106,14 @@ TPathStatus StatusOf(const std::string& Path)
     return {TPathStatus::Regular, (static_cast<std::uint64_t>(Info.nFileSizeHigh) << 32) | Info.nFileSizeLow, 0};
 }
 
+bool IsSystemPlace(const std::string& Path)
+{
+    // The device namespace (\\.\COM1), and devices such as NUL or CON wherever named.
+    if (Path.starts_with("\\\\.\\") || Path.starts_with("//./"))
+        return true;
+    return StatusOf(Path).Kind == TPathStatus::Other;
+}
+
 int MakeFolder(const std::string& Path)
 {
     return ::CreateDirectoryW(Wide(Path).c_str(), nullptr) ? 0 : ErrnoOf(::GetLastError());
@@ -125,6 +133,11 @@ std::size_t OpenFileLimit()
 void RaiseOpenFileLimit()
 {
     ::_setmaxstdio(2048);
+}
+
+void WithStopsBlocked(const std::function<void()>& Start)
+{
+    Start();
 }
 
 bool SameFile(int FdA, int FdB)

@@ -1,7 +1,7 @@
 #include "text/TextLayers.h"
 
 #include "output/AndroidPathData.h"
-#include "output/VectorDocument.h"
+#include "output/DrawableWriter.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "XmlText.h"
@@ -39,14 +39,9 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
         ForegroundOut.emplace(*Foreground, Frame);
     if (Monochrome)
         MonochromeOut.emplace(*Monochrome, Frame);
-    const auto Escaped = [](std::string_view Value) {
-        std::string Out;
-        AppendEscapedAttributeValue(Out, Value);
-        return Out;
-    };
     const std::string Picked = ColorToHex(FillColor);
-    const std::string White = Escaped(ColorToHex(clWhite));
-    const std::string Invisible = Escaped(InvisibleColor);
+    const std::string White = EscapedAttribute(ColorToHex(clWhite));
+    const std::string Invisible = EscapedAttribute(InvisibleColor);
     std::string EscapedData;
     std::string EscapedColor;
     std::size_t Paths = 0;

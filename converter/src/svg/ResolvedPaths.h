@@ -1,0 +1,93 @@
+// What the full reading draws once the SVG is resolved: paths in the drawable's
+// coordinates with their paints and strokes, under clips, handed on in document order.
+#pragma once
+
+#include "svg/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillmere::detail {
+
+// Coordinates on the 108 viewport beyond this are clamped: Android reads floats, and nothing there is seen.
+inline constexpr double CoordinateLimit = 1e6;
+
+// Argb with its alpha multiplied by Factor, held to 0..1.
+inline std::uint32_t WithAlpha(std::uint32_t Argb, double Factor)
+{
+    const double Alpha = std::round((Argb >> 24) * std::clamp(Factor, 0.0, 1.0));
+    return (static_cast<std::uint32_t>(Alpha) << 24) | (Argb & 0xFFFFFF);
+}
+
+// Offsets and colours ($AARRGGBB) of a gradient's stops.
+using TStopList = std::vector<std::pair<double, std::uint32_t>>;
+
+// A gradient in output coordinates.
+struct TResolvedGradient {
+    bool Radial = false;
+    TPoint Start, End;
+    double Radius = 0;
+    // Android's tileMode, empty for the default clamp.
+    std::string TileMode;
+    TStopList Stops;
+};
+
+// What a fill or stroke draws: a colour or a gradient.
+struct TResolvedPaint {
+    bool Visible = false;
+    std::uint32_t Argb = 0;
+    std::optional<TResolvedGradient> Gradient;
+    // Alpha over the gradient's own, from fill-opacity / stroke-opacity and opacity.
+    double Alpha = 1;
+};
+
+enum class TCap : std::uint8_t { Butt, Round, Square };
+enum class TJoin : std::uint8_t { Miter, Round, Bevel };
+
+// One drawn path: its outline in output coordinates, within CoordinateLimit, and what
+// draws it; at least one of Fill and Stroke is visible.
+struct TResolvedPath {
+    TOutline Outline;
+    TResolvedPaint Fill;
+    bool FillEvenOdd = false;
+    TResolvedPaint Stroke;
+    double StrokeWidth = 0;
+    TCap Cap = TCap::Butt;
+    TJoin Join = TJoin::Miter;
+    double MiterLimit = 4;
+};
+
+// One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
+// end of the clip started last; or a path.
+struct TResolvedItem {
+    enum class TKind : std::uint8_t { Clip, EndClip, Path };
+    TKind Kind = TKind::Path;
+    TResolvedPath Path;
+};
+
+// What the SVG draws, in document order, each path inside the clips started around it.
+class TResolvedDrawing {
+public:
+    // Starts a clip by Outline, in output coordinates, over what is added until its CloseClip.
+    void OpenClip(TOutline Outline);
+    // Ends the clip opened last; a clip with nothing under it is taken back.
+    void CloseClip();
+    void AddPath(TResolvedPath Path);
+
+    const std::vector<TResolvedItem>& Items() const { return Steps; }
+    // Whether a visible fill or stroke is a gradient.
+    bool HasGradients() const { return Gradients; }
+
+private:
+    std::vector<TResolvedItem> Steps;
+    // Where each open clip stands in Steps.
+    std::vector<std::size_t> OpenClips;
+    bool Gradients = false;
+};
+
+} // namespace quillmere::detail

@@ -1,0 +1,101 @@
+#include "svg/Shapes.h"
+
+#include <algorithm>
+
+namespace quillmere::detail {
+
+bool IsShapeElement(std::string_view Name)
+{
+    return Name == "path" || Name == "rect" || Name == "circle" || Name == "ellipse" || Name == "line" ||
+           Name == "polyline" || Name == "polygon";
+}
+
+std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Element, std::string_view Name,
+                                     const TViewport& View)
+{
+    const auto Length = [&](const char* Attribute, TAxis Axis) {
+        return ParseLength(Element.attribute(Attribute).value(), Axis, View.Width, View.Height);
+    };
+    const auto Or0 = [&](const char* Attribute, TAxis Axis) { return Length(Attribute, Axis).value_or(0); };
+    TOutline Outline;
+    if (Name == "path") {
+        bool Error = false;
+        Outline = ParsePathData(Element.attribute("d").value(), Error);
+        if (Error)
+            Document.Note("d", "drawn up to its first error", Element);
+    } else if (Name == "rect") {
+        const double X = Or0("x", TAxis::X), Y = Or0("y", TAxis::Y);
+        const double W = Or0("width", TAxis::X), H = Or0("height", TAxis::Y);
+        if (W <= 0 || H <= 0)
+            return std::nullopt;
+        auto Rx = Length("rx", TAxis::X);
+        auto Ry = Length("ry", TAxis::Y);
+        if (Rx && *Rx < 0)
+            Rx.reset();
+        if (Ry && *Ry < 0)
+            Ry.reset();
+        double RX = Rx ? *Rx : Ry.value_or(0);
+        double RY = Ry ? *Ry : RX;
+        RX = std::min(RX, W / 2);
+        RY = std::min(RY, H / 2);
+        if (RX <= 0 || RY <= 0) {
+            Outline.MoveTo({X, Y});
+            Outline.LineTo({X + W, Y});
+            Outline.LineTo({X + W, Y + H});
+            Outline.LineTo({X, Y + H});
+            Outline.Close();
+        } else {
+            // Sides the corners use up whole are left out.
+            const bool Wide = W > 2 * RX, Tall = H > 2 * RY;
+            Outline.MoveTo({X + RX, Y});
+            if (Wide)
+                Outline.LineTo({X + W - RX, Y});
+            Outline.ArcTo({X + W - RX, Y}, RX, RY, 0, false, true, {X + W, Y + RY});
+            if (Tall)
+                Outline.LineTo({X + W, Y + H - RY});
+            Outline.ArcTo({X + W, Y + H - RY}, RX, RY, 0, false, true, {X + W - RX, Y + H});
+            if (Wide)
+                Outline.LineTo({X + RX, Y + H});
+            Outline.ArcTo({X + RX, Y + H}, RX, RY, 0, false, true, {X, Y + H - RY});
+            if (Tall)
+                Outline.LineTo({X, Y + RY});
+            Outline.ArcTo({X, Y + RY}, RX, RY, 0, false, true, {X + RX, Y});
+            Outline.Close();
+        }
+    } else if (Name == "circle" || Name == "ellipse") {
+        const double Cx = Or0("cx", TAxis::X), Cy = Or0("cy", TAxis::Y);
+        double Rx = 0, Ry = 0;
+        if (Name == "circle") {
+            Rx = Ry = Or0("r", TAxis::Other);
+        } else {
+            const auto GivenRx = Length("rx", TAxis::X);
+            const auto GivenRy = Length("ry", TAxis::Y);
+            Rx = GivenRx.value_or(GivenRy.value_or(0));
+            Ry = GivenRy.value_or(Rx);
+        }
+        if (Rx <= 0 || Ry <= 0)
+            return std::nullopt;
+        Outline.MoveTo({Cx + Rx, Cy});
+        Outline.ArcTo({Cx + Rx, Cy}, Rx, Ry, 0, false, true, {Cx, Cy + Ry});
+        Outline.ArcTo({Cx, Cy + Ry}, Rx, Ry, 0, false, true, {Cx - Rx, Cy});
+        Outline.ArcTo({Cx - Rx, Cy}, Rx, Ry, 0, false, true, {Cx, Cy - Ry});
+        Outline.ArcTo({Cx, Cy - Ry}, Rx, Ry, 0, false, true, {Cx + Rx, Cy});
+        Outline.Close();
+    } else if (Name == "line") {
+        Outline.MoveTo({Or0("x1", TAxis::X), Or0("y1", TAxis::Y)});
+        Outline.LineTo({Or0("x2", TAxis::X), Or0("y2", TAxis::Y)});
+    } else {
+        std::string Data = "M";
+        Data += Element.attribute("points").value();
+        bool Error = false;
+        Outline = ParsePathData(Data, Error);
+        // An odd number of coordinates drops the last one, as SVG says; that is no error worth a word.
+        if (Name == "polygon" && !Outline.Empty())
+            Outline.Close();
+    }
+    if (Outline.Empty())
+        return std::nullopt;
+    return Outline;
+}
+
+} // namespace quillmere::detail

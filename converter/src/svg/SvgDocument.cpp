@@ -1,0 +1,92 @@
+#include "svg/SvgDocument.h"
+
+#include "svg/ValueParsing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillmere::detail {
+
+void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
+{
+    Text = DecodeSvgBytes(Bytes);
+    const pugi::xml_parse_result Parsed =
+        Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!Parsed)
+        throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() +
+                            " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))));
+    const pugi::xml_node Svg = Root();
+    if (!Svg || LocalName(Svg) != "svg")
+        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: its root element is not <svg>");
+    Index();
+}
+
+// Ids and style sheets of the whole document, without recursion: nesting may be deep.
+void TSvgDocument::Index()
+{
+    const pugi::xml_node Svg = Root();
+    for (pugi::xml_node Node = Svg; Node;) {
+        if (Node.type() == pugi::node_element) {
+            ++Elements;
+            const char* Id = Node.attribute("id").value();
+            if (*Id)
+                Ids.try_emplace(Id, Node);
+            if (LocalName(Node) == "style")
+                Styles.push_back(Node);
+            if (const pugi::xml_node Child = Node.first_child()) {
+                Node = Child;
+                continue;
+            }
+        }
+        while (Node != Svg && !Node.next_sibling())
+            Node = Node.parent();
+        if (Node == Svg)
+            break;
+        Node = Node.next_sibling();
+    }
+}
+
+pugi::xml_node TSvgDocument::FindId(std::string_view Id) const
+{
+    const auto Found = Ids.find(Id);
+    return Found == Ids.end() ? pugi::xml_node() : Found->second;
+}
+
+std::size_t TSvgDocument::LineOf(std::size_t Offset)
+{
+    if (LineStarts.empty()) {
+        LineStarts.push_back(0);
+        for (const char* Line = Text.data(), *End = Text.data() + Text.size();
+             (Line = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line))));)
+            LineStarts.push_back(static_cast<std::size_t>(++Line - Text.data()));
+    }
+    return static_cast<std::size_t>(std::ranges::upper_bound(LineStarts, Offset) - LineStarts.begin());
+}
+
+std::size_t TSvgDocument::LineOf(pugi::xml_node Node)
+{
+    const std::ptrdiff_t Offset = Node.offset_debug();
+    return Offset < 0 ? 0 : LineOf(static_cast<std::size_t>(Offset));
+}
+
+void TSvgDocument::Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where)
+{
+    const auto [Found, Added] = ReportIndex.try_emplace({Subject, Effect}, Report.size());
+    if (Added)
+        Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = LineOf(Where)});
+    ++Report[Found->second].Count;
+}
+
+bool TSvgDocument::ElementTransform(pugi::xml_node Element, TMatrix& Matrix)
+{
+    const pugi::xml_attribute Attribute = Element.attribute("transform");
+    if (!Attribute)
+        return true;
+    if (!ParseTransform(Attribute.value(), Matrix)) {
+        Note("transform", "malformed: element not drawn", Element);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quillmere::detail

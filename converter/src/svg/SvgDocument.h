@@ -1,0 +1,57 @@
+// The SVG's XML tree with its index of ids and the findings of its reading.
+#pragma once
+
+#include "quillmere/SvgXmlConverter.h"
+#include "svg/Geometry.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quillmere::detail {
+
+class TSvgDocument {
+public:
+    // Decodes and parses Bytes and indexes the tree; throws EConvertError, naming the
+    // input SvgName, when it is not well-formed or its root is not <svg>.
+    void Load(std::string_view Bytes, const std::string& SvgName);
+
+    pugi::xml_node Root() const { return Document.document_element(); }
+    // Elements in the whole tree.
+    std::size_t ElementCount() const { return Elements; }
+    // The <style> elements in document order.
+    const std::vector<pugi::xml_node>& StyleElements() const { return Styles; }
+    // The element with this id; empty when there is none.
+    pugi::xml_node FindId(std::string_view Id) const;
+
+    // Counts one finding, Subject with Effect, at Where's line.
+    void Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where);
+    // The element's own transform attribute into Matrix; false, noted, when it is
+    // malformed, which leaves the element undrawn as browsers do.
+    bool ElementTransform(pugi::xml_node Element, TMatrix& Matrix);
+    // The findings so far, in the order first noted.
+    TReport TakeReport() { return std::move(Report); }
+
+private:
+    void Index();
+    std::size_t LineOf(std::size_t Offset);
+    std::size_t LineOf(pugi::xml_node Node);
+
+    // The decoded text, whose lines are counted only once a message needs one.
+    std::string Text;
+    pugi::xml_document Document;
+    std::vector<std::size_t> LineStarts;
+    std::unordered_map<std::string_view, pugi::xml_node> Ids;
+    std::vector<pugi::xml_node> Styles;
+    std::size_t Elements = 0;
+    TReport Report;
+    std::map<std::pair<std::string, std::string>, std::size_t> ReportIndex;
+};
+
+} // namespace quillmere::detail
