@@ -47,7 +47,7 @@ std::string Reason(int Error)
 }
 
 constexpr std::size_t BufferSize = 1 << 16;
-// The C library reads and writes at most this much in one call.
+// At most this much is written in one call.
 constexpr std::size_t MaxStep = 1 << 30;
 
 class TFileDescriptor {
@@ -66,13 +66,21 @@ private:
     int Fd;
 };
 
+// Straight to the system: the C library's write turns a full disk into "Invalid argument".
 bool WriteAll(int Fd, std::string_view Bytes)
 {
+    const auto File = reinterpret_cast<HANDLE>(::_get_osfhandle(Fd));
     while (!Bytes.empty()) {
-        const int Written = ::_write(Fd, Bytes.data(), static_cast<unsigned>(std::min(Bytes.size(), MaxStep)));
-        if (Written < 0)
+        DWORD Written = 0;
+        if (!::WriteFile(File, Bytes.data(), static_cast<DWORD>(std::min(Bytes.size(), MaxStep)), &Written, nullptr)) {
+            errno = ErrnoOf(::GetLastError());
             return false;
-        Bytes.remove_prefix(static_cast<std::size_t>(Written));
+        }
+        if (Written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        Bytes.remove_prefix(Written);
     }
     return true;
 }

@@ -111,6 +111,9 @@ bool IsSystemPlace(const std::string& Path)
     // The device namespace (\\.\COM1), and devices such as NUL or CON wherever named.
     if (Path.starts_with("\\\\.\\") || Path.starts_with("//./"))
         return true;
+    // Standard input keeps the name other systems give it.
+    if (Path == "/dev/stdin")
+        return true;
     return StatusOf(Path).Kind == TPathStatus::Other;
 }
 
