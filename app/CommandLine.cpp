@@ -187,6 +187,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Fill);
             if (!Color)
                 UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
+            if (*Color == quillmere::clNone)
+                UsageError("--fill cannot be '" + *Fill + "': paths without a fill of their own are drawn in a colour "
+                           "(use #RRGGBB or a colour name such as Black)");
             Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
             if (Dir->empty())
@@ -219,6 +222,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Background);
             if (!Color)
                 UsageError("unknown colour '" + *Background + "' (use #RRGGBB or a colour name such as White)");
+            if (*Color == quillmere::clNone)
+                UsageError("--background cannot be '" + *Background + "': the background layer is one colour "
+                           "(use #RRGGBB or a colour name such as White)");
             Options.Convert.BackgroundColor = *Color;
         } else if (const auto Scale = Value("--scale")) {
             if (*Scale == "fit") {
@@ -268,8 +274,7 @@ TSvgList ListSvgs(const TOptions& Options)
     TSvgList List;
     for (const std::string& Input : Options.Inputs) {
         std::error_code Error;
-        // UTF-8 on every system: a narrow path would go through Windows' ANSI code page.
-        const std::filesystem::path InputPath(std::u8string(Input.begin(), Input.end()));
+        const std::filesystem::path InputPath = quillmere::platform::FsPath(Input);
         if (Input == StdinInput || !std::filesystem::is_directory(InputPath, Error)) {
             List.Svgs.push_back(Input);
             continue;
@@ -277,8 +282,7 @@ TSvgList ListSvgs(const TOptions& Options)
         std::vector<std::string> Names;
         for (std::filesystem::directory_iterator Entry(InputPath, Error), End; !Error && Entry != End;
              Entry.increment(Error)) {
-            const std::u8string Utf8Name = Entry->path().filename().u8string();
-            const std::string Name(Utf8Name.begin(), Utf8Name.end());
+            const std::string Name = quillmere::platform::Utf8Of(Entry->path().filename());
             if (Name.size() > 4 && Name[0] != '.' && ascii::EqualsIgnoringCase(std::string_view(Name).substr(Name.size() - 4), ".svg") &&
                 !Entry->is_directory(Error))
                 Names.push_back(Name);
@@ -342,6 +346,8 @@ void ReportFailure(const std::string& Svg, const TOptions& Options)
         PrintError(Error.what());
     } catch (const quillmere::EReadOnlyError& Error) {
         PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const quillmere::EIconConflictError& Error) {
+        PrintError(std::string(Error.what()) + " (--force removes them)");
     } catch (const std::bad_alloc&) {
         PrintError("Not enough memory to convert \"" + Svg + "\"");
     } catch (const std::exception& Error) {

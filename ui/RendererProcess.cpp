@@ -1,6 +1,7 @@
 #include "RendererProcess.h"
 
 #include <quillmere/preview/PreviewProtocol.h>
+#include <quillmere/preview/RendererLimits.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstring>
 #include <utility>
-#include <sys/prctl.h>
 
 namespace quillmere {
 
@@ -48,19 +48,23 @@ QProcessEnvironment RendererEnvironment()
     return Environment;
 }
 
-// The renderer's picture; a null image unless it ended normally with just the picture asked for.
-QImage ReadPicture(QProcess& Process, QSize Pixels, qreal Dpr)
+// The renderer's picture, and its trailer into Trailer; a null image unless it ended normally with
+// just the picture and trailer asked for.
+QImage ReadPicture(QProcess& Process, QSize Pixels, qreal Dpr, std::size_t TrailerSize, QByteArray& Trailer)
 {
+    Trailer.clear();
     if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != preview::Drawn)
         return QImage();
     const QByteArray Output = Process.readAllStandardOutput();
     const auto* Bytes = reinterpret_cast<const unsigned char*>(Output.constData());
     QImage Picture(Pixels, QImage::Format_ARGB32_Premultiplied);
-    if (Output.size() != static_cast<qsizetype>(preview::HeaderSize) + Picture.sizeInBytes() ||
+    if (Output.size() !=
+            static_cast<qsizetype>(preview::HeaderSize + TrailerSize) + Picture.sizeInBytes() ||
         !preview::HeaderNames(Bytes, static_cast<std::uint32_t>(Pixels.width()), static_cast<std::uint32_t>(Pixels.height())))
         return QImage();
     std::memcpy(Picture.bits(), Bytes + preview::HeaderSize, static_cast<std::size_t>(Picture.sizeInBytes()));
     Picture.setDevicePixelRatio(Dpr);
+    Trailer = Output.right(static_cast<qsizetype>(TrailerSize));
     return Picture;
 }
 
@@ -89,18 +93,21 @@ TRendererProcess::~TRendererProcess()
     Stop();
 }
 
-void TRendererProcess::Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr)
+void TRendererProcess::Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr,
+                             std::size_t TrailerSize)
 {
     Stop();
     FPixels = Pixels;
     FDpr = Dpr;
+    FTrailerSize = TrailerSize;
+    FTrailer.clear();
     auto* Process = new QProcess(this);
     // Its complaints, such as librsvg's warnings, go where they went when it drew in this process.
     Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     static const QProcessEnvironment Environment = RendererEnvironment();
     Process->setProcessEnvironment(Environment);
     // A renderer whose window is gone has nobody to draw for.
-    Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    Process->setChildProcessModifier([] { preview::EndWithWindow(); });
     connect(Process, &QProcess::finished, this, &TRendererProcess::Take);
     Process->start(FProgram, Arguments);
     if (!Process->waitForStarted(TimeLimitMs)) {
@@ -132,7 +139,7 @@ void TRendererProcess::Stop()
 
 void TRendererProcess::Take()
 {
-    QImage Picture = ReadPicture(*FProcess, FPixels, FDpr);
+    QImage Picture = ReadPicture(*FProcess, FPixels, FDpr, FTrailerSize, FTrailer);
     // Input that draws nothing is no failure; a renderer that crashed, was stopped at one of its
     // limits or answered nonsense is.
     const bool NothingToDraw =

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <optional>
 
 namespace quillmere::drawing {
 
@@ -31,13 +32,15 @@ cairo_surface_t* SurfaceOf(TImage& Image)
                                                Image.Stride());
 }
 
-// Cairo drawing into Icon, clipped to Mask at its size.
-cairo_t* MaskedCairo(cairo_surface_t* Surface, TMask Mask, int Size)
+// Cairo drawing into Icon, clipped to Mask at its size where there is one.
+cairo_t* MaskedCairo(cairo_surface_t* Surface, std::optional<TMask> Mask, int Size)
 {
     cairo_t* Cairo = cairo_create(Surface);
+    if (!Mask)
+        return Cairo;
     cairo_save(Cairo);
     cairo_scale(Cairo, Size / 100.0, Size / 100.0);
-    AppendGeometry(Cairo, BuildGeometry(ReadPathData(MaskPathData(Mask))));
+    AppendGeometry(Cairo, BuildGeometry(ReadPathData(MaskPathData(*Mask))));
     cairo_restore(Cairo);
     cairo_clip(Cairo);
     return Cairo;
@@ -49,6 +52,26 @@ void PaintLayer(cairo_t* Cairo, TImage& Layer, double Offset)
     cairo_set_source_surface(Cairo, Surface, Offset, Offset);
     cairo_paint(Cairo);
     cairo_surface_destroy(Surface);
+}
+
+// Background, then Foreground, placed as a launcher places them, cut to Mask where there is one.
+TImage Compose(const TVectorDrawable& Background, const TVectorDrawable& Foreground, std::optional<TMask> Mask,
+               int Size)
+{
+    TImage Icon(Size, Size);
+    if (Icon.Pixels.empty())
+        return Icon;
+    const TLayerPlacement Placement = PlaceLayer(Size);
+    TImage Back = Background.Draw(Placement.Pixels, Placement.Pixels);
+    TImage Front = Foreground.Draw(Placement.Pixels, Placement.Pixels);
+    cairo_surface_t* Surface = SurfaceOf(Icon);
+    cairo_t* Cairo = MaskedCairo(Surface, Mask, Size);
+    PaintLayer(Cairo, Back, Placement.Offset);
+    PaintLayer(Cairo, Front, Placement.Offset);
+    cairo_destroy(Cairo);
+    cairo_surface_flush(Surface);
+    cairo_surface_destroy(Surface);
+    return Icon;
 }
 
 void SetColor(cairo_t* Cairo, std::uint32_t Color)
@@ -78,20 +101,12 @@ std::string_view MaskPathData(TMask Mask)
 
 TImage ComposeIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, TMask Mask, int Size)
 {
-    TImage Icon(Size, Size);
-    if (Icon.Pixels.empty())
-        return Icon;
-    const TLayerPlacement Placement = PlaceLayer(Size);
-    TImage Back = Background.Draw(Placement.Pixels, Placement.Pixels);
-    TImage Front = Foreground.Draw(Placement.Pixels, Placement.Pixels);
-    cairo_surface_t* Surface = SurfaceOf(Icon);
-    cairo_t* Cairo = MaskedCairo(Surface, Mask, Size);
-    PaintLayer(Cairo, Back, Placement.Offset);
-    PaintLayer(Cairo, Front, Placement.Offset);
-    cairo_destroy(Cairo);
-    cairo_surface_flush(Surface);
-    cairo_surface_destroy(Surface);
-    return Icon;
+    return Compose(Background, Foreground, Mask, Size);
+}
+
+TImage ComposeUncutIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, int Size)
+{
+    return Compose(Background, Foreground, std::nullopt, Size);
 }
 
 TImage ComposeThemedIcon(const TVectorDrawable& Monochrome, TMask Mask, int Size, TThemeColors Colors)

@@ -100,10 +100,9 @@ std::pair<std::string_view, std::string_view> QualifiedName(const TScope& Scope,
 
 std::string Trimmed(std::string_view Text)
 {
-    const auto IsSpace = [](char C) { return C == ' ' || (C >= '\t' && C <= '\r'); };
-    while (!Text.empty() && IsSpace(Text.front()))
+    while (!Text.empty() && ascii::IsCSpace(Text.front()))
         Text.remove_prefix(1);
-    while (!Text.empty() && IsSpace(Text.back()))
+    while (!Text.empty() && ascii::IsCSpace(Text.back()))
         Text.remove_suffix(1);
     return std::string(Text);
 }

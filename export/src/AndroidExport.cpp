@@ -1,10 +1,12 @@
 #include "quillmere/AndroidExport.h"
 
-#include "LauncherIcon.h"
+#include "IconPngs.h"
 #include "Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <vector>
 
@@ -57,7 +59,64 @@ private:
     bool Kept = false;
 };
 
+// "mipmap-hdpi/ic_launcher.png" of a path: its folder's name and its own.
+std::string LastTwo(const std::string& Path)
+{
+    std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos || Slash == 0)
+        return Path;
+    Slash = Path.rfind('/', Slash - 1);
+    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
 } // namespace
+
+std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::string& Name,
+                                         const std::vector<std::string>& Written)
+{
+    // Each resource type the icon has, with its resources' names.
+    const std::pair<std::string_view, std::vector<std::string>> Resources[] = {
+        {"drawable", {Name + "_foreground", Name + "_monochrome", Name + "_background"}},
+        {"mipmap", {Name, Name + "_round"}},
+    };
+    std::vector<std::string> Ours;
+    std::vector<std::string> OurFolders;
+    for (const std::string& Path : Written) {
+        Ours.push_back(LastTwo(Path));
+        OurFolders.push_back(Ours.back().substr(0, Ours.back().find('/')));
+    }
+    std::vector<TOtherForm> Found;
+    std::error_code Error;
+    for (std::filesystem::directory_iterator Folder(platform::FsPath(ResDir), Error), End; !Error && Folder != End;
+         Folder.increment(Error)) {
+        const std::string FolderName = platform::Utf8Of(Folder->path().filename());
+        const std::string Type = FolderName.substr(0, FolderName.find('-'));
+        const auto Kind = std::find_if(std::begin(Resources), std::end(Resources),
+                                       [&](const auto& R) { return R.first == Type; });
+        std::error_code Ignored;
+        if (Kind == std::end(Resources) || FolderName[0] == '.' || !Folder->is_directory(Ignored))
+            continue;
+        const bool OursToo = std::find(OurFolders.begin(), OurFolders.end(), FolderName) != OurFolders.end();
+        for (std::filesystem::directory_iterator File(Folder->path(), Ignored), FileEnd; !Ignored && File != FileEnd;
+             File.increment(Ignored)) {
+            const std::string FileName = platform::Utf8Of(File->path().filename());
+            // A resource's name is its file's name up to the first dot ("icon.9.png" is "icon").
+            const std::string Resource = FileName.substr(0, FileName.find('.'));
+            if (FileName[0] == '.' ||
+                std::find(Kind->second.begin(), Kind->second.end(), Resource) == Kind->second.end() ||
+                std::find(Ours.begin(), Ours.end(), FolderName + "/" + FileName) != Ours.end())
+                continue;
+            const std::string Id = std::string(Type) + "/" + Resource;
+            Found.push_back({platform::Utf8Of(File->path()),
+                             OursToo ? "a second file for " + Id + ", which fails the build"
+                                     : "used for " + Id + " instead of the new icon where " +
+                                           (FolderName == Type ? "no other folder matches"
+                                                               : "\"" + FolderName.substr(Type.size() + 1) + "\" applies")});
+        }
+    }
+    std::sort(Found.begin(), Found.end(), [](const TOtherForm& A, const TOtherForm& B) { return A.Path < B.Path; });
+    return Found;
+}
 
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options)
@@ -100,15 +159,29 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     }
     Files.push_back({Paths.StoreIcon, StorePng.get()});
 
+    TAndroidExport Result;
+    for (const TOutputFile& File : Files)
+        Result.Written.push_back(File.Path);
+    const std::vector<TOtherForm> OtherForms = IconInOtherForms(ResDir, Options.Name, Result.Written);
+    if (!OtherForms.empty() && !Options.Convert.Force) {
+        std::string Message = "The folder \"" + ResDir + "\" holds the icon in another form:";
+        for (std::size_t I = 0; I < OtherForms.size(); ++I)
+            Message += (I == 0 ? " \"" : "; \"") + OtherForms[I].Path + "\", " + OtherForms[I].Why;
+        throw EIconConflictError(Message);
+    }
+
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)
         Folders.Make(platform::FolderOf(File.Path));
     ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
     Folders.Keep();
+    for (const TOtherForm& Other : OtherForms) {
+        if (const int Failure = platform::RemoveFile(Other.Path))
+            throw EFileWriteError("Cannot remove file \"" + Other.Path + "\", the icon in another form. " +
+                                  std::strerror(Failure));
+        Result.Removed.push_back(Other.Path);
+    }
 
-    TAndroidExport Result;
-    for (const TOutputFile& File : Files)
-        Result.Written.push_back(File.Path);
     Result.Scale = Convert.Scale;
     Result.Report = std::move(Drawables.Report);
     return Result;

@@ -166,7 +166,8 @@ TEST(Convert, FailuresRaiseTheirMessageAndLeaveOutputsAlone)
         {Dir.Path(), Output, "Cannot open file \"" + Dir.Path() + "\". Is a directory"},
         {Dir / "bad-mark.svg", Output,
          "Cannot read file \"" + (Dir / "bad-mark.svg") +
-             "\". No mapping for the Unicode character exists in the target multi-byte code page"},
+             "\". No mapping for the Unicode character exists in the target multi-byte code page "
+             "(invalid UTF-8 on line 1)"},
         {Dir / "control.svg", Output,
          "The SVG file \"" + (Dir / "control.svg") + "\" holds the character U+0001, which an XML file cannot hold"},
         {Dir / "reference.svg", Output,

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "report/TextReport.h"
 #include "SvgText.h"
@@ -40,9 +40,14 @@ struct TReportCase {
     std::vector<TExpected> Findings;
 };
 
+std::string FixturePath(const char* Fixture)
+{
+    return DataPath(std::string("report/") + Fixture);
+}
+
 TReport ReportOf(const char* Fixture)
 {
-    const std::string Path = DataPath(std::string("report/") + Fixture);
+    const std::string Path = FixturePath(Fixture);
     return ConvertSvgBytes(ReadBytes(Path), Path, {}).Report;
 }
 
@@ -66,15 +71,19 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         {"opacity.svg", {{"opacity", 1, 3, true}}},
         {"fill-opacity.svg", {{"fill-opacity", 1, 3, true}}},
         {"gradient.svg", {{"url(#g1)", 1, 5, true}}},
-        {"single-quoted-d.svg", {{"d", 1, 2, false}, {"<path>", 0, 0, false}}},
+        {"single-quoted-d.svg", {{"d", 1, 2, false}, {"FILE", 0, 0, false}}},
         {"single-quoted-fill.svg", {{"fill", 1, 2, false}}},
         {"inherited-fill.svg", {{"fill", 1, 2, true}}},
-        {"units.svg", {{"width=\"24mm\"", 1, 1, false}}},
+        {"units.svg", {}},
         {"bad-viewbox.svg", {{"viewBox=\"0 0 24\"", 1, 1, false}}},
-        {"no-path.svg", {{"<path>", 0, 0, false}}},
+        {"no-path.svg", {{"FILE", 0, 0, false}}},
         {"not-well-formed.svg", {{"XML", 1, 5, false}}},
         {"defs.svg", {{"<clipPath>", 1, 4, true}}},
-        {"png-renamed.svg", {{"<svg>", 1, 0, false}}},
+        {"png-renamed.svg", {{"FILE", 1, 4, false}}},
+        {"text-file.svg", {{"FILE", 1, 3, false}}},
+        {"mask.svg", {{"mask in <style>", 1, 2, true}, {"<mask>", 1, 3, true}, {"mask", 2, 4, true}}},
+        {"clip-filter.svg", {{"clip-path", 1, 2, true}, {"filter", 1, 3, false}}},
+        {"gradient-first-stop.svg", {{"url(#g)", 1, 3, true}}},
         {"clean.svg", {}},
     };
     for (const TReportCase& Case : Cases) {
@@ -82,7 +91,10 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         ASSERT_EQ(Report.size(), Case.Findings.size()) << Case.Fixture << testing::PrintToString(Report);
         for (std::size_t I = 0; I < Report.size(); ++I) {
             const TExpected& Expected = Case.Findings[I];
-            EXPECT_EQ(Report[I].Subject, Expected.Subject) << Case.Fixture;
+            // A file that is no SVG, or has nothing to draw, is named by its path.
+            const std::string Subject =
+                Expected.Subject == "FILE" ? '"' + FixturePath(Case.Fixture) + '"' : Expected.Subject;
+            EXPECT_EQ(Report[I].Subject, Subject) << Case.Fixture;
             EXPECT_EQ(Report[I].Count, Expected.Count) << Case.Fixture;
             EXPECT_EQ(Report[I].Line, Expected.Line) << Case.Fixture;
             EXPECT_EQ(Report[I].KeptByFullReading, Expected.Kept) << Case.Fixture;
@@ -190,13 +202,13 @@ struct TReadings {
 TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamPieceSize)
 {
     const std::u16string Text = detail::DecodeSvgFileText(Svg);
-    std::string Problem;
-    detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
+    const detail::TRootProblems Problem =
+        detail::MapRootViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize).Problems;
     detail::TGradientColors Gradients(Text);
     auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
-    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1)) : std::nullopt,
-            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1),
-            detail::ReportTextReading(Svg, Text, Gradients, Problem, 1)};
+    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1, "x.svg")) : std::nullopt,
+            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1, "x.svg"),
+            detail::ReportTextReading(Svg, Text, Gradients, Problem, 1, "x.svg")};
 }
 
 // Reads Svg both ways: where the pieces read it, its report is the tree's to the letter.
@@ -223,9 +235,9 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
         const std::string Name = Entry.path().string();
         const std::string Svg = ReadBytes(Name);
         const bool Streams = StreamsAsTheTree(Svg, Name);
-        // The only fixtures the pieces leave to the tree are the two that are no XML.
+        // The only fixtures the pieces leave to the tree are those that are no XML.
         const std::string File = Entry.path().filename().string();
-        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg") << Name;
+        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg" && File != "text-file.svg") << Name;
         // Cut wherever it can be: every element with content entered on its own.
         Streamed += StreamsAsTheTree(Svg, Name + ", in pieces of a byte", 1);
     }
@@ -236,7 +248,7 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
 // A large SVG's XML is read while its layers are written; its report is the same.
 TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
 {
-    std::string Svg = "<svg width=\"1mm\">\n<style>.a{fill:red}</style>\n";
+    std::string Svg = "<svg width=\"0\">\n<style>.a{fill:red}</style>\n";
     for (int I = 0; Svg.size() < (1u << 21); ++I)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";

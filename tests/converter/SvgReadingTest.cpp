@@ -291,13 +291,22 @@ TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
 
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 {
-    for (const std::string& Bytes : {std::string("\x89PNG\r\n\x1a\n\0\0", 10), std::string("<svg><g></svg>"),
-                                     std::string("<html><body/></html>")}) {
+    const struct {
+        std::string Bytes;
+        std::string Error;
+    } Cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+         "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
+        {"A text file,\nnot an icon.\n", "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
+        {"<html><body/></html>", "The file \"icon.svg\" is not an SVG: no svg root element"},
+        {"<svg>\n<g></svg>", "The SVG file \"icon.svg\" is not well-formed XML: Start-end tags mismatch at line 2"},
+    };
+    for (const auto& Case : Cases) {
         try {
-            Read(Bytes);
-            ADD_FAILURE() << Bytes;
+            Read(Case.Bytes);
+            ADD_FAILURE() << Case.Bytes;
         } catch (const EConvertError& Error) {
-            EXPECT_NE(std::string(Error.what()).find("icon.svg"), std::string::npos) << Error.what();
+            EXPECT_EQ(Error.what(), Case.Error);
         }
     }
 }

@@ -261,6 +261,15 @@ else for signal in TERM INT; do
     check "SIG$signal while placing: no stray file" test "$(listing "$work/stop" | wc -l)" = 12
 done; fi
 
+# A batch that stages more files than the C library lets a process keep open (Windows' 2,048,
+# of which a batch takes half) places sets early and still converts every SVG.
+mkdir "$work/many"
+for i in $(seq 350); do cp "$data/icon.svg" "$work/many/i$i.svg"; done
+run --quiet "$work"/many/*.svg
+check "many SVGs: status 0" test "$status" = 0
+check "many SVGs: every set written, nothing else" test "$(listing "$work/many" | grep -c '_.*\.xml$')" = 1050 -a \
+    "$(listing "$work/many" | wc -l)" = 1400
+
 # A large input starts the converter again with huge pages asked for: the same drawables as
 # when the user's own setting says otherwise.
 mkdir "$work/huge-pages" "$work/small-pages"

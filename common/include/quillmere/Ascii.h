@@ -26,6 +26,20 @@ constexpr bool IsSpace(TChar C)
     return C == TChar(' ') || C == TChar('\t') || C == TChar('\n') || C == TChar('\r') || C == TChar('\f');
 }
 
+// XML's white space: space, tab, line feed, carriage return.
+template <typename TChar>
+constexpr bool IsXmlSpace(TChar C)
+{
+    return C == TChar(' ') || C == TChar('\t') || C == TChar('\n') || C == TChar('\r');
+}
+
+// White space as C's isspace finds it in the "C" locale: space, and tab to carriage return.
+template <typename TChar>
+constexpr bool IsCSpace(TChar C)
+{
+    return C == TChar(' ') || (C >= TChar('\t') && C <= TChar('\r'));
+}
+
 // Text without the white space at either end.
 constexpr std::string_view Trim(std::string_view Text)
 {

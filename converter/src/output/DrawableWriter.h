@@ -3,7 +3,7 @@
 #pragma once
 
 #include "output/LayerSink.h"
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 
 #include <cstddef>
 #include <string>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,18 @@ std::size_t LastSeparator(std::string_view Path);
 // a bare name (and on Windows "C:" for "C:name").
 std::string FolderOf(const std::string& Path);
 
+// A UTF-8 path for std::filesystem, and back: narrow paths would go through Windows' ANSI
+// code page, which loses what it cannot show.
+inline std::filesystem::path FsPath(const std::string& Utf8)
+{
+    return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& Path)
+{
+    const std::u8string Text = Path.u8string();
+    return {Text.begin(), Text.end()};
+}
+
 // What a path names: nothing (Error tells why), a folder, a regular file (with its size)
 // or something else.
 struct TPathStatus {
@@ -35,6 +48,8 @@ bool IsSystemPlace(const std::string& Path);
 
 // Makes one folder; 0 or the errno value of the failure.
 int MakeFolder(const std::string& Path);
+// Removes a file; 0 or the errno value of the failure.
+int RemoveFile(const std::string& Path);
 // Removes a folder if it is empty.
 void RemoveEmptyFolder(const std::string& Path);
 

@@ -67,6 +67,11 @@ int MakeFolder(const std::string& Path)
     return ::mkdir(Path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
+int RemoveFile(const std::string& Path)
+{
+    return ::unlink(Path.c_str()) == 0 ? 0 : errno;
+}
+
 void RemoveEmptyFolder(const std::string& Path)
 {
     ::rmdir(Path.c_str());

@@ -122,6 +122,11 @@ int MakeFolder(const std::string& Path)
     return ::CreateDirectoryW(Wide(Path).c_str(), nullptr) ? 0 : ErrnoOf(::GetLastError());
 }
 
+int RemoveFile(const std::string& Path)
+{
+    return ::DeleteFileW(Wide(Path).c_str()) ? 0 : ErrnoOf(::GetLastError());
+}
+
 void RemoveEmptyFolder(const std::string& Path)
 {
     ::RemoveDirectoryW(Wide(Path).c_str());

@@ -1,5 +1,7 @@
 #include "report/ElementStream.h"
 
+#include "quillmere/Ascii.h"
+
 #include <string>
 #include <vector>
 
@@ -123,11 +125,6 @@ TToken ReadMarkup(std::string_view Xml, std::size_t Lt)
     return UnsureToken;
 }
 
-bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
-}
-
 // Where the root element's start tag starts: past the byte-order mark, declaration,
 // comments, processing instructions and a DOCTYPE without an internal subset. NotFound
 // for anything else.
@@ -135,7 +132,7 @@ std::size_t RootTagStart(std::string_view Xml)
 {
     std::size_t Pos = Xml.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
-        while (Pos < Xml.size() && IsSpace(Xml[Pos]))
+        while (Pos < Xml.size() && ascii::IsXmlSpace(Xml[Pos]))
             ++Pos;
         const std::string_view Rest = Xml.substr(Pos);
         const auto Past = [&](std::string_view Close) {
@@ -296,7 +293,7 @@ private:
     TRead EnterAlone(std::size_t Lt, std::size_t End)
     {
         std::size_t NameEnd = Lt + 1;
-        while (NameEnd < End && !IsSpace(Xml[NameEnd]) && Xml[NameEnd] != '/' && Xml[NameEnd] != '>')
+        while (NameEnd < End && !ascii::IsXmlSpace(Xml[NameEnd]) && Xml[NameEnd] != '/' && Xml[NameEnd] != '>')
             ++NameEnd;
         const std::string_view Name = Xml.substr(Lt + 1, NameEnd - Lt - 1);
         Buffer.assign(Xml.substr(Lt, End - Lt));
@@ -326,7 +323,7 @@ private:
     bool ClosesLastOpen(std::size_t Lt, std::size_t End) const
     {
         std::string_view Name = Xml.substr(Lt + 2, End - 1 - (Lt + 2));
-        while (!Name.empty() && IsSpace(Name.back()))
+        while (!Name.empty() && ascii::IsXmlSpace(Name.back()))
             Name.remove_suffix(1);
         return Name == Open.back();
     }

@@ -9,6 +9,7 @@
 namespace quillmere::detail {
 namespace {
 
+using ascii::EqualsIgnoringCase;
 using ascii::Trim;
 
 enum TProperty : std::uint8_t {
@@ -213,7 +214,7 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::optional<std::uint32
     Declare(Sheet, Stop, Declared, Inline);
     std::uint32_t Color = 0xFF000000u;
     const std::string_view ColorText = Trim(Declared[pStopColor]);
-    if (EqualsIgnoringCase(ColorText, "currentColor"))
+    if (ascii::EqualsIgnoringCase(ColorText, "currentColor"))
         Color = CurrentColor.value_or(PickedColor);
     else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseColor(ColorText))
         Color = *Parsed;

@@ -1,5 +1,6 @@
 #include "svg/ClipsAndMasks.h"
 
+#include "svg/ElementKinds.h"
 #include "svg/Shapes.h"
 
 #include <string_view>

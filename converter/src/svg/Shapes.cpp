@@ -4,12 +4,6 @@
 
 namespace quillmere::detail {
 
-bool IsShapeElement(std::string_view Name)
-{
-    return Name == "path" || Name == "rect" || Name == "circle" || Name == "ellipse" || Name == "line" ||
-           Name == "polyline" || Name == "polygon";
-}
-
 std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Element, std::string_view Name,
                                      const TViewport& View)
 {

@@ -12,9 +12,6 @@
 
 namespace quillmere::detail {
 
-// Whether an element of this local name is a shape: a path or a basic shape.
-bool IsShapeElement(std::string_view Name);
-
 // The outline the shape Element, of local name Name, draws in its user space; nullopt
 // when it draws nothing. Path data with an error is noted on Document.
 std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Element, std::string_view Name,

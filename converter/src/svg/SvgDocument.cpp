@@ -12,12 +12,14 @@ void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
     Text = DecodeSvgBytes(Bytes);
     const pugi::xml_parse_result Parsed =
         Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!Parsed)
-        throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() +
-                            " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))));
     const pugi::xml_node Svg = Root();
+    const auto Where = [&] { return " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))); };
+    if (!Svg && !Parsed)
+        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: not XML: " + Parsed.description() + Where());
     if (!Svg || LocalName(Svg) != "svg")
-        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: its root element is not <svg>");
+        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: no svg root element");
+    if (!Parsed)
+        throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() + Where());
     Index();
 }
 

@@ -1,6 +1,7 @@
 #include "svg/TreeWalk.h"
 
-#include "output/Viewport.h"
+#include "svg/ElementKinds.h"
+#include "viewport/Viewport.h"
 #include "svg/Shapes.h"
 
 #include <algorithm>
@@ -15,6 +16,11 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
+
+TMatrix MatrixOf(const TViewportMapping& Mapping)
+{
+    return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
 
 } // namespace
 
@@ -45,21 +51,16 @@ void TTreeWalk::Run()
 
 TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
 {
-    if (const auto Box = ParseViewBox(Root.attribute("viewBox").value())) {
-        Viewport = {(*Box)[2], (*Box)[3]};
-        return ViewBoxMatrix(*Box, Root.attribute("preserveAspectRatio").value(), 0, 0, ViewportSize,
-                             ViewportSize);
-    }
-    const auto Width = ParseLength(Root.attribute("width").value(), TAxis::X, 0, 0);
-    const auto Height = ParseLength(Root.attribute("height").value(), TAxis::Y, 0, 0);
-    const std::string_view WidthText = Root.attribute("width").value();
-    const std::string_view HeightText = Root.attribute("height").value();
-    if (Width && Height && *Width > 0 && *Height > 0 && !WidthText.ends_with('%') && !HeightText.ends_with('%')) {
-        Viewport = {*Width, *Height};
-        return ViewBoxMatrix({0, 0, *Width, *Height}, Root.attribute("preserveAspectRatio").value(), 0, 0,
-                             ViewportSize, ViewportSize);
-    }
-    return {};
+    const auto Given = [Root](const char* Name) {
+        const pugi::xml_attribute Attribute = Root.attribute(Name);
+        return Attribute ? std::optional<std::string>(Attribute.value()) : std::nullopt;
+    };
+    const TRootViewport Mapped = MapRootViewport(
+        {Given("viewBox"), Given("width"), Given("height"), Given("preserveAspectRatio")}, ViewportSize);
+    for (const TRootProblem& Problem : Mapped.Problems)
+        Document.Note(Problem.Subject, Problem.Effect, Root);
+    Viewport = {Mapped.Width, Mapped.Height};
+    return MatrixOf(Mapped.Mapping);
 }
 
 bool TTreeWalk::TakeBudget(pugi::xml_node Element)
@@ -87,10 +88,9 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     // Shapes, most elements, first; whatever else is neither shape nor container
     // (defs, gradients, style, metadata, ...) draws nothing here.
     const bool IsShape = IsShapeElement(Name);
-    const bool IsContainer =
-        !IsShape && (Name == "g" || Name == "svg" || Name == "a" || Name == "switch" || Name == "use");
+    const bool IsContainer = !IsShape && IsOneOf(Name, GroupingElements);
     if (!IsShape && !IsContainer) {
-        if (Name == "text" || Name == "image" || Name == "foreignObject" || Name == "video" || Name == "canvas")
+        if (IsOneOf(Name, UndrawnContent))
             Document.Note("<" + std::string(Name) + ">", "not drawn", Element);
         return;
     }
@@ -241,9 +241,9 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
-        Context.Matrix = Context.Matrix *
-                         ViewBoxMatrix(*Box, Element.attribute("preserveAspectRatio").value(), OriginX, OriginY, W, H);
-        Context.Viewport = {(*Box)[2], (*Box)[3]};
+        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
+        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
+        Context.Viewport = {Box->Width, Box->Height};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
         Context.Viewport = {W, H};
@@ -279,7 +279,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
     const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
     const double Opacity = Context.Opacity * Style.Opacity;
-    const bool Open = Name == "line" || Name == "polyline";
+    const bool Open = IsOpenShape(Name);
     TResolvedPaint Fill = Open ? TResolvedPaint{}
                                      : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
                                                       Box, Context.Viewport, Element);
@@ -295,7 +295,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
-    if (Style.HasMarkers && (Name == "path" || Name == "line" || Name == "polyline" || Name == "polygon"))
+    if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);

@@ -1,5 +1,7 @@
 #include "text/PatternScan.h"
 
+#include "quillmere/Ascii.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -58,13 +60,6 @@ char32_t CodeOf(TChar C)
     return static_cast<char32_t>(static_cast<std::make_unsigned_t<TChar>>(C));
 }
 
-template <typename TChar>
-bool IsSpace(TChar C)
-{
-    const char32_t Code = CodeOf(C);
-    return Code == U' ' || (Code >= U'\t' && Code <= U'\r');
-}
-
 // Over bytes only the ASCII line breaks are looked for: the others are never in the
 // bytes the searches run over.
 template <typename TChar>
@@ -81,8 +76,7 @@ template <typename TChar>
 bool IsWordChar(TChar C)
 {
     const char32_t Code = CodeOf(C);
-    return (Code >= U'a' && Code <= U'z') || (Code >= U'A' && Code <= U'Z') || (Code >= U'0' && Code <= U'9') ||
-           Code == U'_';
+    return ascii::IsLetter(Code) || ascii::IsDigit(Code) || Code == U'_';
 }
 
 // Caseless over ASCII letters; "s" also matches LATIN SMALL LETTER LONG S, as in
@@ -112,7 +106,7 @@ bool MatchesAt(std::basic_string_view<TChar> Text, std::size_t Pos, std::basic_s
 template <typename TChar>
 std::size_t SkipSpaces(std::basic_string_view<TChar> Text, std::size_t Pos)
 {
-    while (Pos < Text.size() && IsSpace(Text[Pos]))
+    while (Pos < Text.size() && ascii::IsCSpace(Text[Pos]))
         ++Pos;
     return Pos;
 }
@@ -241,7 +235,7 @@ std::vector<TGradientMatch<TChar>> ScanGradientsIn(std::basic_string_view<TChar>
             At += 4;
         else
             continue;
-        if (At >= Text.size() || !IsSpace(Text[At]))
+        if (At >= Text.size() || !ascii::IsCSpace(Text[At]))
             continue;
         At = SkipSpaces(Text, At);
         bool Unclosed = false;
@@ -249,7 +243,7 @@ std::vector<TGradientMatch<TChar>> ScanGradientsIn(std::basic_string_view<TChar>
         if (!Id)
             continue;
         At = Id->End + 1;
-        if (At >= Text.size() || !IsSpace(Text[At]))
+        if (At >= Text.size() || !ascii::IsCSpace(Text[At]))
             continue;
         At = SkipSpaces(Text, At);
         // ".*?" may not pass a line break before the stop colour begins.
@@ -296,7 +290,7 @@ void ScanAttributeValuesIn(std::basic_string_view<TChar> Tag, std::span<const st
             if (Values[I] || Equals <= LowerName.size())
                 continue;
             const std::size_t At = Equals - LowerName.size();
-            if (!IsSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName))
+            if (!ascii::IsCSpace(Tag[At - 1]) || !MatchesAt(Tag, At, LowerName))
                 continue;
             const std::size_t Begin = Equals + 2;
             const std::size_t Close = FindUnit(Tag, Begin, Quote);

@@ -1,7 +1,7 @@
 // The root svg element's start tag, found in the SVG text without parsing the rest.
 #pragma once
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "SvgText.h"
 
 #include <string_view>

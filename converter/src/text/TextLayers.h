@@ -2,7 +2,7 @@
 #pragma once
 
 #include "output/LayerSink.h"
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "text/SvgScanner.h"
 

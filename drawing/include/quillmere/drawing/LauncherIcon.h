@@ -37,6 +37,10 @@ inline constexpr TThemeColors DarkTheme{0xFF2F3033, 0xFFD8E2FF};
 // canvas would be drawn larger than TVectorDrawable::MaxSide.
 TImage ComposeIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, TMask Mask, int Size);
 
+// The icon as ComposeIcon composes it, but uncut: the whole visible square, as a store
+// listing takes it to round the corners itself.
+TImage ComposeUncutIcon(const TVectorDrawable& Background, const TVectorDrawable& Foreground, int Size);
+
 // The themed icon, Size x Size pixels: Colors.Background under Mask, and Monochrome, placed as the
 // foreground is, painted in Colors.Foreground with Monochrome's alpha as coverage (its colours
 // do not count).
