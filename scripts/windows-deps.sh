@@ -39,45 +39,52 @@ unpack() {
     echo "$src/${dir#./}"
 }
 
+# logged LIBRARY COMMAND...: runs the build step quietly into $src/LIBRARY.log, which is
+# shown when the step fails.
+logged() {
+    local name=$1; shift
+    "$@" >>"$src/$name.log" 2>&1 || { tail -n 40 "$src/$name.log" >&2; echo "windows-deps: $name failed" >&2; exit 1; }
+}
+
 built() { [ -f "$prefix/.built-$1" ]; }
 mark() { touch "$prefix/.built-$1"; }
 
 if ! built pugixml; then
     dir=$(unpack pugixml)
-    cmake -S "$dir" -B "$src/pugixml-build" "${cmake_cross[@]}" -DPUGIXML_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$src/pugixml-build" -j"$jobs" --target install >/dev/null
+    logged pugixml cmake -S "$dir" -B "$src/pugixml-build" "${cmake_cross[@]}" -DPUGIXML_BUILD_TESTS=OFF
+    logged pugixml cmake --build "$src/pugixml-build" -j"$jobs" --target install
     mark pugixml
 fi
 
 if ! built pcre2; then
     dir=$(unpack pcre2)
-    cmake -S "$dir" -B "$src/pcre2-build" "${cmake_cross[@]}" -DPCRE2_BUILD_PCRE2_8=OFF -DPCRE2_BUILD_PCRE2_16=ON \
-        -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_UNICODE=ON >/dev/null
-    cmake --build "$src/pcre2-build" -j"$jobs" --target install >/dev/null
+    logged pcre2 cmake -S "$dir" -B "$src/pcre2-build" "${cmake_cross[@]}" -DPCRE2_BUILD_PCRE2_8=OFF \
+        -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF -DPCRE2_SUPPORT_UNICODE=ON
+    logged pcre2 cmake --build "$src/pcre2-build" -j"$jobs" --target install
     # The archive's declarations, not a DLL's imports.
     sed -i 's/^Cflags: .*/& -DPCRE2_STATIC/' "$prefix/lib/pkgconfig/libpcre2-16.pc"
     mark pcre2
 fi
 
 if ! built googletest; then
-    cmake -S /usr/src/googletest -B "$src/googletest-build" "${cmake_cross[@]}" -Dgtest_disable_pthreads=OFF >/dev/null
-    cmake --build "$src/googletest-build" -j"$jobs" --target install >/dev/null
+    logged googletest cmake -S /usr/src/googletest -B "$src/googletest-build" "${cmake_cross[@]}"
+    logged googletest cmake --build "$src/googletest-build" -j"$jobs" --target install
     mark googletest
 fi
 
 if ! built libpng; then
     dir=$(unpack libpng1.6)
-    cmake -S "$dir" -B "$src/libpng-build" "${cmake_cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-        -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include >/dev/null
-    cmake --build "$src/libpng-build" -j"$jobs" --target install >/dev/null
+    logged libpng cmake -S "$dir" -B "$src/libpng-build" "${cmake_cross[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include
+    logged libpng cmake --build "$src/libpng-build" -j"$jobs" --target install
     mark libpng
 fi
 
 if ! built pixman; then
     dir=$(unpack pixman)
-    (cd "$dir" && ./configure -q --host=$host --prefix="$prefix" --enable-static --disable-shared \
-        --disable-gtk --disable-libpng --disable-openmp >/dev/null &&
-        make -s -C pixman -j"$jobs" install >/dev/null && make -s install-pkgconfigDATA >/dev/null)
+    (cd "$dir" && logged pixman ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
+        --disable-gtk --disable-libpng --disable-openmp &&
+        logged pixman make -C pixman -j"$jobs" install && logged pixman make install-pkgconfigDATA)
     mark pixman
 fi
 
@@ -90,12 +97,11 @@ if ! built cairo; then
     # The image surface and PNG files only: no fonts, no system surfaces, no tools. Its
     # file opening on Windows needs the UTF-16 conversion otherwise built only for fonts.
     (cd "$dir" && CPPFLAGS="-I$prefix/include -DCAIRO_WIN32_STATIC_BUILD -DCAIRO_HAS_UTF8_TO_UTF16=1" LDFLAGS="-L$prefix/lib" \
-        ./configure -q --host=$host --prefix="$prefix" --enable-static --disable-shared \
+        logged cairo ./configure --host=$host --prefix="$prefix" --enable-static --disable-shared \
         --disable-xlib --disable-xcb --disable-ft --disable-fc --disable-win32 --disable-win32-font \
         --disable-ps --disable-pdf --disable-svg --disable-script --disable-interpreter --disable-trace \
-        --disable-gobject --disable-full-testing --disable-valgrind --disable-symbol-lookup --enable-png \
-        >/dev/null &&
-        make -s -C src -j"$jobs" install >/dev/null)
+        --disable-gobject --disable-full-testing --disable-valgrind --disable-symbol-lookup --enable-png &&
+        logged cairo make -C src -j"$jobs" install)
     sed -i 's/^Cflags: .*/& -DCAIRO_WIN32_STATIC_BUILD/' "$prefix/lib/pkgconfig/cairo.pc"
     mark cairo
 fi
