@@ -35,7 +35,8 @@ private:
 
 // A file that will take Path's place, written unnamed in the folder of Path's target
 // (a symlink is written through and stays). Until Place, nothing of it is seen and a
-// killed process leaves nothing behind. A Path that is one of Inputs is refused
+// killed process leaves nothing behind (on Windows it has a hidden name there, which a
+// process killed outright may leave). A Path that is one of Inputs is refused
 // (`... It is the input "INPUT"`); an existing read-only Path is refused unless Force; a
 // replaced file keeps its mode and, where the process may, its owner.
 // Errors throw EFileWriteError: `Cannot create file "PATH". REASON`.
