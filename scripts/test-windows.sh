@@ -37,10 +37,14 @@ bash scripts/windows-deps.sh "$build"
 
 export WINEPREFIX=$(pwd)/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
+# A new Wine folder is made first, and all that making it started has ended before a test runs.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
 # One Wine server for all the runs, so that each program starts in a fraction of a second.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
 
 deps=$(pwd)/$build/deps
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig PKG_CONFIG_PATH=
