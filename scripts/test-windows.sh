@@ -53,4 +53,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64.cmake -DC
     -DPKG_CONFIG_ARGN=--static -DQUILLMERE_BUILD_UI=OFF -DQUILLMERE_BUILD_BENCH=OFF -DQUILLMERE_BUILD_TESTS=ON \
     >/dev/null
 cmake --build "$build" -j2
+# Started once before the tests: Wine brings up its own services with the first program.
+/usr/lib/wine/wine64 "$build/bin/quillmere-convert.exe" --version
 ctest --test-dir "$build" -j2 --output-on-failure
