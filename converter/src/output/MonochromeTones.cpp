@@ -73,7 +73,7 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
         case TResolvedItem::TKind::Path: {
             const TResolvedPath& Path = Item.Path;
             if (Path.Fill.Visible)
-                Parts.push_back({Clipped(FillRegion(Path.Outline, Path.FillEvenOdd)), &Path.Fill});
+                Parts.push_back({Clipped(FillRegion(OutputOutline(Path), Path.FillEvenOdd)), &Path.Fill});
             if (Path.Stroke.Visible)
                 Parts.push_back(
                     {Clipped(StrokeRegion(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
