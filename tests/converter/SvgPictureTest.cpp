@@ -105,7 +105,8 @@ void ExpectTonesKeepThePicture(const TImage& Svg, const TImage& Monochrome)
         Axx += (A - MeanA) * (A - MeanA);
         Lxa += (L - MeanL) * (A - MeanA);
     }
-    if (Lxx / Samples.size() < 1e-3)
+    // Nothing painted opaquely, or in one tone only, has no tones to keep.
+    if (Samples.empty() || Lxx / Samples.size() < 1e-3)
         return;
     EXPECT_LE(Lxa / std::sqrt(Lxx * Axx), -0.7);
 }

@@ -74,8 +74,8 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
             const TResolvedPath& Path = Item.Path;
             // The tones are written in output coordinates: a path drawn in a frame is taken
             // out of it, its gradient drawn round there.
-            TOutline Outline = Path.Outline;
-            double StrokeWidth = Path.StrokeWidth;
+            const TOutline Outline = OutputOutline(Path);
+            const double StrokeWidth = Path.Frame ? Path.StrokeWidth * Path.Frame->MeanScale() : Path.StrokeWidth;
             const auto InOutput = [&](TResolvedPaint Paint) {
                 if (Path.Frame && Paint.Gradient) {
                     Paint.Gradient->Frame = *Path.Frame;
@@ -83,10 +83,6 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
                 }
                 return Paint;
             };
-            if (Path.Frame) {
-                Outline.Transform(*Path.Frame);
-                StrokeWidth *= Path.Frame->MeanScale();
-            }
             if (Path.Fill.Visible)
                 Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), InOutput(Path.Fill)});
             if (Path.Stroke.Visible)

@@ -288,7 +288,7 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
 void TPaintedArea::Add(const TResolvedPath& Path)
 {
     if (Path.Fill.Visible)
-        AddFill(Path.Outline, Path.FillEvenOdd);
+        AddFill(OutputOutline(Path), Path.FillEvenOdd);
     if (Path.Stroke.Visible)
         AddStroke(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit);
 }

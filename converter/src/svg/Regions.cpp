@@ -254,6 +254,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
                     Stretches.push_back(Stretch);
                 }
             }
+            std::size_t Cursor = 0;
             for (const auto& Stretch : Stretches) {
                 const TPoint TopLeft = Stretch[0], TopRight = Stretch[1], BottomLeft = Stretch[2],
                              BottomRight = Stretch[3];
@@ -261,7 +262,14 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
                     return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, TopLeft.X) &&
                            Near(Column.Right.back().X, TopRight.X);
                 };
-                const auto Found = std::ranges::find_if(Open, Continues);
+                // The columns come in the order of their stretches: one pass over them finds
+                // each one that goes on; one not found starts a column of its own, as exact.
+                while (Cursor < Open.size() &&
+                       (Open[Cursor].Continued || Open[Cursor].Left.back().X < TopLeft.X - 1e-9))
+                    ++Cursor;
+                const auto Found = Cursor < Open.size() && Continues(Open[Cursor])
+                                       ? Open.begin() + static_cast<std::ptrdiff_t>(Cursor)
+                                       : Open.end();
                 if (Found != Open.end()) {
                     Found->Continued = true;
                     // A point in line with the two before it adds nothing.
