@@ -26,8 +26,9 @@ std::string FormatColor(std::uint32_t Argb)
 // names, which need no escaping; path data is escaped once for both layers.
 class TResolvedLayer {
 public:
-    TResolvedLayer(TLayerSink& Sink, const TDrawableFrame& Frame, int Precision, bool IsMonochrome)
-        : Writer(Sink, Frame), Precision(Precision), IsMonochrome(IsMonochrome)
+    TResolvedLayer(TLayerSink& Sink, const TDrawableFrame& Frame, const TResolvedDrawing& Drawing, int Precision,
+                   bool IsMonochrome)
+        : Writer(Sink, Frame), Drawing(Drawing), Precision(Precision), IsMonochrome(IsMonochrome)
     {
     }
 
@@ -41,10 +42,10 @@ public:
 
     void CloseClip() { Writer.Close(); }
 
-    void AddPath(const TResolvedPath& Path, std::string_view Data)
+    void AddPath(const TDrawnStep& Path, std::string_view Data)
     {
-        const TResolvedPaint& Fill = Path.Fill;
-        const TResolvedPaint& Stroke = Path.Stroke;
+        const TDrawnPaint& Fill = Path.Fill;
+        const TDrawnPaint& Stroke = Path.Stroke;
         Writer.Open("path");
         Writer.Attribute("android:pathData", Data);
         bool FillGradient = false, StrokeGradient = false;
@@ -65,9 +66,9 @@ public:
         }
         // Android's inline resources come after every attribute.
         if (FillGradient)
-            WriteGradient("android:fillColor", *Fill.Gradient);
+            WriteGradient("android:fillColor", Drawing.Gradient(Fill.Gradient));
         if (StrokeGradient)
-            WriteGradient("android:strokeColor", *Stroke.Gradient);
+            WriteGradient("android:strokeColor", Drawing.Gradient(Stroke.Gradient));
         Writer.Close();
     }
 
@@ -78,15 +79,15 @@ private:
 
     // A solid colour as an attribute; true for a gradient, which WriteGradient then
     // writes as Android's inline resource. The monochrome layer keeps only the alpha.
-    bool WriteColor(std::string_view ColorName, std::string_view AlphaName, const TResolvedPaint& Paint)
+    bool WriteColor(std::string_view ColorName, std::string_view AlphaName, const TDrawnPaint& Paint)
     {
-        if (!Paint.Gradient) {
+        if (Paint.Gradient == TDrawnPaint::NoGradient) {
             const std::uint32_t Argb = IsMonochrome ? (Paint.Argb | 0xFFFFFF) : Paint.Argb;
             Writer.Attribute(ColorName, FormatColor(Argb));
             return false;
         }
         const bool AllOpaque =
-            std::ranges::all_of(Paint.Gradient->Stops, [](const auto& Stop) { return (Stop.second >> 24) == 0xFF; });
+            std::ranges::all_of(Drawing.Gradient(Paint.Gradient).Stops, [](const auto& Stop) { return (Stop.second >> 24) == 0xFF; });
         if (IsMonochrome && AllOpaque) {
             Writer.Attribute(ColorName, FormatColor(WithAlpha(0xFFFFFFFFu, Paint.Alpha)));
             return false;
@@ -128,6 +129,7 @@ private:
     }
 
     TDrawableWriter Writer;
+    const TResolvedDrawing& Drawing;
     int Precision;
     bool IsMonochrome;
 };
@@ -137,24 +139,27 @@ private:
 void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const TLayerSinks& Layers)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(TViewportMapping{}, Drawing.HasGradients());
-    TResolvedLayer Foreground(Layers.Foreground, Frame, Precision, false);
-    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Precision, true);
-    for (const TResolvedItem& Item : Drawing.Items()) {
-        switch (Item.Kind) {
-        case TResolvedItem::TKind::Clip: {
-            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
+    TResolvedLayer Foreground(Layers.Foreground, Frame, Drawing, Precision, false);
+    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Drawing, Precision, true);
+    TOutline Outline;
+    for (const TDrawnStep& Step : Drawing.Steps()) {
+        switch (Step.Kind) {
+        case TDrawnStep::TKind::Clip: {
+            Drawing.OutlineOf(Step, Outline);
+            const std::string Data = EscapedAttribute(WritePathData(Outline, Precision));
             Foreground.OpenClip(Data);
             Monochrome.OpenClip(Data);
             break;
         }
-        case TResolvedItem::TKind::EndClip:
+        case TDrawnStep::TKind::EndClip:
             Foreground.CloseClip();
             Monochrome.CloseClip();
             break;
-        case TResolvedItem::TKind::Path: {
-            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
-            Foreground.AddPath(Item.Path, Data);
-            Monochrome.AddPath(Item.Path, Data);
+        case TDrawnStep::TKind::Path: {
+            Drawing.OutlineOf(Step, Outline);
+            const std::string Data = EscapedAttribute(WritePathData(Outline, Precision));
+            Foreground.AddPath(Step, Data);
+            Monochrome.AddPath(Step, Data);
             break;
         }
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,32 +63,61 @@ struct TResolvedPath {
     double MiterLimit = 4;
 };
 
-// One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
-// end of the clip started last; or a path.
-struct TResolvedItem {
+// A fill or stroke as the drawing keeps it: its gradient, if any, stands in the drawing's list.
+struct TDrawnPaint {
+    bool Visible = false;
+    std::uint32_t Argb = 0;
+    double Alpha = 1;
+    // Index into TResolvedDrawing::Gradients, or NoGradient.
+    std::size_t Gradient = NoGradient;
+    static constexpr std::size_t NoGradient = static_cast<std::size_t>(-1);
+};
+
+// One step of a resolved drawing: a clip that starts, the end of the clip started last,
+// or a path. A clip's or a path's outline is the drawing's segments and points in
+// [SegmentBegin, SegmentEnd) and [PointBegin, PointEnd).
+struct TDrawnStep {
     enum class TKind : std::uint8_t { Clip, EndClip, Path };
     TKind Kind = TKind::Path;
-    TResolvedPath Path;
+    TCap Cap = TCap::Butt;
+    TJoin Join = TJoin::Miter;
+    bool FillEvenOdd = false;
+    std::size_t SegmentBegin = 0, SegmentEnd = 0;
+    std::size_t PointBegin = 0, PointEnd = 0;
+    TDrawnPaint Fill;
+    TDrawnPaint Stroke;
+    double StrokeWidth = 0;
+    double MiterLimit = 4;
 };
 
 // What the SVG draws, in document order, each path inside the clips started around it.
+// The outlines share two lists and the paints one list of gradients: a drawing of many
+// small paths takes little more room than their coordinates.
 class TResolvedDrawing {
 public:
     // Starts a clip by Outline, in output coordinates, over what is added until its CloseClip.
-    void OpenClip(TOutline Outline);
+    void OpenClip(const TOutline& Outline);
     // Ends the clip opened last; a clip with nothing under it is taken back.
     void CloseClip();
-    void AddPath(TResolvedPath Path);
+    void AddPath(const TResolvedPath& Path);
 
-    const std::vector<TResolvedItem>& Items() const { return Steps; }
+    const std::vector<TDrawnStep>& Steps() const { return Drawn; }
+    // The outline of a clip or path step into Outline.
+    void OutlineOf(const TDrawnStep& Step, TOutline& Outline) const;
+    const TResolvedGradient& Gradient(std::size_t Index) const { return Gradients[Index]; }
     // Whether a visible fill or stroke is a gradient.
-    bool HasGradients() const { return Gradients; }
+    bool HasGradients() const { return !Gradients.empty(); }
 
 private:
-    std::vector<TResolvedItem> Steps;
-    // Where each open clip stands in Steps.
+    TDrawnStep& AddStep(TDrawnStep::TKind Kind, const TOutline& Outline);
+    TDrawnPaint Keep(const TResolvedPaint& Paint);
+
+    std::vector<TDrawnStep> Drawn;
+    std::vector<TSegment> Segments;
+    std::vector<TPoint> Points;
+    std::vector<TResolvedGradient> Gradients;
+    // Where each open clip stands in Drawn.
     std::vector<std::size_t> OpenClips;
-    bool Gradients = false;
 };
 
 } // namespace quillmere::detail

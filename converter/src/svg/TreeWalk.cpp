@@ -128,7 +128,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
             !FitCoordinates(Clip, Element))
             return;
         if (!Clip.Empty()) {
-            Drawing.OpenClip(std::move(Clip));
+            Drawing.OpenClip(Clip);
             Clipped = true;
         }
     }
