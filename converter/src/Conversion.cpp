@@ -1,4 +1,4 @@
-#include "output/Background.h"
+#include "output/DrawableWriter.h"
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
 #include "svg/SvgReading.h"
