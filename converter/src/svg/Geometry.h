@@ -1,12 +1,18 @@
 // Points, affine matrices and outlines made of lines and Bézier curves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmere::detail {
+
+// Powers of ten a double holds exactly.
+inline constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 struct TPoint {
     double X = 0;
@@ -69,12 +75,5 @@ struct TBounds {
 
 // The exact bounding box of the drawn outline, curve extremes included.
 TBounds OutlineBounds(const TOutline& Outline);
-
-// Number text without exponent, at most Precision significant digits and no fractional digit
-// past the Precision-th; no needless zero, "-0" written "0".
-std::string FormatNumber(double Value, int Precision);
-
-// Path data Android's parser reads as written: absolute commands, no packed flags.
-std::string WritePathData(const TOutline& Outline, int Precision);
 
 } // namespace quillmere::detail
