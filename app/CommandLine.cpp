@@ -187,6 +187,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Fill);
             if (!Color)
                 UsageError("unknown colour '" + *Fill + "' (use #RRGGBB or a colour name such as Red)");
+            if (*Color == quillmere::clNone)
+                UsageError("--fill cannot be '" + *Fill + "': paths without a fill of their own are drawn in a colour "
+                           "(use #RRGGBB or a colour name such as Black)");
             Options.Convert.FillColor = *Color;
         } else if (const auto Dir = Value("--output-dir")) {
             if (Dir->empty())
@@ -219,6 +222,9 @@ TOptions ParseArguments(int Argc, char** Argv)
             const auto Color = ParseColor(*Background);
             if (!Color)
                 UsageError("unknown colour '" + *Background + "' (use #RRGGBB or a colour name such as White)");
+            if (*Color == quillmere::clNone)
+                UsageError("--background cannot be '" + *Background + "': the background layer is one colour "
+                           "(use #RRGGBB or a colour name such as White)");
             Options.Convert.BackgroundColor = *Color;
         } else if (const auto Scale = Value("--scale")) {
             if (*Scale == "fit") {
@@ -362,6 +368,8 @@ void ReportFailure(const std::string& Svg, const TOptions& Options)
         PrintError(Error.what());
     } catch (const quillmere::EReadOnlyError& Error) {
         PrintError(std::string(Error.what()) + " (--force replaces it)");
+    } catch (const quillmere::EIconConflictError& Error) {
+        PrintError(std::string(Error.what()) + " (--force removes them)");
     } catch (const std::bad_alloc&) {
         PrintError("Not enough memory to convert \"" + Svg + "\"");
     } catch (const std::exception& Error) {

@@ -64,7 +64,8 @@ void Warn(const std::string& Svg, const TReport& Report, const TOptions& Options
 void PrintError(const std::string& Message);
 
 // Says why Svg could not be converted, for the exception being handled: a strict refusal with
-// its findings, a read-only output with the way past it, anything else as it reads.
+// its findings, a read-only output or the icon in another form with the way past it,
+// anything else as it reads.
 void ReportFailure(const std::string& Svg, const TOptions& Options);
 
 } // namespace quillmere::cli

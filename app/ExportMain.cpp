@@ -23,6 +23,8 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
         const quillmere::TAndroidExport Result = quillmere::ExportAndroidIcon(Svg, *Options.ResDir, Export);
         for (const std::string& Path : Result.Written)
             std::printf("%s\n", Path.c_str());
+        for (const std::string& Path : Result.Removed)
+            PrintError("removed \"" + Path + "\", the icon in another form");
         std::fflush(stdout);
         Warn(Svg, Result.Report, Options);
         return true;

@@ -70,6 +70,16 @@ TColor TColorBox::FromQColor(const QColor& Color)
     return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
 }
 
+void TColorBox::Restore(int Index, TColor CustomColor)
+{
+    if (Index < 0 || Index >= count())
+        return;
+    FCustomColor = CustomColor;
+    ShowCustomSwatch();
+    setCurrentIndex(Index);
+    FConfirmedIndex = Index;
+}
+
 void TColorBox::Picked(int Index)
 {
     if (Index == CustomIndex && !FStepping) {

@@ -18,6 +18,9 @@ public:
     // The entry's colour value; for "Custom..." the colour last accepted in the colour dialog.
     TColor Selected() const;
     TColor CustomColor() const { return FCustomColor; }
+    // Selects the entry at Index with CustomColor as the custom colour, as a pick of an earlier
+    // run; reports no change. An index out of the list is ignored.
+    void Restore(int Index, TColor CustomColor);
 
     static QColor ToQColor(TColor Color);
     static TColor FromQColor(const QColor& Color);

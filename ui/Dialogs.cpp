@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QUrl>
 
 namespace quillmere {
 
@@ -49,7 +51,10 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* Parent, const QString& Prev
     Dialog->setOption(QFileDialog::DontUseNativeDialog);
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
     Dialog->setFileMode(QFileDialog::AnyFile);
-    if (!Previous.isEmpty())
+    Dialog->setNameFilters({QLatin1String(SvgFilter), QLatin1String(AllFilesFilter)});
+    if (QFileInfo(Previous).isDir())
+        Dialog->setDirectory(Previous);
+    else if (!Previous.isEmpty())
         Dialog->selectFile(Previous);
 
     // The non-native dialog lays itself out in a grid; the list goes in a row of its own below the file type.
@@ -90,6 +95,31 @@ std::unique_ptr<QMessageBox> MakeErrorBox(QWidget* Parent, const QString& Text)
     return MakeBox(QMessageBox::Critical, Parent, Text);
 }
 
+QString ResultText(const TResultBox& Box)
+{
+    return Box.Lead + QLatin1Char(' ') + Box.Folder + QLatin1Char('.');
+}
+
+std::unique_ptr<QMessageBox> MakeResultBox(QWidget* Parent, const TResultBox& Result)
+{
+    auto Box = MakeInfoBox(Parent, ResultText(Result), Result.Note);
+    Box->setObjectName(QStringLiteral("ResultBox"));
+    // Markup only for the link; the words and the folder are escaped, since a path may hold "<".
+    Box->setTextFormat(Qt::RichText);
+    Box->setText(QStringLiteral("%1 <a href=\"%2\">%3</a>.")
+                     .arg(Result.Lead.toHtmlEscaped(),
+                          QString::fromLatin1(QUrl::fromLocalFile(Result.Folder).toEncoded()).toHtmlEscaped(),
+                          Result.Folder.toHtmlEscaped()));
+    Box->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    if (Result.OfferFullReading) {
+        QPushButton* Again = Box->addButton(QStringLiteral("Convert with the &full reading"), QMessageBox::AcceptRole);
+        Again->setObjectName(QStringLiteral("btnConvertFullReading"));
+    }
+    Box->setDefaultButton(QMessageBox::Ok);
+    Box->setEscapeButton(QMessageBox::Ok);
+    return Box;
+}
+
 QString ErrorBoxText(const QString& Message)
 {
     if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
@@ -121,14 +151,12 @@ std::optional<TAndroidExportRequest> TQtDialogs::GetAndroidExport(QWidget* Paren
     return Dialog.Request();
 }
 
-void TQtDialogs::ShowInfo(QWidget* Parent, const QString& Text)
+TResultAnswer TQtDialogs::ShowResult(QWidget* Parent, const TResultBox& Result)
 {
-    MakeInfoBox(Parent, Text)->exec();
-}
-
-void TQtDialogs::ShowInfoWithNote(QWidget* Parent, const QString& Text, const QString& Note)
-{
-    MakeInfoBox(Parent, Text, Note)->exec();
+    const auto Box = MakeResultBox(Parent, Result);
+    Box->exec();
+    const auto* Again = Box->findChild<QPushButton*>(QStringLiteral("btnConvertFullReading"));
+    return Again && Box->clickedButton() == Again ? TResultAnswer::ConvertWithFullReading : TResultAnswer::Ok;
 }
 
 void TQtDialogs::ShowError(QWidget* Parent, const QString& Text)

@@ -27,7 +27,7 @@ TExportDialog::TExportDialog(QWidget* Parent, const TAndroidExportRequest& Previ
     txtResDir->setObjectName(QStringLiteral("txtResDir"));
     txtResDir->setPlaceholderText(QStringLiteral("app/src/main/res"));
     txtResDir->setMinimumWidth(320);
-    btnBrowseResDir = new QPushButton(QStringLiteral("Browse..."), this);
+    btnBrowseResDir = new QPushButton(QStringLiteral("&Browse..."), this);
     btnBrowseResDir->setObjectName(QStringLiteral("btnBrowseResDir"));
     auto* ResRow = new QHBoxLayout;
     ResRow->addWidget(txtResDir);
@@ -46,7 +46,7 @@ TExportDialog::TExportDialog(QWidget* Parent, const TAndroidExportRequest& Previ
     spnScale->setRange(1, 1000);
     spnScale->setSuffix(QStringLiteral(" %"));
     spnScale->setValue(Previous.ScalePercent);
-    chkFitSafeZone = new QCheckBox(QStringLiteral("Fit into the safe zone"), this);
+    chkFitSafeZone = new QCheckBox(QStringLiteral("&Fit into the safe zone"), this);
     chkFitSafeZone->setObjectName(QStringLiteral("chkFitSafeZone"));
     chkFitSafeZone->setChecked(Previous.FitSafeZone);
     spnScale->setEnabled(!Previous.FitSafeZone);

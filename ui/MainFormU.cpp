@@ -1,6 +1,7 @@
 #include "MainFormU.h"
 
 #include "ColorBox.h"
+#include "ConversionJob.h"
 #include "LauncherPreview.h"
 #include "SvgFile.h"
 #include "SvgPreview.h"
@@ -9,16 +10,23 @@
 #include <quillmere/SvgXmlConverter.h>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
+#include <QSpinBox>
+
+#include <algorithm>
 
 namespace quillmere {
 
@@ -29,6 +37,15 @@ constexpr int LauncherLeft = 736;
 constexpr int ClientWidth = LauncherLeft + 216 + 16;
 constexpr int ClientHeight = 347;
 constexpr int CaptionHeight = 15;
+
+// Keys of the choices kept between starts.
+const QString ReadingKey = QStringLiteral("reading");
+const QString FillEntryKey = QStringLiteral("fillColor/entry");
+const QString FillCustomKey = QStringLiteral("fillColor/custom");
+const QString BackgroundKey = QStringLiteral("preview/background");
+const QString FolderKey = QStringLiteral("lastFolder");
+const QString SizePercentKey = QStringLiteral("size/percent");
+const QString SizeFitKey = QStringLiteral("size/fitSafeZone");
 
 // A drop is taken only when it is one local SVG file, as "Open SVG" would pick.
 QString DroppedSvg(const QMimeData* Data)
@@ -61,6 +78,8 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
                           Qt::WindowCloseButtonHint),
       FDialogs(std::move(Dialogs))
 {
+    FChoices = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillmere"),
+                                           QStringLiteral("quillmere"));
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quillmere"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -92,18 +111,18 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     Bevel1->setLineWidth(1);
     Bevel1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    btnOpenSvg = new QPushButton(QStringLiteral("Open SVG"), this);
+    btnOpenSvg = new QPushButton(QStringLiteral("&Open SVG"), this);
     btnOpenSvg->setObjectName(QStringLiteral("btnOpenSvg"));
     btnOpenSvg->setGeometry(624, 40, 75, 25);
 
     txtInputFile = AddLabeledEdit("txtInputFile", QStringLiteral("Input File"), QRect(208, 41, 393, 23));
     txtOuputXml = AddLabeledEdit("txtOuputXml", QStringLiteral("Output XML Drawable Foreground"), QRect(208, 105, 491, 23));
 
-    btnConvert = new QPushButton(QStringLiteral("Convert"), this);
+    btnConvert = new QPushButton(QStringLiteral("&Convert"), this);
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
     btnConvert->setGeometry(639, 301, 75, 25);
 
-    btnExportAndroid = new QPushButton(QStringLiteral("Export to Android project..."), this);
+    btnExportAndroid = new QPushButton(QStringLiteral("&Export to Android project..."), this);
     btnExportAndroid->setObjectName(QStringLiteral("btnExportAndroid"));
     btnExportAndroid->setGeometry(459, 301, 170, 25);
 
@@ -111,7 +130,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setGeometry(16, 224, 163, 22);
 
-    chkFullSvg = new QCheckBox(QStringLiteral("Read as full SVG (shapes, styles, transforms)"), this);
+    chkFullSvg = new QCheckBox(QStringLiteral("Read as &full SVG (shapes, styles, transforms)"), this);
     chkFullSvg->setObjectName(QStringLiteral("chkFullSvg"));
     chkFullSvg->setGeometry(16, 256, 300, 19);
 
@@ -124,7 +143,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     imgLauncher->setObjectName(QStringLiteral("imgLauncher"));
     imgLauncher->setGeometry(QRect(QPoint(LauncherLeft, 24), TLauncherPreview::SizeHint()));
 
-    chkSafeZone = new QCheckBox(QStringLiteral("Show the 66 dp safe zone"), this);
+    chkSafeZone = new QCheckBox(QStringLiteral("Show the 66 dp &safe zone"), this);
     chkSafeZone->setObjectName(QStringLiteral("chkSafeZone"));
     chkSafeZone->setGeometry(LauncherLeft, 192, 216, 19);
     chkSafeZone->setChecked(imgLauncher->SafeZoneShown());
@@ -140,30 +159,112 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     txtFindings->setAcceptDrops(false);
     lblFindings->setBuddy(txtFindings);
 
-    QWidget::setTabOrder(btnOpenSvg, txtInputFile);
-    QWidget::setTabOrder(txtInputFile, txtOuputXml);
-    QWidget::setTabOrder(txtOuputXml, btnConvert);
-    QWidget::setTabOrder(btnConvert, btnExportAndroid);
-    QWidget::setTabOrder(btnExportAndroid, ColorBox1);
-    QWidget::setTabOrder(ColorBox1, chkFullSvg);
-    QWidget::setTabOrder(chkFullSvg, txtOutputBackgroundFile);
-    QWidget::setTabOrder(txtOutputBackgroundFile, txtOutputMonochrome);
-    QWidget::setTabOrder(txtOutputMonochrome, chkSafeZone);
-    QWidget::setTabOrder(chkSafeZone, txtFindings);
+    // The artwork's size on the icon, as Convert, the export and both previews draw it.
+    lblSize = new QLabel(QStringLiteral("Si&ze:"), this);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    lblSize->setGeometry(16, 284, 34, 15);
+    spnSize = new QSpinBox(this);
+    spnSize->setObjectName(QStringLiteral("spnSize"));
+    spnSize->setGeometry(52, 281, 72, 22);
+    spnSize->setRange(1, 1000);
+    spnSize->setSuffix(QStringLiteral(" %"));
+    spnSize->setValue(100);
+    spnSize->setAccessibleName(QStringLiteral("Size"));
+    lblSize->setBuddy(spnSize);
+    chkFitSafeZone = new QCheckBox(QStringLiteral("Fi&t to safe zone"), this);
+    chkFitSafeZone->setObjectName(QStringLiteral("chkFitSafeZone"));
+    chkFitSafeZone->setGeometry(132, 282, 150, 19);
+
+    // Shown only while a conversion or an export is at work, left of the buttons that start one.
+    lblWork = new QLabel(this);
+    lblWork->setObjectName(QStringLiteral("lblWork"));
+    lblWork->setGeometry(208, 305, 88, 17);
+    lblWork->hide();
+    // A bar that moves without end: how long a conversion takes is not known before it ends.
+    barWork = new QProgressBar(this);
+    barWork->setObjectName(QStringLiteral("barWork"));
+    barWork->setGeometry(298, 303, 75, 21);
+    barWork->setRange(0, 0);
+    barWork->setTextVisible(false);
+    barWork->hide();
+    btnCancel = new QPushButton(QStringLiteral("Cance&l"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(378, 301, 75, 25);
+    btnCancel->hide();
+    FJob = new TConversionJob(this);
+
+    // Tab goes through the window as it reads, row by row, each row from left to right.
+    const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, imgLauncher, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
+                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, spnSize,
+                                   chkFitSafeZone, btnCancel,
+                                   btnExportAndroid, btnConvert};
+    for (qsizetype Index = 1; Index < TabOrder.size(); ++Index)
+        QWidget::setTabOrder(TabOrder[Index - 1], TabOrder[Index]);
     btnOpenSvg->setFocus();
 
+    RestoreChoices();
     connect(btnOpenSvg, &QPushButton::clicked, this, &TMainForm::btnOpenSvgClick);
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &TMainForm::btnOpenSvgClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+    connect(btnCancel, &QPushButton::clicked, this, &TMainForm::btnCancelClick);
     connect(btnConvert, &QPushButton::clicked, this, &TMainForm::btnConvertClick);
     connect(btnExportAndroid, &QPushButton::clicked, this, &TMainForm::btnExportAndroidClick);
     connect(ColorBox1, &TColorBox::Change, this, &TMainForm::ColorBox1Change);
     connect(chkSafeZone, &QCheckBox::toggled, imgLauncher, &TLauncherPreview::SetSafeZoneShown);
+    connect(imgLauncher, &TLauncherPreview::MaskChosen, this, &TMainForm::imgLauncherMaskChosen);
+    connect(spnSize, &QSpinBox::valueChanged, this, &TMainForm::SizeChanged);
+    connect(chkFitSafeZone, &QCheckBox::toggled, this, &TMainForm::SizeChanged);
+    // Fitted, the SVG's preview takes the scale the launcher icons were drawn at.
+    connect(imgLauncher, &TLauncherPreview::ScaleDrawn, this, [this](double Scale) {
+        if (chkFitSafeZone->isChecked())
+            SkSvg1->SetScale(Scale);
+    });
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
+    connect(chkFullSvg, &QCheckBox::toggled, this,
+            [this](bool Full) { FChoices->setValue(ReadingKey, Full ? QStringLiteral("svg") : QStringLiteral("text")); });
+    connect(SkSvg1, &TSvgPreview::BackgroundPicked, this, [this](TPreviewBackground Background) {
+        FChoices->setValue(BackgroundKey, Background == TPreviewBackground::Light ? QStringLiteral("light")
+                                                                                  : QStringLiteral("checkerboard"));
+    });
+    UpdateButtons();
 
     move(screen()->availableGeometry().center() - rect().center());
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::RestoreChoices()
+{
+    chkFullSvg->setChecked(FChoices->value(ReadingKey).toString() == QLatin1String("svg"));
+    if (FChoices->contains(FillEntryKey)) {
+        ColorBox1->Restore(FChoices->value(FillEntryKey).toInt(), FChoices->value(FillCustomKey).toInt());
+        // As after the user's pick: the preview shows the colour from the first picture on.
+        SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+    }
+    if (FChoices->value(BackgroundKey).toString() == QLatin1String("light"))
+        SkSvg1->SetBackground(TPreviewBackground::Light);
+    spnSize->setValue(FChoices->value(SizePercentKey, 100).toInt());
+    chkFitSafeZone->setChecked(FChoices->value(SizeFitKey, false).toBool());
+    spnSize->setEnabled(!chkFitSafeZone->isChecked());
+    if (!chkFitSafeZone->isChecked())
+        SkSvg1->SetScale(spnSize->value() / 100.0);
+}
+
+TArtworkSize TMainForm::ChosenSize() const
+{
+    return {spnSize->value() / 100.0, chkFitSafeZone->isChecked()};
+}
+
+void TMainForm::SizeChanged()
+{
+    const TArtworkSize Size = ChosenSize();
+    spnSize->setEnabled(!Size.FitSafeZone);
+    FChoices->setValue(SizePercentKey, spnSize->value());
+    FChoices->setValue(SizeFitKey, Size.FitSafeZone);
+    if (!Size.FitSafeZone)
+        SkSvg1->SetScale(Size.Scale);
+    ShowLauncherIcons();
+}
 
 QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry)
 {
@@ -184,7 +285,8 @@ QLineEdit* TMainForm::AddLabeledEdit(const char* Name, const QString& Caption, c
 
 void TMainForm::btnOpenSvgClick()
 {
-    const std::optional<QString> Path = FDialogs->GetOpenFileName(this, txtInputFile->text());
+    const QString Previous = txtInputFile->text().isEmpty() ? FChoices->value(FolderKey).toString() : txtInputFile->text();
+    const std::optional<QString> Path = FDialogs->GetOpenFileName(this, Previous);
     if (Path)
         OpenSvg(*Path);
 }
@@ -199,14 +301,40 @@ void TMainForm::OpenSvg(const QString& Path)
     txtFindings->clear();
     try {
         FSvgBytes = ReadRegularFile(Path);
+        FSvgLoaded = true;
+        UpdateButtons();
+        FChoices->setValue(FolderKey, QFileInfo(Path).absolutePath());
         SkSvg1->SetSource(DecodeSvgBytes(FSvgBytes));
         ShowLauncherIcons();
     } catch (const std::exception& Error) {
         FSvgBytes.clear();
-        SkSvg1->SetSource(std::string());
+        FSvgLoaded = false;
+        UpdateButtons();
+        SkSvg1->Clear(QStringLiteral("No picture: the file cannot be read"));
         imgLauncher->Clear();
         ShowError(Error.what());
     }
+}
+
+bool TMainForm::IsBusy() const
+{
+    return FJob->IsBusy();
+}
+
+void TMainForm::UpdateButtons()
+{
+    btnConvert->setEnabled(FSvgLoaded && !IsBusy());
+    btnExportAndroid->setEnabled(FSvgLoaded && !IsBusy());
+    btnCancel->setEnabled(FJob->CanCancel());
+}
+
+void TMainForm::ShowBusy(const QString& Work)
+{
+    lblWork->setText(Work);
+    lblWork->setVisible(!Work.isEmpty());
+    barWork->setVisible(!Work.isEmpty());
+    btnCancel->setVisible(!Work.isEmpty());
+    UpdateButtons();
 }
 
 TConvertOptions TMainForm::ChosenOptions() const
@@ -214,6 +342,7 @@ TConvertOptions TMainForm::ChosenOptions() const
     TConvertOptions Options;
     Options.FillColor = ColorBox1->Selected();
     Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
+    Options.Scale = spnSize->value() / 100.0;
     return Options;
 }
 
@@ -224,62 +353,130 @@ void TMainForm::ShowLauncherIcons()
         return;
     }
     const TConvertOptions Options = ChosenOptions();
-    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading);
+    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading, ChosenSize());
 }
 
 void TMainForm::btnConvertClick()
 {
-    try {
-        CheckNotSpecialFile(txtInputFile->text());
-        const TConvertOptions Options = ChosenOptions();
-        const TReport Report = ConvertSvg(txtInputFile->text().toStdString(),
-                                          {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
-                                           txtOutputBackgroundFile->text().toStdString()},
-                                          Options);
-        // The icons of the files as written, which may differ from the file shown if it changed since.
-        imgLauncher->SetDrawables(ReadRegularFile(txtOuputXml->text()), ReadRegularFile(txtOutputMonochrome->text()),
-                                  ReadRegularFile(txtOutputBackgroundFile->text()));
-        txtFindings->setPlainText(Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
-                                                 : FindingsNote(Report, Options.Reading));
-        if (Report.empty())
-            FDialogs->ShowInfo(this, QStringLiteral("Success"));
-        else
-            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Report, Options.Reading));
-    } catch (const std::exception& Error) {
-        ShowError(Error.what());
+    StartConvert(ChosenOptions());
+}
+
+void TMainForm::StartConvert(const TConvertOptions& Options)
+{
+    if (!FSvgLoaded || IsBusy())
+        return;
+    TConversionRequest Request;
+    Request.SvgPath = txtInputFile->text().toStdString();
+    Request.Paths = {txtOuputXml->text().toStdString(), txtOutputMonochrome->text().toStdString(),
+                     txtOutputBackgroundFile->text().toStdString()};
+    Request.Export.Convert = Options;
+    Request.FitSafeZone = chkFitSafeZone->isChecked();
+    FWorkOptions = Options;
+    FWorkFolder = QFileInfo(txtOuputXml->text()).absolutePath();
+    disconnect(FJob, &TConversionJob::Finished, this, nullptr);
+    connect(FJob, &TConversionJob::Finished, this, &TMainForm::ConvertFinished);
+    FJob->Start(std::move(Request));
+    ShowBusy(QStringLiteral("Converting\u2026"));
+}
+
+void TMainForm::ConvertFinished(const TConversionResult& Result)
+{
+    ShowBusy(QString());
+    if (!Result.Error.isEmpty()) {
+        ShowError(Result.Error.toUtf8().constData());
+        return;
     }
+    // The icons of the files as written, which may differ from the file shown if it changed since.
+    imgLauncher->SetDrawables(Result.Foreground, Result.Monochrome, Result.Background);
+    txtFindings->setPlainText(Result.Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
+                                                    : FindingsNote(Result.Report, FWorkOptions.Reading));
+    TResultBox Box;
+    Box.Lead = QStringLiteral("Success: the three drawables are in");
+    Box.Folder = FWorkFolder;
+    if (!Result.Report.empty())
+        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    Box.OfferFullReading = FWorkOptions.Reading == TReading::Text &&
+                           std::any_of(Result.Report.begin(), Result.Report.end(),
+                                       [](const TFinding& Finding) { return Finding.KeptByFullReading; });
+    if (FDialogs->ShowResult(this, Box) != TResultAnswer::ConvertWithFullReading || !Box.OfferFullReading)
+        return;
+    chkFullSvg->setChecked(true);
+    StartConvert(ChosenOptions());
 }
 
 void TMainForm::btnExportAndroidClick()
 {
+    if (!FSvgLoaded || IsBusy())
+        return;
+    // The dialog starts from the window's size, and its answer becomes the window's.
+    FExportRequest.ScalePercent = spnSize->value();
+    FExportRequest.FitSafeZone = chkFitSafeZone->isChecked();
     const std::optional<TAndroidExportRequest> Request = FDialogs->GetAndroidExport(this, FExportRequest);
     if (!Request)
         return;
     FExportRequest = *Request;
-    TAndroidExportOptions Options;
-    Options.Name = Request->Name.toStdString();
-    Options.FitSafeZone = Request->FitSafeZone;
-    Options.Convert = ChosenOptions();
+    spnSize->setValue(Request->ScalePercent);
+    chkFitSafeZone->setChecked(Request->FitSafeZone);
+    TConversionRequest Work;
+    Work.SvgPath = txtInputFile->text().toStdString();
+    Work.ResDir = Request->ResDir.toStdString();
+    Work.Export.Name = Request->Name.toStdString();
+    Work.Export.FitSafeZone = Request->FitSafeZone;
+    Work.Export.Convert = ChosenOptions();
     const QColor Background = Request->Background.toRgb();
-    Options.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
-    Options.Convert.Scale = Request->ScalePercent / 100.0;
-    try {
-        CheckNotSpecialFile(txtInputFile->text());
-        const TAndroidExport Result =
-            ExportAndroidIcon(txtInputFile->text().toStdString(), Request->ResDir.toStdString(), Options);
-        if (Result.Report.empty())
-            FDialogs->ShowInfo(this, QStringLiteral("Success"));
-        else
-            FDialogs->ShowInfoWithNote(this, QStringLiteral("Success"), FindingsNote(Result.Report, Options.Convert.Reading));
-    } catch (const std::exception& Error) {
-        ShowError(Error.what());
+    Work.Export.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
+    Work.Export.Convert.Scale = Request->ScalePercent / 100.0;
+    FWorkOptions = Work.Export.Convert;
+    FWorkFolder = Request->ResDir;
+    disconnect(FJob, &TConversionJob::Finished, this, nullptr);
+    connect(FJob, &TConversionJob::Finished, this, &TMainForm::ExportFinished);
+    FJob->Start(std::move(Work));
+    ShowBusy(QStringLiteral("Exporting\u2026"));
+}
+
+void TMainForm::ExportFinished(const TConversionResult& Result)
+{
+    ShowBusy(QString());
+    if (!Result.Error.isEmpty()) {
+        ShowError(Result.Error.toUtf8().constData());
+        return;
     }
+    TResultBox Box;
+    Box.Lead = QStringLiteral("Success: the icon is in");
+    Box.Folder = FWorkFolder;
+    if (!Result.Report.empty())
+        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    FDialogs->ShowResult(this, Box);
+}
+
+void TMainForm::imgLauncherMaskChosen(preview::TIcon Mask)
+{
+    if (FLauncherView)
+        FLauncherView->close();
+    FLauncherView = new TLauncherView(*imgLauncher, Mask, this);
+    FLauncherView->setAttribute(Qt::WA_DeleteOnClose);
+    FLauncherView->show();
+}
+
+void TMainForm::btnCancelClick()
+{
+    if (FJob->Cancel())
+        ShowBusy(QString());
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    // A conversion not yet placing its files is dropped with the window; one placing them ends first.
+    FJob->Cancel();
+    QWidget::closeEvent(Event);
 }
 
 void TMainForm::ColorBox1Change()
 {
     // The preview shows the colour that will be written, so a system colour is resolved first.
     SkSvg1->SetOverrideColor(ColorToAlphaColor(ResolveSystemColor(ColorBox1->Selected()), 255));
+    FChoices->setValue(FillEntryKey, ColorBox1->currentIndex());
+    FChoices->setValue(FillCustomKey, ColorBox1->CustomColor());
     ShowLauncherIcons();
 }
 

@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 
 #include <quillmere/SvgXmlConverter.h>
+#include <quillmere/preview/PreviewProtocol.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,12 +17,19 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
+class QSettings;
+class QSpinBox;
 class QPushButton;
 
 namespace quillmere {
 
 class TColorBox;
+class TConversionJob;
 class TLauncherPreview;
+class TLauncherView;
+struct TArtworkSize;
+struct TConversionResult;
 class TSvgPreview;
 
 class TMainForm : public QWidget {
@@ -33,15 +42,23 @@ public:
     // that cannot be read clears the preview, which would otherwise show another file's picture.
     void OpenSvg(const QString& Path);
 
+    // Whether a conversion or an export is at work.
+    bool IsBusy() const;
+
 public Q_SLOTS:
     void btnOpenSvgClick();
     void btnConvertClick();
     void btnExportAndroidClick();
     void ColorBox1Change();
+    // Stops waiting for the conversion at work; it writes nothing.
+    void btnCancelClick();
+    // Opens the larger view of Mask, in place of one already open.
+    void imgLauncherMaskChosen(preview::TIcon Mask);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     QLineEdit* AddLabeledEdit(const char* Name, const QString& Caption, const QRect& Geometry);
@@ -50,6 +67,18 @@ private:
     void ShowLauncherIcons();
     // What "Convert" and the export take from the window's choices.
     TConvertOptions ChosenOptions() const;
+    // The size the artwork is drawn at: a scale, or fitted into the safe zone.
+    TArtworkSize ChosenSize() const;
+    void SizeChanged();
+    // Starts the conversion of the opened SVG into the three drawables with Options, at the size chosen.
+    void StartConvert(const TConvertOptions& Options);
+    void ConvertFinished(const TConversionResult& Result);
+    void ExportFinished(const TConversionResult& Result);
+    // Shows work under way, or its end, and enables what may be started.
+    void ShowBusy(const QString& Work);
+    // Sets the choices kept from an earlier run; at the first start there are none.
+    void RestoreChoices();
+    void UpdateButtons();
 
     std::unique_ptr<TDialogs> FDialogs;
     // The last export's answers, offered again for the next one.
@@ -71,6 +100,21 @@ private:
     QCheckBox* chkSafeZone;
     QLabel* lblFindings;
     QPlainTextEdit* txtFindings;
+    QLabel* lblSize;
+    QSpinBox* spnSize;
+    QCheckBox* chkFitSafeZone;
+    QLabel* lblWork;
+    QProgressBar* barWork;
+    QPushButton* btnCancel;
+    TConversionJob* FJob;
+    QPointer<TLauncherView> FLauncherView;
+    // What the work at work was asked for, told when it ends.
+    TConvertOptions FWorkOptions;
+    QString FWorkFolder;
+    // The user's choices, kept between starts.
+    std::unique_ptr<QSettings> FChoices;
+    // Whether the opened SVG was read; Convert and Export need one.
+    bool FSvgLoaded = false;
     // The opened file's bytes, converted anew for the launcher icons when a choice changes.
     std::string FSvgBytes;
 };

@@ -48,19 +48,23 @@ QProcessEnvironment RendererEnvironment()
     return Environment;
 }
 
-// The renderer's picture; a null image unless it ended normally with just the picture asked for.
-QImage ReadPicture(QProcess& Process, QSize Pixels, qreal Dpr)
+// The renderer's picture, and its trailer into Trailer; a null image unless it ended normally with
+// just the picture and trailer asked for.
+QImage ReadPicture(QProcess& Process, QSize Pixels, qreal Dpr, std::size_t TrailerSize, QByteArray& Trailer)
 {
+    Trailer.clear();
     if (Process.exitStatus() != QProcess::NormalExit || Process.exitCode() != preview::Drawn)
         return QImage();
     const QByteArray Output = Process.readAllStandardOutput();
     const auto* Bytes = reinterpret_cast<const unsigned char*>(Output.constData());
     QImage Picture(Pixels, QImage::Format_ARGB32_Premultiplied);
-    if (Output.size() != static_cast<qsizetype>(preview::HeaderSize) + Picture.sizeInBytes() ||
+    if (Output.size() !=
+            static_cast<qsizetype>(preview::HeaderSize + TrailerSize) + Picture.sizeInBytes() ||
         !preview::HeaderNames(Bytes, static_cast<std::uint32_t>(Pixels.width()), static_cast<std::uint32_t>(Pixels.height())))
         return QImage();
     std::memcpy(Picture.bits(), Bytes + preview::HeaderSize, static_cast<std::size_t>(Picture.sizeInBytes()));
     Picture.setDevicePixelRatio(Dpr);
+    Trailer = Output.right(static_cast<qsizetype>(TrailerSize));
     return Picture;
 }
 
@@ -89,11 +93,14 @@ TRendererProcess::~TRendererProcess()
     Stop();
 }
 
-void TRendererProcess::Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr)
+void TRendererProcess::Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr,
+                             std::size_t TrailerSize)
 {
     Stop();
     FPixels = Pixels;
     FDpr = Dpr;
+    FTrailerSize = TrailerSize;
+    FTrailer.clear();
     auto* Process = new QProcess(this);
     // Its complaints, such as librsvg's warnings, go where they went when it drew in this process.
     Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -132,7 +139,7 @@ void TRendererProcess::Stop()
 
 void TRendererProcess::Take()
 {
-    QImage Picture = ReadPicture(*FProcess, FPixels, FDpr);
+    QImage Picture = ReadPicture(*FProcess, FPixels, FDpr, FTrailerSize, FTrailer);
     // Input that draws nothing is no failure; a renderer that crashed, was stopped at one of its
     // limits or answered nonsense is.
     const bool NothingToDraw =

@@ -28,9 +28,12 @@ public:
     void SetProgram(const QString& Program) { FProgram = Program; }
 
     // Stops the drawing at work, then runs the renderer with Arguments for a picture of Pixels
-    // device pixels at Dpr. Input is not copied: it must stay as it is until Finished or Stop.
-    // A renderer that cannot be started finishes before this returns.
-    void Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr);
+    // device pixels at Dpr, followed by TrailerSize bytes. Input is not copied: it must stay as it
+    // is until Finished or Stop. A renderer that cannot be started finishes before this returns.
+    void Start(const QStringList& Arguments, const char* Input, std::size_t Size, QSize Pixels, qreal Dpr,
+               std::size_t TrailerSize = 0);
+    // The bytes that followed the picture of the drawing that finished last.
+    const QByteArray& Trailer() const { return FTrailer; }
     void Stop();
     bool IsBusy() const { return FProcess != nullptr; }
 
@@ -50,6 +53,8 @@ private:
     QTimer FDrawingSign;
     QSize FPixels;
     qreal FDpr = 1;
+    std::size_t FTrailerSize = 0;
+    QByteArray FTrailer;
 };
 
 // Size in device pixels of Size device-independent pixels at Dpr.

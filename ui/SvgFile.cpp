@@ -101,6 +101,11 @@ std::string ReadBytes(const QString& Path)
 
 } // namespace
 
+void CheckReadablePath(const QString& Path)
+{
+    CheckPath(Path);
+}
+
 std::string ReadRegularFile(const QString& Path)
 {
     CheckPath(Path);

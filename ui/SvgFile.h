@@ -14,6 +14,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Throws EPathError when Path is empty, holds a NUL, or names no file or a missing folder: the
+// words the window uses for a missing file wherever it finds one.
+void CheckReadablePath(const QString& Path);
+
 // The bytes of the file at Path, with the checks and limits of ReadSvgFile.
 std::string ReadRegularFile(const QString& Path);
 

@@ -15,6 +15,7 @@ namespace quillmere {
 namespace {
 
 const QString DrawingText = QStringLiteral("Drawing\u2026");
+const QString NothingText = QStringLiteral("No picture: the file is no SVG that can be drawn");
 
 constexpr int CheckerSide = 8;
 
@@ -61,6 +62,9 @@ TSvgPreview::TSvgPreview(QWidget* Parent) : QWidget(Parent), FRendering(new TRen
     connect(FRendering, &TRendererProcess::Slow, this, [this] { ShowPlain(QImage(), DrawingText); });
     connect(FRendering, &TRendererProcess::Finished, this, [this](QImage Picture, QString Status) {
         StopRendering();
+        // An empty preview always says why, once there is a file to show.
+        if (Picture.isNull() && Status.isEmpty())
+            Status = NothingText;
         ShowPlain(std::move(Picture), std::move(Status));
     });
 }
@@ -91,12 +95,27 @@ void TSvgPreview::SetSource(std::string Svg)
         FWaiting = Outer;
 }
 
+void TSvgPreview::Clear(QString Status)
+{
+    StopRendering();
+    FSource.clear();
+    ShowPlain(QImage(), std::move(Status));
+}
+
 void TSvgPreview::SetOverrideColor(TAlphaColor Color)
 {
     if (Color == FOverrideColor)
         return;
     FOverrideColor = Color;
     FPicture = QImage();
+    update();
+}
+
+void TSvgPreview::SetScale(double Scale)
+{
+    if (Scale == FScale)
+        return;
+    FScale = Scale;
     update();
 }
 
@@ -152,6 +171,13 @@ void TSvgPreview::paintEvent(QPaintEvent*)
     if (FPicture.isNull())
         FPicture = FOverrideColor != 0 ? Silhouette(FPlain, FOverrideColor) : FPlain;
     PaintPreviewBackground(Painter, rect(), FBackground);
+    if (FScale != 1.0) {
+        const QPointF Centre = QRectF(rect()).center();
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Painter.translate(Centre);
+        Painter.scale(FScale, FScale);
+        Painter.translate(-Centre);
+    }
     Painter.drawImage(QPoint(0, 0), FPicture);
 }
 
@@ -168,7 +194,10 @@ void TSvgPreview::contextMenuEvent(QContextMenuEvent* Event)
         Action->setCheckable(true);
         Action->setChecked(Background == FBackground);
         Choice.addAction(Action);
-        connect(Action, &QAction::triggered, this, [this, Background] { SetBackground(Background); });
+        connect(Action, &QAction::triggered, this, [this, Background] {
+            SetBackground(Background);
+            Q_EMIT BackgroundPicked(Background);
+        });
     }
     Menu.exec(Event->globalPos());
 }

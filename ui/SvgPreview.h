@@ -60,10 +60,16 @@ public:
     // the drawing turns out slow.
     void SetSource(std::string Svg);
     const std::string& Source() const { return FSource; }
+    // No source and no picture; Status says why.
+    void Clear(QString Status);
 
     // $AARRGGBB; 0 draws the SVG's own colours.
     void SetOverrideColor(TAlphaColor Color);
     TAlphaColor OverrideColor() const { return FOverrideColor; }
+
+    // The picture scaled about the preview's centre, as the drawables scale the artwork; 1 at first.
+    double Scale() const { return FScale; }
+    void SetScale(double Scale);
 
     TPreviewBackground Background() const { return FBackground; }
     void SetBackground(TPreviewBackground Background);
@@ -79,6 +85,10 @@ public:
     // The renderer program: quillmere-preview beside this executable, else in its libexec folder.
     QString Renderer() const { return FRendering->Program(); }
     void SetRenderer(const QString& Program) { FRendering->SetProgram(Program); }
+
+Q_SIGNALS:
+    // The user picked another background.
+    void BackgroundPicked(TPreviewBackground Background);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -96,6 +106,7 @@ private:
     // The local event loop that SetSource waits in, if any.
     QEventLoop* FWaiting = nullptr;
     TPreviewBackground FBackground = TPreviewBackground::Checkerboard;
+    double FScale = 1.0;
     QString FStatus;
     // What the latest drawing was asked for; the picture is drawn again only for a new source,
     // size or pixel ratio, and a new colour only tints the picture already drawn.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <sys/resource.h>
 
@@ -25,17 +26,51 @@ void CheckStrict(const TReport& Report, const std::string& SvgName, const TConve
                            Report);
 }
 
+// Passes a drawable's bytes on, measuring it: its bytes and lines, one element a line.
+class TMeasuredSink : public TLayerSink {
+public:
+    explicit TMeasuredSink(TLayerSink& Sink) : Sink(Sink) {}
+    void Write(std::string_view Bytes) override
+    {
+        Sink.Write(Bytes);
+        Size += Bytes.size();
+        Lines += static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), '\n'));
+    }
+    std::size_t Size = 0;
+    std::size_t Lines = 0;
+
+private:
+    TLayerSink& Sink;
+};
+
+// From these sizes on a drawable costs a launcher a noticeable stall: Android parses and
+// draws vector drawables on the main thread, each element anew whenever the icon is drawn.
+constexpr std::size_t LargeDrawableBytes = 1'000'000;
+constexpr std::size_t LargeDrawableElements = 5'000;
+
+// The finding on a foreground as large as Foreground measured it; none for one of a usual size.
+std::optional<TFinding> LargeDrawableFinding(const TMeasuredSink& Foreground)
+{
+    if (Foreground.Size < LargeDrawableBytes && Foreground.Lines < LargeDrawableElements)
+        return std::nullopt;
+    return TFinding{"the foreground drawable",
+                    "very large (" + std::to_string((Foreground.Size + 512) / 1024) + " KiB, " +
+                        std::to_string(Foreground.Lines) +
+                        " elements): Android parses and draws it on the main thread, so the launcher may stall",
+                    1, 0, false};
+}
+
 // Both path layers of SvgBytes into Layers, by the reading Options names; a strict
 // conversion with findings throws before its layers are placed anywhere.
 TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
                     const TLayerSinks& Layers)
 {
-    if (Options.Reading == TReading::Svg) {
-        TReport Report = WriteFullSvgLayers(SvgBytes, SvgName, Options, Layers);
-        CheckStrict(Report, SvgName, Options);
-        return Report;
-    }
-    TReport Report = WriteTextReading(SvgBytes, SvgName, Options, Layers);
+    TMeasuredSink Foreground(Layers.Foreground);
+    const TLayerSinks Measured{Foreground, Layers.Monochrome};
+    TReport Report = Options.Reading == TReading::Svg ? WriteFullSvgLayers(SvgBytes, SvgName, Options, Measured)
+                                                      : WriteTextReading(SvgBytes, SvgName, Options, Measured);
+    if (auto Large = LargeDrawableFinding(Foreground))
+        Report.push_back(std::move(*Large));
     CheckStrict(Report, SvgName, Options);
     return Report;
 }

@@ -2,10 +2,13 @@
 
 #include "IconPngs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillmere {
@@ -65,7 +68,64 @@ private:
     bool Kept = false;
 };
 
+// "mipmap-hdpi/ic_launcher.png" of a path: its folder's name and its own.
+std::string LastTwo(const std::string& Path)
+{
+    std::size_t Slash = Path.rfind('/');
+    if (Slash == std::string::npos || Slash == 0)
+        return Path;
+    Slash = Path.rfind('/', Slash - 1);
+    return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
 } // namespace
+
+std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::string& Name,
+                                         const std::vector<std::string>& Written)
+{
+    // Each resource type the icon has, with its resources' names.
+    const std::pair<std::string_view, std::vector<std::string>> Resources[] = {
+        {"drawable", {Name + "_foreground", Name + "_monochrome", Name + "_background"}},
+        {"mipmap", {Name, Name + "_round"}},
+    };
+    std::vector<std::string> Ours;
+    std::vector<std::string> OurFolders;
+    for (const std::string& Path : Written) {
+        Ours.push_back(LastTwo(Path));
+        OurFolders.push_back(Ours.back().substr(0, Ours.back().find('/')));
+    }
+    std::vector<TOtherForm> Found;
+    std::error_code Error;
+    for (std::filesystem::directory_iterator Folder(ResDir, Error), End; !Error && Folder != End;
+         Folder.increment(Error)) {
+        const std::string FolderName = Folder->path().filename().string();
+        const std::string Type = FolderName.substr(0, FolderName.find('-'));
+        const auto Kind = std::find_if(std::begin(Resources), std::end(Resources),
+                                       [&](const auto& R) { return R.first == Type; });
+        std::error_code Ignored;
+        if (Kind == std::end(Resources) || FolderName[0] == '.' || !Folder->is_directory(Ignored))
+            continue;
+        const bool OursToo = std::find(OurFolders.begin(), OurFolders.end(), FolderName) != OurFolders.end();
+        for (std::filesystem::directory_iterator File(Folder->path(), Ignored), FileEnd; !Ignored && File != FileEnd;
+             File.increment(Ignored)) {
+            const std::string FileName = File->path().filename().string();
+            // A resource's name is its file's name up to the first dot ("icon.9.png" is "icon").
+            const std::string Resource = FileName.substr(0, FileName.find('.'));
+            if (FileName[0] == '.' ||
+                std::find(Kind->second.begin(), Kind->second.end(), Resource) == Kind->second.end() ||
+                std::find(Ours.begin(), Ours.end(), FolderName + "/" + FileName) != Ours.end())
+                continue;
+            const std::string Id = std::string(Type) + "/" + Resource;
+            Found.push_back({File->path().string(),
+                             OursToo ? "a second file for " + Id + ", which fails the build"
+                                     : "used for " + Id + " instead of the new icon where " +
+                                           (FolderName == Type ? "no other folder matches"
+                                                               : "\"" + FolderName.substr(Type.size() + 1) + "\" applies")});
+        }
+    }
+    std::sort(Found.begin(), Found.end(), [](const TOtherForm& A, const TOtherForm& B) { return A.Path < B.Path; });
+    return Found;
+}
 
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options)
@@ -108,15 +168,29 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     }
     Files.push_back({Paths.StoreIcon, StorePng.get()});
 
+    TAndroidExport Result;
+    for (const TOutputFile& File : Files)
+        Result.Written.push_back(File.Path);
+    const std::vector<TOtherForm> OtherForms = IconInOtherForms(ResDir, Options.Name, Result.Written);
+    if (!OtherForms.empty() && !Options.Convert.Force) {
+        std::string Message = "The folder \"" + ResDir + "\" holds the icon in another form:";
+        for (std::size_t I = 0; I < OtherForms.size(); ++I)
+            Message += (I == 0 ? " \"" : "; \"") + OtherForms[I].Path + "\", " + OtherForms[I].Why;
+        throw EIconConflictError(Message);
+    }
+
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)
         Folders.Make(FolderOf(File.Path));
     ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
     Folders.Keep();
+    for (const TOtherForm& Other : OtherForms) {
+        if (::unlink(Other.Path.c_str()) != 0)
+            throw EFileWriteError("Cannot remove file \"" + Other.Path + "\", the icon in another form. " +
+                                  std::strerror(errno));
+        Result.Removed.push_back(Other.Path);
+    }
 
-    TAndroidExport Result;
-    for (const TOutputFile& File : Files)
-        Result.Written.push_back(File.Path);
     Result.Scale = Convert.Scale;
     Result.Report = std::move(Drawables.Report);
     return Result;

@@ -2,6 +2,7 @@
 // in a process of its own because librsvg may abort on a malformed SVG, or take longer on a huge
 // one than a window may wait; the window stops it or outlives it. PreviewProtocol.h tells what goes
 // in and out.
+#include <quillmere/AndroidExport.h>
 #include <quillmere/SvgXmlConverter.h>
 #include <quillmere/drawing/LauncherIcon.h>
 #include <quillmere/drawing/SvgDrawing.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -87,12 +89,12 @@ bool WriteAll(int Fd, const unsigned char* Data, std::size_t Size)
     return true;
 }
 
-// Zeroed, so transparent wherever nothing is drawn; the header shares the buffer so that one
-// write hands everything over.
-std::vector<unsigned char> NewOutput(int Width, int Height)
+// Zeroed, so transparent wherever nothing is drawn; the header and the trailer share the buffer so
+// that one write hands everything over.
+std::vector<unsigned char> NewOutput(int Width, int Height, std::size_t Trailer = 0)
 {
     std::vector<unsigned char> Output(quillmere::preview::HeaderSize +
-                                      4 * static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+                                      4 * static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) + Trailer);
     quillmere::preview::PutHeader(Output.data(), static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height));
     return Output;
 }
@@ -139,14 +141,16 @@ std::optional<quillmere::TReading> ReadReading(std::string_view Name)
     return std::nullopt;
 }
 
-int DrawIcons(const quillmere::TDrawables& Drawables, int Size)
+// The icons of Drawables; a Scale, when given, follows the picture.
+int DrawIcons(const quillmere::TDrawables& Drawables, int Size, std::optional<double> Scale = std::nullopt)
 {
     using namespace quillmere::drawing;
     using quillmere::preview::TIcon;
     const TVectorDrawable Foreground(Drawables.Foreground);
     const TVectorDrawable Monochrome(Drawables.Monochrome);
     const TVectorDrawable Background(Drawables.Background);
-    std::vector<unsigned char> Output = NewOutput(Size, quillmere::preview::IconCount * Size);
+    std::vector<unsigned char> Output =
+        NewOutput(Size, quillmere::preview::IconCount * Size, Scale ? quillmere::preview::ScaleTrailerSize : 0);
     const std::size_t IconBytes = 4 * static_cast<std::size_t>(Size) * static_cast<std::size_t>(Size);
     for (int Index = 0; Index < quillmere::preview::IconCount; ++Index) {
         const auto Icon = static_cast<TIcon>(Index);
@@ -155,6 +159,9 @@ int DrawIcons(const quillmere::TDrawables& Drawables, int Size)
                                                          : ComposeIcon(Background, Foreground, static_cast<TMask>(Index), Size);
         std::memcpy(Output.data() + quillmere::preview::HeaderSize + Index * IconBytes, Image.Bytes(), IconBytes);
     }
+    if (Scale)
+        quillmere::preview::PutScale(Output.data() + Output.size() - quillmere::preview::ScaleTrailerSize,
+                                     static_cast<std::uint32_t>(std::lround(*Scale * 1000)));
     Answer(Output);
 }
 
@@ -168,7 +175,7 @@ int main(int argc, char* argv[])
     int Width = 0;
     int Height = 0;
     std::string Input;
-    if (Icons ? (argc != 3 && argc != 5) || !ReadSide(argv[2], Width) || Width > MaxSide / preview::IconCount
+    if (Icons ? (argc < 3 || argc > 6 || argc == 4) || !ReadSide(argv[2], Width) || Width > MaxSide / preview::IconCount
               : argc != 3 || !ReadSide(argv[1], Width) || !ReadSide(argv[2], Height))
         return preview::Failed;
     if (!ReadAll(STDIN_FILENO, Input))
@@ -190,7 +197,22 @@ int main(int argc, char* argv[])
             return preview::Failed;
         Options.FillColor = static_cast<TColor>(Fill);
         Options.Reading = *Reading;
-        return DrawIcons(ConvertSvgBytes(Input, "SVG", Options), Width);
+        if (argc == 5)
+            return DrawIcons(ConvertSvgBytes(Input, "SVG", Options), Width);
+        const bool Fit = std::strcmp(argv[5], preview::FitScaleName) == 0;
+        if (!Fit) {
+            errno = 0;
+            Options.Scale = std::strtod(argv[5], &End);
+            if (errno != 0 || End == argv[5] || *End != '\0' || !std::isfinite(Options.Scale) || Options.Scale <= 0)
+                return preview::Failed;
+        }
+        TDrawables Drawables = ConvertSvgBytes(Input, "SVG", Options);
+        if (Fit) {
+            Options.Scale = SafeZoneScale(Drawables.Foreground);
+            if (Options.Scale != 1.0)
+                Drawables = ConvertSvgBytes(Input, "SVG", Options);
+        }
+        return DrawIcons(Drawables, Width, Options.Scale);
     } catch (const std::exception&) {
         // What the conversion or the drawing library refuses; the window says so itself.
         return preview::NothingToDraw;

@@ -84,3 +84,50 @@ TEST(ToAndroidPathData, DataAndroidReadsRightIsCopiedByteForByte)
 
 } // namespace
 } // namespace quillmere::detail
+
+namespace quillmere::detail {
+namespace {
+
+// Each reason Android's parser refuses data for, and data it reads; the drawing library,
+// which reads data as Android does, agrees on every case.
+TEST(AndroidPathDataProblem, NamesWhatAndroidRefuses)
+{
+    const struct {
+        const char* Data;
+        const char* Problem;
+    } Cases[] = {
+        {"", "empty"},
+        {"   ", "empty"},
+        {"hello", "\"e\" is no number it reads"},
+        {"hxllo", "\"x\" is no path command"},
+        {"&amp;", "\"&\" is no path command"},
+        {"M0 0L50%", "\"L\" has 1 number, not a multiple of 2"},
+        {"M0 0L%", "\"%\" is no number it reads"},
+        {"M0 0L5 -", "\"-\" is no number it reads"},
+        {"M0 0L1e999 0", "\"1e999\" is no number it reads"},
+        {"M0 0L1000000000000000000000000000000000000000 0", "\"1000000000000000000000000000000000000000\" is no number it reads"},
+        {"M0 0L+-1 0", "\"+\" is no number it reads"},
+        {"NaN", "\"N\" is no path command"},
+        {"1 1", "\"1\" is no path command"},
+        {"M0 0L5 5 6", "\"L\" has 3 numbers, not a multiple of 2"},
+        {"M0 0h9v9z", ""},
+        {"M0,0 L 5e-50 1e3 z", ""},
+        {"m0 0 .5.5-1-1", ""},
+        {"M+1 1 l2e+1 2E-1Z", ""},
+        {"M3.4e38 0", ""},
+        {"M1 1z5", ""},
+    };
+    for (const auto& Case : Cases) {
+        EXPECT_EQ(AndroidPathDataProblem(Case.Data), Case.Problem) << Case.Data;
+        bool Refused = false;
+        try {
+            drawing::ReadPathData(Case.Data);
+        } catch (const drawing::EPathDataError&) {
+            Refused = true;
+        }
+        EXPECT_EQ(Refused, *Case.Problem != 0) << Case.Data;
+    }
+}
+
+} // namespace
+} // namespace quillmere::detail

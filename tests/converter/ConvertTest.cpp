@@ -23,7 +23,7 @@ const std::string Svg =
     "<path id=\"p1\" d=\"M1 1h2\" fill=\"url(#g1)\"/>\n"
     "<path d=\"M0 0h9\" fill=\"none\"/>\n"
     "<path fill=\"red\"/>\n"
-    "<path\n  d=\"M2 2&#32;L3&amp;3\"\n/>\n"
+    "<path\n  d=\"M2 2&#32;L3 3&amp;\"\n/>\n"
     "</svg>\n";
 
 TEST(Convert, ForegroundWritesOnePathPerTagWithData)
@@ -35,7 +35,7 @@ TEST(Convert, ForegroundWritesOnePathPerTagWithData)
               DrawableRoot + ">\n"
                      "  <path android:pathData=\"M1 1h2\" android:fillColor=\"#ff0000\"/>\n"
                      "  <path android:pathData=\"M0 0h9\" android:fillColor=\"#00000000\"/>\n"
-                     "  <path android:pathData=\"M2 2 L3&amp;3\" android:fillColor=\"#FF0000\"/>\n"
+                     "  <path android:pathData=\"M2 2 L3 3&amp;\" android:fillColor=\"#FF0000\"/>\n"
                      "</vector>");
 }
 
@@ -49,7 +49,7 @@ TEST(Convert, MonochromeHasTheSamePathsInWhiteAndInvisibleOnesInvisible)
     EXPECT_EQ(ReadBytes(Dir / "mono.xml"), DrawableRoot + ">\n"
                                                   "  <path android:pathData=\"M1 1h2\" " + White +
                                                "  <path android:pathData=\"M0 0h9\" " + Invisible +
-                                               "  <path android:pathData=\"M2 2 L3&amp;3\" " + White + "</vector>");
+                                               "  <path android:pathData=\"M2 2 L3 3&amp;\" " + White + "</vector>");
 }
 
 TEST(Convert, AnSvgWithoutPathsGivesTheBareRoot)
@@ -166,7 +166,8 @@ TEST(Convert, FailuresRaiseTheirMessageAndLeaveOutputsAlone)
         {Dir.Path(), Output, "Cannot open file \"" + Dir.Path() + "\". Is a directory"},
         {Dir / "bad-mark.svg", Output,
          "Cannot read file \"" + (Dir / "bad-mark.svg") +
-             "\". No mapping for the Unicode character exists in the target multi-byte code page"},
+             "\". No mapping for the Unicode character exists in the target multi-byte code page "
+             "(invalid UTF-8 on line 1)"},
         {Dir / "control.svg", Output,
          "The SVG file \"" + (Dir / "control.svg") + "\" holds the character U+0001, which an XML file cannot hold"},
         {Dir / "reference.svg", Output,

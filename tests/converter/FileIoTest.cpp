@@ -6,6 +6,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <sys/mount.h>
@@ -13,6 +16,23 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+
+// Run once after the next read of the test process that returns bytes, then cleared: a
+// test changes a file there, between the first and the second read of it.
+std::function<void()> AfterNextRead;
+
+// Every read of the test process comes here, the converter's included, and goes on to
+// the C library's.
+extern "C" ssize_t read(int Fd, void* Buffer, size_t Size)
+{
+    using TRead = ssize_t (*)(int, void*, size_t);
+    static const auto Real = reinterpret_cast<TRead>(::dlsym(RTLD_NEXT, "read"));
+    const ssize_t Result = Real(Fd, Buffer, Size);
+    if (Result > 0 && AfterNextRead)
+        std::exchange(AfterNextRead, nullptr)();
+    return Result;
+}
 
 namespace quillmere::detail {
 namespace {
@@ -116,6 +136,37 @@ TEST(FileIo, InputsLargerThanTheLimitFailNamingFileAndLimit)
     TPipeInput Pipe(std::string(200000, 'x'));
     EXPECT_EQ(OpenErrorOf(Pipe.Path(), 100000),
               "Cannot open file \"" + Pipe.Path() + "\". It is larger than the input limit of 100000 bytes");
+}
+
+// A file written while it is read is an error naming what happened, never a
+// conversion of a prefix or of a mix of old and new bytes.
+TEST(FileIo, AFileChangedWhileItIsReadIsAnError)
+{
+    TScratchDir Dir;
+    const std::string Path = Dir / "icon.svg";
+    const struct {
+        std::function<void()> Change;
+        std::string Why;
+    } Cases[] = {
+        {[&] { ::truncate(Path.c_str(), 1000); }, "It shrank from 300000 bytes to 1000 bytes while it was read"},
+        {[&] { WriteBytes(Path, std::string(400000, 'y')); }, "It grew from 300000 bytes to 400000 bytes while it was read"},
+        {[&] { WriteBytes(Path, std::string(300000, 'z')); }, "It was written to while it was read"},
+        {nullptr, ""},
+    };
+    for (const auto& Case : Cases) {
+        WriteBytes(Path, std::string(300000, 'x'));
+        // Last changed long ago, so that any change now shows in the time.
+        const timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Old, 0), 0);
+        AfterNextRead = Case.Change;
+        if (Case.Why.empty())
+            EXPECT_EQ(ReadFileBytes(Path, DefaultMaxInputSize), std::string(300000, 'x'));
+        else
+            EXPECT_EQ(OpenErrorOf(Path, DefaultMaxInputSize), "Cannot open file \"" + Path + "\". " + Case.Why);
+        AfterNextRead = nullptr;
+    }
+    // A file the system makes up tells no size and is read whole.
+    EXPECT_NE(ReadFileBytes("/proc/self/status", DefaultMaxInputSize).find("Pid:"), std::string::npos);
 }
 
 TEST(FileIo, NothingShowsBeforeTheFileIsPlaced)

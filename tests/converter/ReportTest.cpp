@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "text/TextReport.h"
 #include "text/SvgText.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -40,9 +41,14 @@ struct TReportCase {
     std::vector<TExpected> Findings;
 };
 
+std::string FixturePath(const char* Fixture)
+{
+    return DataPath(std::string("report/") + Fixture);
+}
+
 TReport ReportOf(const char* Fixture)
 {
-    const std::string Path = DataPath(std::string("report/") + Fixture);
+    const std::string Path = FixturePath(Fixture);
     return ConvertSvgBytes(ReadBytes(Path), Path, {}).Report;
 }
 
@@ -66,15 +72,19 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         {"opacity.svg", {{"opacity", 1, 3, true}}},
         {"fill-opacity.svg", {{"fill-opacity", 1, 3, true}}},
         {"gradient.svg", {{"url(#g1)", 1, 5, true}}},
-        {"single-quoted-d.svg", {{"d", 1, 2, false}, {"<path>", 0, 0, false}}},
+        {"single-quoted-d.svg", {{"d", 1, 2, false}, {"FILE", 0, 0, false}}},
         {"single-quoted-fill.svg", {{"fill", 1, 2, false}}},
         {"inherited-fill.svg", {{"fill", 1, 2, true}}},
-        {"units.svg", {{"width=\"24mm\"", 1, 1, false}}},
+        {"units.svg", {}},
         {"bad-viewbox.svg", {{"viewBox=\"0 0 24\"", 1, 1, false}}},
-        {"no-path.svg", {{"<path>", 0, 0, false}}},
+        {"no-path.svg", {{"FILE", 0, 0, false}}},
         {"not-well-formed.svg", {{"XML", 1, 5, false}}},
         {"defs.svg", {{"<clipPath>", 1, 4, true}}},
-        {"png-renamed.svg", {{"<svg>", 1, 0, false}}},
+        {"png-renamed.svg", {{"FILE", 1, 4, false}}},
+        {"text-file.svg", {{"FILE", 1, 3, false}}},
+        {"mask.svg", {{"mask in <style>", 1, 2, true}, {"<mask>", 1, 3, true}, {"mask", 2, 4, true}}},
+        {"clip-filter.svg", {{"clip-path", 1, 2, true}, {"filter", 1, 3, false}}},
+        {"gradient-first-stop.svg", {{"url(#g)", 1, 3, true}}},
         {"clean.svg", {}},
     };
     for (const TReportCase& Case : Cases) {
@@ -82,7 +92,10 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         ASSERT_EQ(Report.size(), Case.Findings.size()) << Case.Fixture << testing::PrintToString(Report);
         for (std::size_t I = 0; I < Report.size(); ++I) {
             const TExpected& Expected = Case.Findings[I];
-            EXPECT_EQ(Report[I].Subject, Expected.Subject) << Case.Fixture;
+            // A file that is no SVG, or has nothing to draw, is named by its path.
+            const std::string Subject =
+                Expected.Subject == "FILE" ? '"' + FixturePath(Case.Fixture) + '"' : Expected.Subject;
+            EXPECT_EQ(Report[I].Subject, Subject) << Case.Fixture;
             EXPECT_EQ(Report[I].Count, Expected.Count) << Case.Fixture;
             EXPECT_EQ(Report[I].Line, Expected.Line) << Case.Fixture;
             EXPECT_EQ(Report[I].KeptByFullReading, Expected.Kept) << Case.Fixture;
@@ -132,6 +145,133 @@ TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
     EXPECT_EQ(Report[1].Count, 2u);
     EXPECT_EQ(Report[0].Line, 2u);
     EXPECT_EQ(Report[1].Line, 2u);
+}
+
+// The subjects and effects of Report, one line each.
+std::vector<std::string> Lines(const TReport& Report)
+{
+    std::vector<std::string> Found;
+    for (const TFinding& Finding : Report)
+        Found.push_back(FormatFinding(Finding));
+    return Found;
+}
+
+// Path data Android's parser refuses fails the app as it inflates the drawable: the text
+// search leaves such a path out and says so; the SVG reading draws what SVG draws of it.
+TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
+{
+    const std::string Left = "d: not path data Android reads: the path is left out (the full reading draws it up to "
+                             "its first error) (line 2)";
+    const struct {
+        const char* Data;
+        const char* SvgFinding;
+    } Cases[] = {
+        {"hello", "d: drawn up to its first error (line 2)"},
+        {"&amp;ent;", "d: drawn up to its first error (line 2)"},
+        {"M0 0L50%", "d: drawn up to its first error (line 2)"},
+        {"M0 0L1e999 0", "coordinates: beyond any number Android reads: not drawn (line 2)"},
+        {"M0 0LNaN 5", "d: drawn up to its first error (line 2)"},
+        {" \t ", "d: only white space: nothing drawn (line 2)"},
+        {"M0 0L5 5 6", "d: drawn up to its first error (line 2)"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Data);
+        const std::string Svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n<path d=\"") +
+                                Case.Data + "\"/>\n<path d=\"M0 0h9v9z\"/>\n</svg>\n";
+        const TDrawables Text = ConvertSvgBytes(Svg, "x.svg", {});
+        EXPECT_EQ(Lines(Text.Report), std::vector<std::string>{Left});
+        // Only the square is drawn.
+        EXPECT_EQ(Text.Foreground.find("<path"), Text.Foreground.rfind("<path")) << Text.Foreground;
+        EXPECT_NE(Text.Foreground.find("M0 0h9v9z"), std::string::npos) << Text.Foreground;
+        EXPECT_EQ(Lines(test::ReadAsSvg(Svg).Report), std::vector<std::string>{Case.SvgFinding});
+    }
+    // Android reads these as the SVG means them: nothing is left out.
+    for (const char* Data : {"M0 0h9v9z", "M0,0 L 5e-50 1e3 z", "m0 0 .5.5-1-1", "M+1 1\n\tl2 2"}) {
+        const std::string Svg = std::string("<svg viewBox=\"0 0 108 108\"><path d=\"") + Data + "\"/></svg>";
+        EXPECT_TRUE(ConvertSvgBytes(Svg, "x.svg", {}).Report.empty()) << Data;
+    }
+}
+
+// The text search finds path tags wherever "<path" stands: those in places that hold no
+// element are named, as is what XML forbids and both readings take all the same.
+TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
+{
+    const std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
+    const std::string Square = "<path d=\"M0 0h9v9z\"/>";
+    const struct {
+        std::string Name;
+        std::string Bytes;
+        std::vector<std::string> Text;
+        std::vector<std::string> Full;
+    } Cases[] = {
+        {"comment", Svg + Square + "\n<!-- " + Square + " -->\n</svg>",
+         {"<path> in a comment: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"CDATA", Svg + Square + "\n<style><![CDATA[ " + Square + " ]]></style>\n</svg>",
+         {"<path> in CDATA: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"processing instruction", Svg + Square + "\n<?note " + Square + " ?>\n</svg>",
+         {"<path> in a processing instruction: drawn though the SVG draws nothing there (line 3)"}, {}},
+        {"DOCTYPE", "<!DOCTYPE svg [\n<!ENTITY p '" + Square + "'>\n]>\n" + Svg + Square + "\n</svg>",
+         {"<path> in the DOCTYPE: drawn though the SVG draws nothing there (line 2)"}, {}},
+        {"attribute value", Svg + Square + "\n<g id='" + Square + "'/>\n</svg>",
+         {"\"<\" in an attribute value: XML forbids it: read as it stands (line 3)",
+          "<path> in an attribute value: drawn though the SVG draws nothing there (line 3)"},
+         {"\"<\" in an attribute value: XML forbids it: read as it stands (line 3)"}},
+        {"repeated attribute", Svg + "<path d=\"M0 0h9v9z\" fill=\"red\"\n fill=\"blue\"/>\n</svg>",
+         {"fill given twice in one element: XML forbids it: the first is read (line 3)"},
+         {"fill given twice in one element: XML forbids it: the first is read (line 3)"}},
+        {"second root", Svg + Square + "\n</svg>\n<svg>" + Square + "</svg>\n",
+         {"second root element <svg>: XML allows one root: not part of the SVG (line 4)",
+          "<path> after the root element: drawn though it is not part of the SVG (line 4)"},
+         {"second root element <svg>: XML allows one root: not part of the SVG (line 4)"}},
+        {"path after the root", Svg + Square + "\n</svg>\n" + Square,
+         {"second root element <path>: XML allows one root: not part of the SVG (line 4)",
+          "<path> after the root element: drawn though it is not part of the SVG (line 4)"},
+         {"second root element <path>: XML allows one root: not part of the SVG (line 4)"}},
+        {"well-formed", "<?xml version=\"1.0\"?>\n<!-- a > b -->\n" + Svg + "<g id='a&lt;b'>" + Square + "</g>\n</svg>\n", {}, {}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EQ(Lines(ConvertSvgBytes(Case.Bytes, "x.svg", {}).Report), Case.Text);
+        EXPECT_EQ(Lines(test::ReadAsSvg(Case.Bytes).Report), Case.Full);
+    }
+}
+
+// Android parses and draws a vector drawable on the main thread: one of many thousands of
+// elements, or of megabytes, is named in both readings, one of a usual size is not.
+TEST(Report, AVeryLargeDrawableIsNamed)
+{
+    const auto Paths = [](std::size_t Count, std::size_t Segments) {
+        std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
+        for (std::size_t I = 0; I < Count; ++I) {
+            Svg += "<path d=\"M" + std::to_string(I % 100) + " 1";
+            for (std::size_t J = 0; J < Segments; ++J)
+                Svg += J % 2 ? "l.25 .5" : "l.5 -.25";
+            Svg += "z\"/>\n";
+        }
+        return Svg + "</svg>\n";
+    };
+    const struct {
+        std::string Name;
+        std::string Svg;
+        bool Large;
+    } Cases[] = {
+        {"thousands of paths", Paths(6000, 1), true},
+        {"megabytes of path data", Paths(20, 10000), true},
+        {"a usual icon", Paths(200, 4), false},
+    };
+    for (const auto& Case : Cases) {
+        for (const TReading Reading : {TReading::Text, TReading::Svg}) {
+            SCOPED_TRACE(Case.Name + (Reading == TReading::Text ? ", text" : ", svg"));
+            TConvertOptions Options;
+            Options.Reading = Reading;
+            const TReport Report = ConvertSvgBytes(Case.Svg, "x.svg", Options).Report;
+            const bool Named = std::ranges::any_of(Report, [](const TFinding& Finding) {
+                return Finding.Subject == "the foreground drawable" && Finding.Effect.starts_with("very large (") &&
+                       Finding.Effect.ends_with("Android parses and draws it on the main thread, so the launcher may stall");
+            });
+            EXPECT_EQ(Named, Case.Large) << testing::PrintToString(Report);
+        }
+    }
 }
 
 TEST(Report, StrictFailsOnAFindingAndWritesNothing)
@@ -190,13 +330,13 @@ struct TReadings {
 TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamPieceSize)
 {
     const std::u16string Text = detail::DecodeSvgFileText(Svg);
-    std::string Problem;
-    detail::MapViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize, Problem);
+    const detail::TRootProblems Problem =
+        detail::MapRootViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize).Problems;
     detail::TGradientColors Gradients(Text);
     auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
-    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, 1)) : std::nullopt,
-            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, 1),
-            detail::ReportTextReading(Svg, Text, Gradients, Problem, 1)};
+    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, {1}, "x.svg")) : std::nullopt,
+            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, {1}, "x.svg"),
+            detail::ReportTextReading(Svg, Text, Gradients, Problem, {1}, "x.svg")};
 }
 
 // Reads Svg both ways: where the pieces read it, its report is the tree's to the letter.
@@ -223,9 +363,11 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
         const std::string Name = Entry.path().string();
         const std::string Svg = ReadBytes(Name);
         const bool Streams = StreamsAsTheTree(Svg, Name);
-        // The only fixtures the pieces leave to the tree are the two that are no XML.
+        // The only fixtures the pieces leave to the tree are those that are no XML or declare entities.
         const std::string File = Entry.path().filename().string();
-        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg") << Name;
+        EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg" && File != "text-file.svg" &&
+                               !File.starts_with("entities-"))
+            << Name;
         // Cut wherever it can be: every element with content entered on its own.
         Streamed += StreamsAsTheTree(Svg, Name + ", in pieces of a byte", 1);
     }
@@ -236,15 +378,18 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
 // A large SVG's XML is read while its layers are written; its report is the same.
 TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
 {
-    std::string Svg = "<svg width=\"1mm\">\n<style>.a{fill:red}</style>\n";
+    std::string Svg = "<svg width=\"0\">\n<style>.a{fill:red}</style>\n";
     for (int I = 0; Svg.size() < (1u << 21); ++I)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";
     const TReadings Readings = ReadBoth(Svg);
-    const TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+    TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
     EXPECT_TRUE(Readings.Stream.has_value());
+    // The conversion adds the finding on its large drawable after the XML's.
+    ASSERT_EQ(Report.size(), 6u) << testing::PrintToString(Report);
+    EXPECT_EQ(Report.back().Subject, "the foreground drawable");
+    Report.pop_back();
     EXPECT_EQ(testing::PrintToString(Report), testing::PrintToString(Readings.Tree));
-    EXPECT_EQ(Report.size(), 5u) << testing::PrintToString(Report);
 }
 
 // A group larger than a piece is entered on its own and its content read in pieces.

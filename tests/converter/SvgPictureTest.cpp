@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmere::detail {
@@ -70,12 +71,15 @@ void ExpectMonochromeMatches(const TImage& Foreground, const TImage& Monochrome)
 
 // A fixture shows one feature the reading keeps whole, so nothing may be reported of it; a real
 // icon may hold something Android draws slightly otherwise, which the report then names.
+// Where librsvg draws a feature otherwise than SVG says, the picture expected is that of the
+// fixture's "NAME.expected.svg", which draws the same without the feature.
 void CheckFaithful(const std::string& File, bool FindingsAllowed)
 {
     SCOPED_TRACE(File);
     const std::string Svg = test::ReadBytes(File);
     const TDrawables Layers = test::ReadAsSvg(Svg);
-    const TImage Expected = DrawSvg(Svg);
+    const std::filesystem::path Stand = std::filesystem::path(File).replace_extension(".expected.svg");
+    const TImage Expected = DrawSvg(std::filesystem::exists(Stand) ? test::ReadBytes(Stand.string()) : Svg);
     const TImage Foreground = drawing::TVectorDrawable(Layers.Foreground).Draw(Side, Side);
     const TImage Monochrome = drawing::TVectorDrawable(Layers.Monochrome).Draw(Side, Side);
     Keep(File, Expected, Foreground);
@@ -94,6 +98,36 @@ TEST(SvgPictures, EachFeatureFixtureDrawsAsTheSvg)
     ASSERT_GE(Files.size(), 10u);
     for (const std::string& File : Files)
         CheckFaithful(File, false);
+}
+
+// What a conformance fixture's leading comment "<!-- reported: SUBJECT -->" says the
+// reading reports of it; empty where it must draw as the SVG with nothing reported.
+std::string ExpectedSubject(const std::string& Svg)
+{
+    constexpr std::string_view Mark = "<!-- reported: ";
+    const std::size_t Start = Svg.find(Mark);
+    if (Start == std::string::npos)
+        return {};
+    const std::size_t From = Start + Mark.size();
+    return Svg.substr(From, Svg.find(" -->", From) - From);
+}
+
+// One feature a fixture, each drawn as the SVG, or else reported by the subject its comment names.
+TEST(SvgPictures, EachConformanceFixtureDrawsAsTheSvgOrIsReported)
+{
+    const auto Files = SvgFiles("conformance");
+    ASSERT_GE(Files.size(), 5u);
+    for (const std::string& File : Files) {
+        const std::string Subject = ExpectedSubject(test::ReadBytes(File));
+        if (Subject.empty()) {
+            CheckFaithful(File, false);
+            continue;
+        }
+        SCOPED_TRACE(File);
+        const TDrawables Layers = test::ReadAsSvg(test::ReadBytes(File));
+        EXPECT_TRUE(std::ranges::any_of(Layers.Report, [&](const TFinding& Finding) { return Finding.Subject == Subject; }))
+            << "not reported: " << Subject;
+    }
 }
 
 TEST(SvgPictures, RealIconsDrawAsTheSvg)

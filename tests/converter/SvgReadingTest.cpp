@@ -141,14 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"path pathData=M0 0H10V20H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=16 endY=8", "item offset=0 color=#FF0000",
                    "item offset=1 color=#0000FF"}},
-        TReadCase{"OneGradientTakesEachShapesCurrentColor",
-                  "<linearGradient id='g'><stop stop-color='currentColor'/><stop offset='1' stop-color='red'/>"
-                  "</linearGradient><rect width='9' height='9' fill='url(#g)' color='lime'/>"
-                  "<rect width='9' height='9' fill='url(#g)' color='blue'/>",
+        TReadCase{"AStopsCurrentColorIsItsOwnColorNotTheShapes",
+                  "<g color='lime'><linearGradient id='g'><stop stop-color='currentColor'/><stop offset='1' "
+                  "stop-color='red'/></linearGradient></g><rect width='9' height='9' fill='url(#g)' color='blue'/>",
                   {"path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#00FF00",
-                   "item offset=1 color=#FF0000", "path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
-                   "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#0000FF",
                    "item offset=1 color=#FF0000"}},
         TReadCase{"RadialGradientAndSingleStops",
                   "<radialGradient id='r' cx='.5' cy='.5' r='.5'><stop offset='.2' stop-color='#fff'/><stop "
@@ -260,14 +257,14 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     const TDrawables Drawables =
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h9' stroke='red' stroke-dasharray='2 1'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
-                    "<mask id='m'><rect width='5' height='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
+                    "<mask id='m'><rect width='5' height='5' fill='#808080'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
                     "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>\n"
                     "<style>g > path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
               (std::vector<std::string>{"CSS selector g > path: ignored", "@media: ignored", "<text>: not drawn",
                                         "<image>: not drawn", "stroke-dasharray: drawn solid", "filter: ignored",
-                                        "<mask>: ignored: only a mask of opaque white shapes is drawn, as a clip",
+                                        "<mask>: ignored: only a mask of one solid shape, or of opaque white shapes, is drawn, as a clip",
                                         "opacity: applied to each shape: where they overlap it differs",
                                         "url(#missing): not found: drawn with its fallback",
                                         "d: drawn up to its first error"}));
@@ -289,35 +286,52 @@ TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
     EXPECT_EQ(Drawables.Report[0].Count, 1u);
 }
 
+std::string Laughs(const std::string& Empty)
+{
+    std::string Dtd = "<!DOCTYPE svg [<!ENTITY l0 '" + Empty + "'>";
+    for (int I = 1; I < 12; ++I) {
+        Dtd += "<!ENTITY l" + std::to_string(I) + " '";
+        for (int J = 0; J < 10; ++J)
+            Dtd += "&l" + std::to_string(I - 1) + ";";
+        Dtd += "'>";
+    }
+    return Dtd + "]><svg><path d='M0 0h9v9z' fill='&l11;'/></svg>";
+}
+
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 {
-    for (const std::string& Bytes : {std::string("\x89PNG\r\n\x1a\n\0\0", 10), std::string("<svg><g></svg>"),
-                                     std::string("<html><body/></html>")}) {
+    const struct {
+        std::string Bytes;
+        std::string Error;
+    } Cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+         "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
+        {"A text file,\nnot an icon.\n", "The file \"icon.svg\" is not an SVG: not XML: No document element found at line 3"},
+        {"<html><body/></html>", "The file \"icon.svg\" is not an SVG: no svg root element"},
+        {"<svg>\n<g></svg>", "The SVG file \"icon.svg\" is not well-formed XML: Start-end tags mismatch at line 2"},        {"<!DOCTYPE svg [<!ENTITY a '&b;'><!ENTITY b '<g>&a;</g>'>]><svg>&a;</svg>",
+         "The SVG file \"icon.svg\" is not well-formed XML: the entity \"a\" refers to itself"},
+        // A billion laughs, and as many expansions of nothing: both stop at the budget.
+        {Laughs("ha"), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
+        {Laughs(""), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
+    };
+    for (const auto& Case : Cases) {
         try {
-            Read(Bytes);
-            ADD_FAILURE() << Bytes;
+            Read(Case.Bytes);
+            ADD_FAILURE() << Case.Bytes;
         } catch (const EConvertError& Error) {
-            EXPECT_NE(std::string(Error.what()).find("icon.svg"), std::string::npos) << Error.what();
+            EXPECT_EQ(Error.what(), Case.Error);
         }
     }
 }
 
 // Hostile inputs: each gives a bounded result or a clear error. None may read a file,
 // expand an entity, recurse without end or grow beyond a bound set by its own size.
-TEST(SvgReading, EntitiesAreNeverExpanded)
+TEST(SvgReading, InternalEntitiesAreExpandedAndExternalOnesNeverFetched)
 {
-    std::string Laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'lol'>";
-    for (char Level = 'b'; Level <= 'k'; ++Level) {
-        Laughs += std::string("<!ENTITY ") + Level + " '";
-        for (int I = 0; I < 10; ++I)
-            Laughs += std::string("&") + static_cast<char>(Level - 1) + ";";
-        Laughs += "'>";
-    }
-    Laughs += "<!ENTITY file SYSTEM 'file:///etc/hostname'>]><svg viewBox='0 0 108 108'><path d='M0 0h9v9z' "
-              "fill='&k;'/><path d='M0 0h9v9z' fill='&file;'/></svg>";
-    const TDrawables Drawables = Read(Laughs);
-    EXPECT_LT(Drawables.Foreground.size(), 1000u);
-    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
+    const TDrawables Drawables =
+        Read("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY red 'red'><!ENTITY file SYSTEM 'file:///etc/hostname'>]>"
+             "<svg viewBox='0 0 108 108'><path d='M0 0h9v9z' fill='&red;'/><path d='M0 0h9v9z' fill='&file;'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#FF0000",
                                                                         "path pathData=M0 0H9V9Z fillColor=#000000"}));
 }
 
@@ -336,8 +350,10 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
     }
     FanOut += "</defs><use href='#l40'/></svg>";
     const TDrawables Expanded = Read(FanOut);
-    EXPECT_EQ(Subjects(Expanded.Report),
-              std::vector<std::string>{"<use>: not all drawn: the copies it makes exceed what a drawable can hold"});
+    ASSERT_EQ(Expanded.Report.size(), 2u);
+    EXPECT_EQ(Subjects(Expanded.Report).front(),
+              "<use>: not all drawn: the copies it makes exceed what a drawable can hold");
+    EXPECT_EQ(Expanded.Report.back().Subject, "the foreground drawable");
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
 }
 

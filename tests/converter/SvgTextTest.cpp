@@ -47,15 +47,28 @@ TEST(SvgText, EveryLineEndsInCrLf)
         EXPECT_EQ(DecodeSvgFileText(Case.Bytes), Case.Text);
 }
 
-TEST(SvgText, InvalidUtf8AfterItsMarkIsAnEncodingError)
+// The message names the line of the first bad byte, lines counted as the text's are.
+TEST(SvgText, InvalidUtf8AfterItsMarkIsAnEncodingErrorNamingItsLine)
 {
-    for (const std::string_view Bytes : {"\xEF\xBB\xBF\xC3", "\xEF\xBB\xBF\xC0\xAF", "\xEF\xBB\xBF\xED\xA0\x80",
-                                         "\xEF\xBB\xBF\xF4\x90\x80\x80", "\xEF\xBB\xBF\xFF"}) {
+    const struct {
+        std::string_view Bytes;
+        int Line;
+    } Cases[] = {
+        {"\xEF\xBB\xBF\xC3", 1},
+        {"\xEF\xBB\xBF\xC0\xAF", 1},
+        {"\xEF\xBB\xBF\xED\xA0\x80", 1},
+        {"\xEF\xBB\xBF\xF4\x90\x80\x80", 1},
+        {"\xEF\xBB\xBF\xFF", 1},
+        {"\xEF\xBB\xBF<svg>\r\n\xC3\xA9\n<path d=\"\xFF\"/>\n\xFF", 3},
+        {"\xEF\xBB\xBF\r\r\n\n\r\xE2\x82", 5},
+    };
+    for (const auto& Case : Cases) {
         try {
-            DecodeSvgFileText(Bytes);
+            DecodeSvgFileText(Case.Bytes);
             ADD_FAILURE() << "no error";
         } catch (const EEncodingError& Error) {
-            EXPECT_STREQ(Error.what(), "No mapping for the Unicode character exists in the target multi-byte code page");
+            EXPECT_EQ(Error.what(), "No mapping for the Unicode character exists in the target multi-byte code page "
+                                    "(invalid UTF-8 on line " + std::to_string(Case.Line) + ")");
         }
     }
 }

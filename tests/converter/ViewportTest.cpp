@@ -1,8 +1,6 @@
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace quillmere::detail {
 namespace {
@@ -20,25 +18,25 @@ struct TMappingCase {
     TCorner BottomRight;
 };
 
-class MapViewportCase : public testing::TestWithParam<TMappingCase> {};
+class MapRootViewportCase : public testing::TestWithParam<TMappingCase> {};
 
-TEST_P(MapViewportCase, CornersLandWhereARendererDrawsThem)
+TEST_P(MapRootViewportCase, CornersLandWhereARendererDrawsThem)
 {
     const TMappingCase& Case = GetParam();
-    std::string Problem;
-    const auto Mapping = MapViewport(Case.Attributes, ViewportSize, Problem);
-    ASSERT_TRUE(Mapping) << Problem;
-    EXPECT_EQ(Problem, "");
-    EXPECT_NEAR(0 * Mapping->ScaleX + Mapping->TranslateX, Case.TopLeft.X, 1e-9);
-    EXPECT_NEAR(0 * Mapping->ScaleY + Mapping->TranslateY, Case.TopLeft.Y, 1e-9);
-    EXPECT_NEAR(24 * Mapping->ScaleX + Mapping->TranslateX, Case.BottomRight.X, 1e-9);
-    EXPECT_NEAR(24 * Mapping->ScaleY + Mapping->TranslateY, Case.BottomRight.Y, 1e-9);
+    const TRootViewport Root = MapRootViewport(Case.Attributes, ViewportSize);
+    EXPECT_TRUE(Root.Problems.empty()) << Root.Problems.front().Subject;
+    const TViewportMapping& Mapping = Root.Mapping;
+    EXPECT_NEAR(0 * Mapping.ScaleX + Mapping.TranslateX, Case.TopLeft.X, 1e-9);
+    EXPECT_NEAR(0 * Mapping.ScaleY + Mapping.TranslateY, Case.TopLeft.Y, 1e-9);
+    EXPECT_NEAR(24 * Mapping.ScaleX + Mapping.TranslateX, Case.BottomRight.X, 1e-9);
+    EXPECT_NEAR(24 * Mapping.ScaleY + Mapping.TranslateY, Case.BottomRight.Y, 1e-9);
 }
 
 const TMappingCase MappingCases[] = {
     {"ViewBox24", {"0 0 24 24", {}, {}, {}}, {0, 0}, {108, 108}},
     {"ViewBoxWithCommasAndPlus", {" 0,0 , +24,24 ", {}, {}, {}}, {0, 0}, {108, 108}},
     {"ViewBoxPackedSigns", {"-12-12 48 48", {}, {}, {}}, {27, 27}, {81, 81}},
+    {"ViewBoxPackedPoints", {".0.0 24 24", {}, {}, {}}, {0, 0}, {108, 108}},
     {"ViewBoxOffset", {"12 12 24 24", {}, {}, {}}, {-54, -54}, {54, 54}},
     {"ViewBoxWinsOverSize", {"0 0 24 24", "48", "96px", {}}, {0, 0}, {108, 108}},
     {"WideViewBoxMeetsCentred", {"0 0 48 24", {}, {}, {}}, {0, 27}, {54, 81}},
@@ -48,50 +46,84 @@ const TMappingCase MappingCases[] = {
     {"WideSliceCentred", {"0 0 48 24", {}, {}, "xMidYMid slice"}, {-54, 0}, {54, 108}},
     {"WideSliceMin", {"0 0 48 24", {}, {}, "defer xMinYMax slice"}, {0, 0}, {108, 108}},
     {"WideNoneStretches", {"0 0 48 24", {}, {}, "none"}, {0, 0}, {54, 108}},
-    {"UnreadableAspectIsTheDefault", {"0 0 48 24", {}, {}, "xmidymid"}, {0, 27}, {54, 81}},
     {"SizeInUserUnits", {{}, "24", "24", {}}, {0, 0}, {108, 108}},
     {"SizeInPx", {{}, " 24px ", "48PX", {}}, {27, 0}, {81, 54}},
-    {"SizeWithAspect", {{}, "24", "48", "xMinYMin"}, {0, 0}, {54, 54}},
+    {"SizeInPt", {{}, "18pt", "18pt", {}}, {0, 0}, {108, 108}},
+    {"SizeInMm", {{}, "25.4mm", "25.4mm", {}}, {0, 0}, {27, 27}},
+    {"SizeInEm", {{}, "1.5em", "3ex", {}}, {0, 0}, {108, 108}},
+    {"AspectNeedsAViewBox", {{}, "24", "48", "xMinYMin slice"}, {27, 0}, {81, 54}},
+    {"PercentGivesNoSize", {{}, "100%", "24", {}}, {0, 0}, {24, 24}},
+    {"OneSideGivesNoSize", {{}, "24", {}, {}}, {0, 0}, {24, 24}},
     {"NothingGiven", {{}, {}, {}, "xMinYMin slice"}, {0, 0}, {24, 24}},
     {"Canvas108", {"0 0 108 108", {}, {}, {}}, {0, 0}, {24, 24}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, MapViewportCase, testing::ValuesIn(MappingCases),
+INSTANTIATE_TEST_SUITE_P(Table, MapRootViewportCase, testing::ValuesIn(MappingCases),
                          [](const testing::TestParamInfo<TMappingCase>& Info) { return std::string(Info.param.Name); });
 
-TEST(MapViewport, TheIdentityOnlyWhereTheSvgIsOnA108Canvas)
+TEST(MapRootViewport, PercentagesReferToTheViewBoxOrTheCanvas)
 {
-    std::string Problem;
-    EXPECT_TRUE(MapViewport({"0 0 108 108", {}, {}, {}}, ViewportSize, Problem)->IsIdentity());
-    EXPECT_TRUE(MapViewport({{}, "108", "108px", {}}, ViewportSize, Problem)->IsIdentity());
-    EXPECT_TRUE(MapViewport({}, ViewportSize, Problem)->IsIdentity());
-    EXPECT_FALSE(MapViewport({"0 0 24 24", {}, {}, {}}, ViewportSize, Problem)->IsIdentity());
-    EXPECT_EQ(Problem, "");
+    const TRootViewport Boxed = MapRootViewport({"0 0 24 48", "10", "10", {}}, ViewportSize);
+    EXPECT_EQ(Boxed.Width, 24);
+    EXPECT_EQ(Boxed.Height, 48);
+    const TRootViewport Sized = MapRootViewport({{}, "1in", "48", {}}, ViewportSize);
+    EXPECT_EQ(Sized.Width, 96);
+    EXPECT_EQ(Sized.Height, 48);
+    const TRootViewport Neither = MapRootViewport({}, ViewportSize);
+    EXPECT_TRUE(Neither.Mapping.IsIdentity());
+    EXPECT_EQ(Neither.Width, ViewportSize);
 }
 
-TEST(MapViewport, UnitsAndMalformedViewBoxesLeaveNoMappingAndSayWhy)
+// Malformed values are read as absent, or as the default aspect, and say so.
+TEST(MapRootViewport, MalformedValuesAreReadAsSvgSaysAndSaySo)
 {
     const struct {
         TViewportAttributes Attributes;
-        const char* Problem;
+        TRootProblems Problems;
+        // Where the user-space point (24, 24) lands.
+        TCorner BottomRight;
     } Cases[] = {
-        {{{}, "24mm", "24mm", {}}, "width=\"24mm\" is not a positive length in user units or px"},
-        {{{}, "24", "100%", {}}, "height=\"100%\" is not a positive length in user units or px"},
-        {{{}, "24", "-24", {}}, "height=\"-24\" is not a positive length in user units or px"},
-        {{{}, "24", {}, {}}, "height is not given beside width"},
-        {{{}, {}, "24", {}}, "width is not given beside height"},
-        {{"0 0 24", {}, {}, {}}, "viewBox=\"0 0 24\" is not four numbers with a positive width and height"},
-        {{"0 0 24 24 24", {}, {}, {}}, "viewBox=\"0 0 24 24 24\" is not four numbers with a positive width and height"},
-        {{"0 0 0 24", {}, {}, {}}, "viewBox=\"0 0 0 24\" is not four numbers with a positive width and height"},
-        {{"0,,0 24 24", {}, {}, {}}, "viewBox=\"0,,0 24 24\" is not four numbers with a positive width and height"},
-        {{"0 0 24px 24", {}, {}, {}}, "viewBox=\"0 0 24px 24\" is not four numbers with a positive width and height"},
-        {{"", "24", "24", {}}, "viewBox=\"\" is not four numbers with a positive width and height"},
+        {{"0 0 24", {}, {}, {}},
+         {{"viewBox=\"0 0 24\"", "not four numbers with a positive width and height; read as if absent"}},
+         {24, 24}},
+        {{"0,,0,24,24", "48", "48", {}},
+         {{"viewBox=\"0,,0,24,24\"", "not four numbers with a positive width and height; read as if absent"}},
+         {54, 54}},
+        {{"0 0 0 24", {}, {}, {}},
+         {{"viewBox=\"0 0 0 24\"", "not four numbers with a positive width and height; read as if absent"}},
+         {24, 24}},
+        {{"0 0 24px 24", {}, {}, {}},
+         {{"viewBox=\"0 0 24px 24\"", "not four numbers with a positive width and height; read as if absent"}},
+         {24, 24}},
+        {{"", {}, {}, {}},
+         {{"viewBox=\"\"", "not four numbers with a positive width and height; read as if absent"}},
+         {24, 24}},
+        {{{}, "0", "24", {}}, {{"width=\"0\"", "not a positive length; read as if absent"}}, {24, 24}},
+        {{{}, "24", "-24", {}}, {{"height=\"-24\"", "not a positive length; read as if absent"}}, {24, 24}},
+        {{{}, "24 px", "24furlong", {}},
+         {{"width=\"24 px\"", "not a positive length; read as if absent"},
+          {"height=\"24furlong\"", "not a positive length; read as if absent"}},
+         {24, 24}},
+        {{"0 0 48 24", {}, {}, "xMinYMin foo"},
+         {{"preserveAspectRatio=\"xMinYMin foo\"", "not an alignment with meet or slice; read as xMidYMid meet"}},
+         {54, 81}},
+        {{"0 0 48 24", {}, {}, "xmidymid"},
+         {{"preserveAspectRatio=\"xmidymid\"", "not an alignment with meet or slice; read as xMidYMid meet"}},
+         {54, 81}},
     };
     for (const auto& Case : Cases) {
-        std::string Problem;
-        EXPECT_FALSE(MapViewport(Case.Attributes, ViewportSize, Problem));
-        EXPECT_EQ(Problem, Case.Problem);
+        const TRootViewport Root = MapRootViewport(Case.Attributes, ViewportSize);
+        EXPECT_EQ(Root.Problems, Case.Problems) << Case.Problems.front().Subject;
+        EXPECT_NEAR(24 * Root.Mapping.ScaleX + Root.Mapping.TranslateX, Case.BottomRight.X, 1e-9);
+        EXPECT_NEAR(24 * Root.Mapping.ScaleY + Root.Mapping.TranslateY, Case.BottomRight.Y, 1e-9);
     }
+}
+
+TEST(ScaledAboutCentre, KeepsTheCentreWhereItIs)
+{
+    const TViewportMapping Scaled = ScaledAboutCentre(MapRootViewport({"0 0 24 24", {}, {}, {}}, 108).Mapping, 0.5, 108);
+    EXPECT_NEAR(12 * Scaled.ScaleX + Scaled.TranslateX, 54, 1e-9);
+    EXPECT_NEAR(24 * Scaled.ScaleX + Scaled.TranslateX, 81, 1e-9);
 }
 
 } // namespace

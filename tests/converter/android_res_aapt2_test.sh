@@ -23,6 +23,23 @@ MANIFEST
 "$convert" --res "$res" --name ic_quill --background "#3DDC84" --scale fit "$data/icon.svg" >"$work/written"
 test "$(wc -l <"$work/written")" = 16
 
+# The icon in another form: a WebP beside the PNG is a second value for mipmap/ic_quill,
+# which fails the link; a foreground for API 24+ would be drawn instead of the new one.
+cp "$res/mipmap-hdpi/ic_quill.png" "$res/mipmap-hdpi/ic_quill.webp"
+mkdir "$res/drawable-v24"
+echo '<vector/>' >"$res/drawable-v24/ic_quill_foreground.xml"
+cp -r "$res" "$work/before"
+if "$convert" --res "$res" --name ic_quill --background red "$data/icon.svg" >/dev/null 2>"$work/err"; then
+    echo "the icon in another form was not refused"; exit 1
+fi
+grep -qxF "quillmere-convert: The folder \"$res\" holds the icon in another form: \"$res/drawable-v24/ic_quill_foreground.xml\", used for drawable/ic_quill_foreground instead of the new icon where \"v24\" applies; \"$res/mipmap-hdpi/ic_quill.webp\", a second file for mipmap/ic_quill, which fails the build (--force removes them)" "$work/err" ||
+    { echo "refusal not named:"; cat "$work/err"; exit 1; }
+diff -r "$work/before" "$res" || { echo "a refused export changed the tree"; exit 1; }
+"$convert" --force --res "$res" --name ic_quill --background "#3DDC84" --scale fit "$data/icon.svg" >/dev/null 2>"$work/err"
+grep -qxF "quillmere-convert: removed \"$res/mipmap-hdpi/ic_quill.webp\", the icon in another form" "$work/err" ||
+    { echo "removal not named"; exit 1; }
+test ! -e "$res/drawable-v24/ic_quill_foreground.xml" -a ! -e "$res/mipmap-hdpi/ic_quill.webp"
+
 aapt2 compile --dir "$res" -o "$work/compiled.zip"
 aapt2 link -I "$framework" --manifest "$work/app/src/main/AndroidManifest.xml" -o "$work/app.apk" "$work/compiled.zip"
 

@@ -26,7 +26,7 @@ check "system colour resolved" grep -q 'android:fillColor="#D4D0C8"' "$work/res/
 
 # A failing input is reported, the next one still converted, and existing outputs stay.
 echo precious >"$work/res/missing_Foreground.xml"
-printf '\xef\xbb\xbf<path d="\xff"/>' >"$work/badmark.svg"
+printf '\xef\xbb\xbf<svg>\n<path d="\xff"/>' >"$work/badmark.svg"
 echo precious >"$work/badmark_Foreground.xml"
 mkdir "$work/folder.svg"
 run "$work/missing.svg" "" "$work/folder.svg" "$work/badmark.svg" "$data/tricky.svg" --output-dir "$work/res"
@@ -34,7 +34,7 @@ check "failure gives status 1" test "$status" = 1
 check "missing file named" grep -qxF "quillmere-convert: Cannot open file \"$work/missing.svg\". No such file or directory" "$work/err"
 check "empty path named" grep -qxF 'quillmere-convert: Cannot open file "". No such file or directory' "$work/err"
 check "folder without SVGs named" grep -qxF "quillmere-convert: The folder \"$work/folder.svg\" holds no SVG file" "$work/err"
-check "encoding error" grep -qxF "quillmere-convert: Cannot read file \"$work/badmark.svg\". No mapping for the Unicode character exists in the target multi-byte code page" "$work/err"
+check "encoding error" grep -qxF "quillmere-convert: Cannot read file \"$work/badmark.svg\". No mapping for the Unicode character exists in the target multi-byte code page (invalid UTF-8 on line 2)" "$work/err"
 check "next input converted" test "$out" = "$work/res/tricky_Foreground.xml
 $work/res/tricky_Monochrome.xml
 $work/res/tricky_Background.xml"
@@ -49,7 +49,12 @@ run --output-dir /sys "$data/icon.svg"
 check "unwritable output folder: status 1" test "$status" = 1
 check "unwritable output folder: named" grep -qF 'quillmere-convert: Cannot create file "/sys/icon_Foreground.xml". ' "$work/err"
 
-for args in "--bogus x.svg" "--fill chartreuse-ish x.svg" "--fill #12345 x.svg" "--fill Custom... x.svg" "" "--fill"; do
+run --fill None "$data/icon.svg"
+check "--fill None: why" test "$(head -n 1 "$work/err")" = "quillmere-convert: --fill cannot be 'None': paths without a fill of their own are drawn in a colour (use #RRGGBB or a colour name such as Black)"
+run --background none "$data/icon.svg"
+check "--background none: why" test "$(head -n 1 "$work/err")" = "quillmere-convert: --background cannot be 'none': the background layer is one colour (use #RRGGBB or a colour name such as White)"
+for args in "--bogus x.svg" "--fill chartreuse-ish x.svg" "--fill #12345 x.svg" "--fill Custom... x.svg" "" "--fill" \
+    "--fill none x.svg" "--background NONE x.svg"; do
     # shellcheck disable=SC2086
     run $args
     check "usage error for '$args'" test "$status" = 2
@@ -80,7 +85,7 @@ check "summary counts warnings" test "$(tail -n 1 "$work/err")" = "quillmere-con
 
 cp "$data/report/png-renamed.svg" "$work/photo.svg"
 run "$work/photo.svg"
-check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: <svg>: missing: the file is not an SVG"
+check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning: $work/photo.svg: \"$work/photo.svg\": not an SVG: not XML (No document element found) (line 4)"
 
 # Read as SVG: shapes and strokes are drawn, mapped onto the 108 viewport, with no warning.
 run --read svg --output-dir "$work" "$data/svg/shapes.svg"
@@ -99,6 +104,8 @@ check "--read svg --strict: named" grep -qxF "quillmere-convert: warning: $work/
 check "--read svg --strict: nothing written" test ! -e "$work/text_Foreground.xml"
 run --read svg "$data/report/png-renamed.svg" --output-dir "$work"
 check "--read svg: not XML is an error" test "$status" = 1
+check "--read svg: the error names the file and what it is" test "$err" = "quillmere-convert: The file \"$data/report/png-renamed.svg\" is not an SVG: not XML: No document element found at line 3"
+check "--read svg: nothing written for a file that is no SVG" test ! -e "$work/png-renamed_Foreground.xml"
 for args in "--read pdf x.svg" "--precision 0 x.svg" "--precision 18 x.svg" "--precision 5x x.svg"; do
     # shellcheck disable=SC2086
     run $args

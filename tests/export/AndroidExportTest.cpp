@@ -5,11 +5,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillmere {
 namespace {
@@ -213,6 +215,50 @@ TEST(AndroidExport, AnInvalidNameWritesNothing)
         EXPECT_STREQ(Error.what(), "The icon's name \"ic-launcher\" must contain only [a-z0-9_]");
     }
     EXPECT_FALSE(std::filesystem::exists(Dir / "res"));
+}
+
+// Which files of a res tree are the icon in another form, and which are its own or
+// other resources.
+TEST(AndroidExport, TheIconInAnotherFormIsFoundByTypeAndName)
+{
+    TScratchDir Dir;
+    const std::vector<std::string> Written = {Dir / "res/drawable/ic_launcher_foreground.xml",
+                                              Dir / "res/mipmap-hdpi/ic_launcher.png",
+                                              Dir / "res/mipmap-anydpi-v26/ic_launcher_round.xml"};
+    const struct {
+        std::string File;
+        std::string Why;
+    } Cases[] = {
+        {"drawable/ic_launcher_foreground.xml", ""},
+        {"drawable/ic_launcher_foreground.png", "a second file for drawable/ic_launcher_foreground, which fails the build"},
+        {"drawable/ic_launcher_monochrome.9.png", "a second file for drawable/ic_launcher_monochrome, which fails the build"},
+        {"drawable/.ic_launcher_background.xml.Xa81q", ""},
+        {"drawable/ic_launcher.xml", ""},
+        {"drawable-v24/ic_launcher_foreground.xml",
+         "used for drawable/ic_launcher_foreground instead of the new icon where \"v24\" applies"},
+        {"mipmap-hdpi/ic_launcher.png", ""},
+        {"mipmap-hdpi/ic_launcher.webp", "a second file for mipmap/ic_launcher, which fails the build"},
+        {"mipmap-hdpi/ic_launcher_foreground.png", ""},
+        {"mipmap/ic_launcher_round.png", "used for mipmap/ic_launcher_round instead of the new icon where no other folder matches"},
+        {"mipmap-ldpi/ic_launcher.png", "used for mipmap/ic_launcher instead of the new icon where \"ldpi\" applies"},
+        {"values/ic_launcher.xml", ""},
+        {"raw/ic_launcher.png", ""},
+    };
+    std::vector<TOtherForm> Expected;
+    for (const auto& Case : Cases) {
+        std::filesystem::create_directories(std::filesystem::path(Dir / ("res/" + Case.File)).parent_path());
+        test::WriteBytes(Dir / ("res/" + Case.File), "x");
+        if (!Case.Why.empty())
+            Expected.push_back({Dir / ("res/" + Case.File), Case.Why});
+    }
+    std::sort(Expected.begin(), Expected.end(), [](const auto& A, const auto& B) { return A.Path < B.Path; });
+    const std::vector<TOtherForm> Found = IconInOtherForms(Dir / "res", "ic_launcher", Written);
+    ASSERT_EQ(Found.size(), Expected.size());
+    for (std::size_t I = 0; I < Found.size(); ++I) {
+        EXPECT_EQ(Found[I].Path, Expected[I].Path);
+        EXPECT_EQ(Found[I].Why, Expected[I].Why);
+    }
+    EXPECT_TRUE(IconInOtherForms(Dir / "missing", "ic_launcher", Written).empty());
 }
 
 } // namespace

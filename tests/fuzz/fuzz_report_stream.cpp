@@ -5,9 +5,9 @@
 
 #include "FuzzCheck.h"
 
-#include "output/Viewport.h"
-#include "text/TextReport.h"
 #include "text/SvgText.h"
+#include "text/TextReport.h"
+#include "viewport/Viewport.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 
@@ -41,15 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         // No conversion reaches the report then.
         return 0;
     }
-    std::string Problem;
-    MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
+    const TRootProblems Problem = MapRootViewport(ReadRootSvgAttributes(Text), ViewportSize).Problems;
     TGradientColors Gradients(Text);
-    const std::string Tree = Describe(CompleteReport(ReadXmlFindingsByTree(Bytes, Text, Gradients, Problem), Text, 1));
+    const std::string Tree = Describe(CompleteReport(ReadXmlFindingsByTree(Bytes, Text, Gradients, Problem), Text, {1}, "x.svg"));
     for (const std::size_t PieceSize : {StreamPieceSize, std::size_t{1} + Size % 64}) {
         auto Pieces = ReadXmlFindingsByStream(Bytes, Text, Gradients, Problem, PieceSize);
         if (!Pieces)
             continue;
-        const std::string Read = Describe(CompleteReport(std::move(*Pieces), Text, 1));
+        const std::string Read = Describe(CompleteReport(std::move(*Pieces), Text, {1}, "x.svg"));
         if (Read != Tree)
             quillmere::fuzz::Fail("the report read in pieces of " + std::to_string(PieceSize) + " bytes is not the tree's",
                                   "pieces:\n" + Read + "tree:\n" + Tree);

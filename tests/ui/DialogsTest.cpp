@@ -85,6 +85,35 @@ private Q_SLOTS:
         Box->close();
     }
 
+    // "Success" first, then the folder as a link that opens it; a folder that looks like markup is
+    // shown as it is; the full reading's button only when offered, and Esc answers OK.
+    void resultBoxLinksTheFolder_data()
+    {
+        QTest::addColumn<bool>("Offer");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with the full reading's offer") << true;
+    }
+    void resultBoxLinksTheFolder()
+    {
+        QFETCH(bool, Offer);
+        TResultBox Result;
+        Result.Lead = QStringLiteral("Success: the three drawables are in");
+        Result.Folder = QStringLiteral("/tmp/<b>icons");
+        Result.OfferFullReading = Offer;
+        const auto Box = MakeResultBox(nullptr, Result);
+        QCOMPARE(ResultText(Result), QStringLiteral("Success: the three drawables are in /tmp/<b>icons."));
+        auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(Label);
+        QVERIFY(Label->text().startsWith(QLatin1String("Success")));
+        QCOMPARE(Label->text(), QStringLiteral("Success: the three drawables are in "
+                                               "<a href=\"file:///tmp/%3Cb%3Eicons\">/tmp/&lt;b&gt;icons</a>."));
+        QVERIFY(Label->openExternalLinks());
+        QVERIFY(Label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+        QCOMPARE(Box->findChild<QPushButton*>(QStringLiteral("btnConvertFullReading")) != nullptr, Offer);
+        QCOMPARE(Box->escapeButton(), Box->button(QMessageBox::Ok));
+        QCOMPARE(Box->defaultButton(), Box->button(QMessageBox::Ok));
+    }
+
     // A note that starts like markup is shown as it is written.
     void infoBoxNoteIsPlainText()
     {
@@ -105,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(Dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(Dialog->fileMode(), QFileDialog::AnyFile);
         QCOMPARE(Dialog->windowTitle(), QStringLiteral("Open"));
-        QCOMPARE(Dialog->nameFilters(), QStringList{QStringLiteral("All Files (*)")});
+        QCOMPARE(Dialog->nameFilters(), (QStringList{QStringLiteral("SVG images (*.svg *.SVG)"), QStringLiteral("All Files (*)")}));
+        QCOMPARE(Dialog->selectedNameFilter(), QStringLiteral("SVG images (*.svg *.SVG)"));
         auto* Encodings = Dialog->findChild<QComboBox*>(QStringLiteral("EncodingComboBox"));
         QVERIFY(Encodings);
         QStringList Names;

@@ -16,13 +16,17 @@ public:
     QStringList OpenAnswers;
     QList<QColor> ColorAnswers;
     QList<TAndroidExportRequest> ExportAnswers;
+    // Answers to result boxes that offer the full reading; running out answers OK.
+    QList<TResultAnswer> ResultAnswers;
 
     QStringList OpenPrevious;
     QList<QColor> ColorInitial;
     QList<TAndroidExportRequest> ExportPrevious;
+    // The plain text of each result box.
     QStringList Infos;
-    // The note of each information box, empty for one without.
+    // The note of each result box, empty for one without, and whether it offered the full reading.
     QStringList InfoNotes;
+    QList<bool> FullReadingOffers;
     QStringList Errors;
 
     std::optional<QString> GetOpenFileName(QWidget*, const QString& Previous) override
@@ -44,15 +48,12 @@ public:
             return std::nullopt;
         return ExportAnswers.takeFirst();
     }
-    void ShowInfo(QWidget*, const QString& Text) override
+    TResultAnswer ShowResult(QWidget*, const TResultBox& Box) override
     {
-        Infos << Text;
-        InfoNotes << QString();
-    }
-    void ShowInfoWithNote(QWidget*, const QString& Text, const QString& Note) override
-    {
-        Infos << Text;
-        InfoNotes << Note;
+        Infos << ResultText(Box);
+        InfoNotes << Box.Note;
+        FullReadingOffers << Box.OfferFullReading;
+        return ResultAnswers.isEmpty() || !Box.OfferFullReading ? TResultAnswer::Ok : ResultAnswers.takeFirst();
     }
     void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
 

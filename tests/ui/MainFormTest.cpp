@@ -1,25 +1,35 @@
 #include "FakeDialogs.h"
 #include "ImageChecks.h"
 
+#include <quillmere/drawing/VectorDrawable.h>
+
 #include <ColorBox.h>
+#include <ConversionJob.h>
+#include <ExportDialog.h>
 #include <LauncherPreview.h>
 #include <MainFormU.h>
 #include <Startup.h>
 #include <SvgPreview.h>
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSemaphore>
+#include <QSettings>
+#include <QSpinBox>
+#include <QThreadPool>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -66,7 +76,13 @@ public:
         return Launcher()->grab().toImage().pixel(TLauncherPreview::IconRect(preview::TIcon::Circle).center());
     }
     TColorBox* Colors() const { return Control<TColorBox>("ColorBox1"); }
-    void Click(const char* Name) const { QTest::mouseClick(Control<QPushButton>(Name), Qt::LeftButton); }
+    // Clicks the button and waits for the conversion or export it may start to end.
+    void Click(const char* Name) const
+    {
+        QTest::mouseClick(Control<QPushButton>(Name), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return !Form->IsBusy(); }, 60000))
+            qFatal("the work started by %s does not end", Name);
+    }
     void Open(const QString& Path) const
     {
         Dialogs->OpenAnswers.push_back(Path);
@@ -85,6 +101,12 @@ public:
     TFakeDialogs* Dialogs;
     std::unique_ptr<TMainForm> Form;
 };
+
+// The result box's words after a conversion into Dir.
+QString Success(const QTemporaryDir& Dir)
+{
+    return QStringLiteral("Success: the three drawables are in %1.").arg(Dir.path());
+}
 
 QString WriteFile(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes)
 {
@@ -113,13 +135,59 @@ void ChooseFromList(TColorBox* Box, const QString& Name)
     QTRY_VERIFY(!View->isVisible());
 }
 
+// Holds every conversion on its worker thread, its drawables made and not yet placed, until opened.
+class TGate {
+public:
+    TGate()
+    {
+        TConversionJob::BeforePlacing() = [this] {
+            Reached.release();
+            Open.acquire();
+        };
+    }
+    ~TGate()
+    {
+        Open.release(100);
+        TConversionJob::Pool().waitForDone();
+        TConversionJob::BeforePlacing() = nullptr;
+    }
+    // Waits, handling events, until a conversion stands at the gate.
+    bool WaitReached() { return QTest::qWaitFor([this] { return Reached.tryAcquire(); }, 60000); }
+    void Let() { Open.release(); }
+
+private:
+    QSemaphore Reached;
+    QSemaphore Open;
+};
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 } // namespace
 
 class MainFormTest : public QObject {
     Q_OBJECT
+    QTemporaryDir SettingsDir;
 
 private Q_SLOTS:
-    void initTestCase() { QApplication::setKeyboardInputInterval(24 * 60 * 60 * 1000); }
+    void initTestCase()
+    {
+        QApplication::setKeyboardInputInterval(24 * 60 * 60 * 1000);
+        // The choices a window keeps go to a folder of the test's own, and every test starts as at the first start.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsDir.path());
+    }
+    void init() { QDir(SettingsDir.path()).removeRecursively(); }
 
     void controls_data()
     {
@@ -170,7 +238,7 @@ private Q_SLOTS:
         if (auto* Label = qobject_cast<QLabel*>(Control))
             QCOMPARE(Label->text(), Text);
         if (auto* Button = qobject_cast<QAbstractButton*>(Control))
-            QCOMPARE(Button->text(), Text);
+            QCOMPARE(QString(Button->text()).remove(QLatin1Char('&')), Text);
         // Only the safe-zone guide, which can be switched off, starts on.
         if (auto* Box = qobject_cast<QCheckBox*>(Control))
             QCOMPARE(Box->isChecked(), Name == QLatin1String("chkSafeZone"));
@@ -206,19 +274,27 @@ private Q_SLOTS:
         QVERIFY2(Offset.manhattanLength() <= 2, qPrintable(QStringLiteral("off centre by %1,%2").arg(Offset.x()).arg(Offset.y())));
     }
 
+    // Tab reads the window as a page: row by row from the top, each row from left to right.
     void tabOrder()
     {
         TWindow Window;
-        QStringList Order;
-        QWidget* Widget = Window.Control("btnOpenSvg");
+        QList<QWidget*> Order;
+        QWidget* Widget = Window.Control("txtInputFile");
         do {
-            if (Widget->focusPolicy() & Qt::TabFocus)
-                Order << Widget->objectName();
+            if (Widget->focusPolicy() & Qt::TabFocus && Widget->parentWidget() == Window.Form.get())
+                Order << Widget;
             Widget = Widget->nextInFocusChain();
-        } while (Widget != Window.Control("btnOpenSvg"));
-        QCOMPARE(Order, (QStringList{"btnOpenSvg", "txtInputFile", "txtOuputXml", "btnConvert", "btnExportAndroid",
-                                     "ColorBox1", "chkFullSvg", "txtOutputBackgroundFile", "txtOutputMonochrome",
-                                     "chkSafeZone", "txtFindings"}));
+        } while (Widget != Window.Control("txtInputFile"));
+        for (qsizetype Index = 1; Index < Order.size(); ++Index) {
+            const QRect Before = Order[Index - 1]->geometry();
+            const QRect After = Order[Index]->geometry();
+            // One row when their tops lie within a control's height of each other.
+            const bool SameRow = std::abs(After.top() - Before.top()) < 20;
+            QVERIFY2(SameRow ? After.left() > Before.left() : After.top() > Before.top(),
+                     qPrintable(Order[Index - 1]->objectName() + QStringLiteral(" before ") + Order[Index]->objectName()));
+        }
+        // "Open SVG" has the focus at start.
+        QCOMPARE(Window.Form->focusWidget(), Window.Control("btnOpenSvg"));
     }
 
     void startsWithBlackAndAnEmptyPreview()
@@ -281,7 +357,7 @@ private Q_SLOTS:
         Window.Open(Svg);
         QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
         Window.Click("btnConvert");
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
     }
 
     // The picture of the file before would stand beside a name it does not belong to.
@@ -297,7 +373,8 @@ private Q_SLOTS:
         QCOMPARE(Window.Text("txtOuputXml"), Missing + QStringLiteral("_Foreground.xml"));
         QCOMPARE(Window.Dialogs->Errors, QStringList{QStringLiteral("The specified file was not found\n[%1].").arg(Missing)});
         QVERIFY(Window.Preview()->Source().empty());
-        QVERIFY(IsBlank(Window.PreviewPixels()));
+        QVERIFY(!Window.Preview()->HasPicture());
+        QCOMPARE(Window.Preview()->Status(), QStringLiteral("No picture: the file cannot be read"));
 
         Window.Open(Svg);
         QCOMPARE(Window.PreviewCentre(), qRgb(0, 0, 0xFF));
@@ -315,8 +392,14 @@ private Q_SLOTS:
         Window.Open(Fifo);
         QCOMPARE(Window.Dialogs->Errors, QStringList{Error});
         QVERIFY(!Window.Preview()->HasPicture());
+        // A file opened well and swapped for a FIFO before "Convert".
+        Window.Open(WriteFile(Dir, QStringLiteral("swapped.svg"), SquareSvg));
+        const QString Swapped = Dir.filePath(QStringLiteral("swapped.svg"));
+        QVERIFY(QFile::remove(Swapped));
+        QCOMPARE(::mkfifo(QFile::encodeName(Swapped).constData(), 0600), 0);
         Window.Click("btnConvert");
-        QCOMPARE(Window.Dialogs->Errors, (QStringList{Error, Error}));
+        QCOMPARE(Window.Dialogs->Errors,
+                 (QStringList{Error, QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(Swapped)}));
         QVERIFY(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
 
         Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
@@ -346,7 +429,7 @@ private Q_SLOTS:
         QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
         QVERIFY2(Foreground.contains("android:fillColor=\"#FF0000\""), Foreground.constData());
         QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Monochrome.xml"))).contains("<vector"));
@@ -363,7 +446,7 @@ private Q_SLOTS:
         QTest::mouseClick(Window.Control<QCheckBox>("chkFullSvg"), Qt::LeftButton);
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         QCOMPARE(Window.Dialogs->InfoNotes, QStringList{QString()});
         const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
         QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
@@ -394,8 +477,112 @@ private Q_SLOTS:
         Window.Open(WriteFile(Dir, QStringLiteral("icon.svg"), Svg));
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         QCOMPARE(Window.Dialogs->InfoNotes, QStringList{Note});
+    }
+
+    void fullReadingIsOfferedWhereItKeepsMore_data()
+    {
+        QTest::addColumn<QByteArray>("Svg");
+        QTest::addColumn<bool>("Offered");
+        QTest::newRow("a <rect> the full reading draws") << SquareSvg << true;
+        QTest::newRow("<text> lost either way")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\">\n<path d=\"M0 0h4v4z\"/><text>A</text>\n</svg>") << false;
+        QTest::newRow("nothing left out")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M0 0h4v4z\"/></svg>") << false;
+    }
+    // The result box offers the full reading; taking it ticks the box and converts again.
+    void fullReadingIsOfferedWhereItKeepsMore()
+    {
+        QFETCH(QByteArray, Svg);
+        QFETCH(bool, Offered);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), Svg));
+        Window.Dialogs->ResultAnswers << TResultAnswer::ConvertWithFullReading;
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        if (!Offered) {
+            QCOMPARE(Window.Dialogs->FullReadingOffers, QList<bool>{false});
+            QVERIFY(!Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+            return;
+        }
+        QCOMPARE(Window.Dialogs->FullReadingOffers, (QList<bool>{true, false}));
+        QCOMPARE(Window.Dialogs->Infos, (QStringList{Success(Dir), Success(Dir)}));
+        QVERIFY(Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+        const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
+        QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
+                 Foreground.constData());
+    }
+
+    void sizeReachesPreviewsFilesAndExport_data()
+    {
+        QTest::addColumn<int>("Percent");
+        QTest::addColumn<bool>("Fit");
+        QTest::addColumn<double>("Scale");
+        QTest::newRow("as the SVG places it") << 100 << false << 1.0;
+        QTest::newRow("half") << 50 << false << 0.5;
+        // The square's corners, 20 * sqrt(2) from the centre, on the 33 dp safe zone's edge.
+        QTest::newRow("fit to the safe zone") << 100 << true << 1.166;
+    }
+    // A black 40 dp square in the middle of the canvas, drawn at the chosen size by the launcher
+    // icons, the SVG's preview, the files Convert writes, and offered to the export.
+    void sizeReachesPreviewsFilesAndExport()
+    {
+        QFETCH(int, Percent);
+        QFETCH(bool, Fit);
+        QFETCH(double, Scale);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<path d=\"M34 34h40v40H34z\"/>\n</svg>\n"));
+        Window.Control<QSpinBox>("spnSize")->setValue(Percent);
+        if (Fit)
+            Window.Control<QCheckBox>("chkFitSafeZone")->click();
+        QCOMPARE(Window.Control("spnSize")->isEnabled(), !Fit);
+        // Black where the square reaches at Scale, white just beyond, on the circle icon and in the file.
+        const double Inside = 54 + 20 * Scale - 2;
+        const double Outside = 54 + 20 * Scale + 2;
+        const auto LauncherAt = [&](double Dp) {
+            if (!QTest::qWaitFor([&] { return !Window.Launcher()->IsDrawing(); }) || !Window.Launcher()->HasPicture())
+                return QRgb(0);
+            const QRect Circle = TLauncherPreview::IconRect(preview::TIcon::Circle);
+            // The icon shows the middle 72 dp of the 108 dp canvas.
+            return Window.Launcher()->grab().toImage().pixel(Circle.left() + int((Dp - 18) * Circle.width() / 72),
+                                                              Circle.center().y());
+        };
+        QCOMPARE(LauncherAt(Inside), qRgb(0, 0, 0));
+        QCOMPARE(LauncherAt(Outside), qRgb(0xFF, 0xFF, 0xFF));
+        QTRY_VERIFY2(std::abs(Window.Preview()->Scale() - Scale) < 0.001, qPrintable(QString::number(Window.Preview()->Scale())));
+
+        Window.Click("btnConvert");
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+        const drawing::TImage Drawn =
+            drawing::TVectorDrawable(ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml"))).toStdString()).Draw(108, 108);
+        QVERIFY(qAlpha(Drawn.At(int(Inside), 54)) == 0xFF);
+        QVERIFY(qAlpha(Drawn.At(int(Outside), 54)) == 0);
+        QCOMPARE(LauncherAt(Outside), qRgb(0xFF, 0xFF, 0xFF));
+        QCOMPARE(LauncherAt(Inside), qRgb(0, 0, 0));
+
+        Window.Click("btnExportAndroid");
+        QCOMPARE(Window.Dialogs->ExportPrevious.size(), 1);
+        QCOMPARE(Window.Dialogs->ExportPrevious[0].ScalePercent, Percent);
+        QCOMPARE(Window.Dialogs->ExportPrevious[0].FitSafeZone, Fit);
+    }
+
+    // The size is kept between starts.
+    void sizeIsKept()
+    {
+        {
+            TWindow Window;
+            Window.Control<QSpinBox>("spnSize")->setValue(61);
+            Window.Control<QCheckBox>("chkFitSafeZone")->click();
+        }
+        TWindow Window;
+        QCOMPARE(Window.Control<QSpinBox>("spnSize")->value(), 61);
+        QVERIFY(Window.Control<QCheckBox>("chkFitSafeZone")->isChecked());
+        QVERIFY(!Window.Control("spnSize")->isEnabled());
     }
 
     void exportWritesTheIconIntoTheResFolder()
@@ -413,7 +600,7 @@ private Q_SLOTS:
         Window.Dialogs->ExportAnswers << Request;
         Window.Click("btnExportAndroid");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success: the icon is in %1.").arg(Request.ResDir)});
         // As after Convert, the box tells what the icon lost.
         QVERIFY(Window.Dialogs->InfoNotes.value(0).contains(QStringLiteral("<rect>: not drawn")));
         const QString Res = Request.ResDir + QLatin1Char('/');
@@ -479,10 +666,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("Blocked");
         QTest::addColumn<QString>("Error");
         QTest::addColumn<QStringList>("Written");
-        QTest::newRow("nothing opened") << QString() << QStringLiteral("Cannot open file \"\". No such file or directory.")
-                                        << QStringList();
+        // In the words Open uses for a missing file.
         QTest::newRow("input gone") << QStringLiteral("logo.svg")
-                                    << QStringLiteral("Cannot open file \"%1/logo.svg\". No such file or directory.")
+                                    << QStringLiteral("The specified file was not found\n[%1/logo.svg].")
                                     << QStringList();
         QTest::newRow("foreground") << QStringLiteral("logo_Foreground.xml")
                                     << QStringLiteral("Cannot create file \"%1/logo_Foreground.xml\". Is a directory.")
@@ -503,13 +689,11 @@ private Q_SLOTS:
         QFETCH(QStringList, Written);
         QTemporaryDir Dir;
         TWindow Window;
-        if (!Blocked.isEmpty()) {
-            Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
-            if (Blocked.endsWith(QLatin1String(".svg")))
-                QVERIFY(QFile::remove(Dir.filePath(Blocked)));
-            else
-                QVERIFY(QDir(Dir.path()).mkdir(Blocked));
-        }
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        if (Blocked.endsWith(QLatin1String(".svg")))
+            QVERIFY(QFile::remove(Dir.filePath(Blocked)));
+        else
+            QVERIFY(QDir(Dir.path()).mkdir(Blocked));
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList{Error.contains(QLatin1String("%1")) ? Error.arg(Dir.path()) : Error});
         QVERIFY(Window.Dialogs->Infos.isEmpty());
@@ -637,7 +821,7 @@ private Q_SLOTS:
 
         WriteFile(Dir, QStringLiteral("logo.svg"), QByteArray(Svg).replace("<path d", "<path fill=\"#00FF00\" d"));
         Window.Click("btnConvert");
-        QCOMPARE(Window.Dialogs->Infos, QStringList{QStringLiteral("Success")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         QCOMPARE(Window.LauncherCentre(), qRgb(0, 0xFF, 0));
         QCOMPARE(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText(),
                  QStringLiteral("Nothing: the drawables keep all of the SVG."));
@@ -683,6 +867,216 @@ private Q_SLOTS:
         QVERIFY(!Window.Launcher()->SafeZoneShown());
         Window.Control<QCheckBox>("chkSafeZone")->click();
         QVERIFY(Window.Launcher()->SafeZoneShown());
+    }
+
+    // The reading, the fill colour, the preview's background and the last folder come back at the
+    // next start; the colour recolours the preview from the first picture on.
+    void choicesAreKept()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        {
+            TWindow Window;
+            Window.Open(Svg);
+            Window.Control<QCheckBox>("chkFullSvg")->click();
+            QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+            Window.Preview()->SetBackground(TPreviewBackground::Light);
+            Q_EMIT Window.Preview()->BackgroundPicked(TPreviewBackground::Light);
+        }
+        TWindow Window;
+        QVERIFY(Window.Control<QCheckBox>("chkFullSvg")->isChecked());
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Red"));
+        QCOMPARE(Window.Preview()->OverrideColor(), TAlphaColor(0xFFFF0000));
+        QCOMPARE(Window.Preview()->Background(), TPreviewBackground::Light);
+        Window.Click("btnOpenSvg");
+        QCOMPARE(Window.Dialogs->OpenPrevious, QStringList{Dir.path()});
+        Window.Open(Svg);
+        Window.Click("btnConvert");
+        QVERIFY(ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml"))).contains("android:pathData=\"M0 0H108V108H0Z\""));
+    }
+
+    // A custom colour comes back as the entry's colour.
+    void customColourIsKept()
+    {
+        {
+            TWindow Window;
+            Window.Dialogs->ColorAnswers = {QColor(0x12, 0x34, 0x56)};
+            ChooseFromList(Window.Colors(), QStringLiteral("Custom..."));
+        }
+        TWindow Window;
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Custom..."));
+        QCOMPARE(Window.Colors()->Selected(), TColor(0x563412));
+    }
+
+    // While a conversion is at work the window paints and answers, shows the work, and offers no
+    // second conversion; the files come when it ends.
+    void conversionRunsOffTheGuiThread()
+    {
+        QTemporaryDir Dir;
+        TGate Gate;
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.Form.get()));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        QTest::mouseClick(Window.Control<QPushButton>("btnConvert"), Qt::LeftButton);
+        QVERIFY(Gate.WaitReached());
+
+        QVERIFY(Window.Form->IsBusy());
+        bool Answered = false;
+        QTimer::singleShot(0, Window.Form.get(), [&] { Answered = true; });
+        TPaintCounter Paints(Window.Form.get());
+        Window.Form->update();
+        QTRY_VERIFY(Answered && Paints.Count > 0);
+        QVERIFY(Window.Control<QProgressBar>("barWork")->isVisible());
+        QVERIFY(Window.Control("lblWork")->isVisible());
+        QCOMPARE(Window.Control<QLabel>("lblWork")->text(), QStringLiteral("Converting\u2026"));
+        QVERIFY(Window.Control("btnCancel")->isVisible() && Window.Control("btnCancel")->isEnabled());
+        QVERIFY(!Window.Control("btnConvert")->isEnabled());
+        QVERIFY(!Window.Control("btnExportAndroid")->isEnabled());
+        QVERIFY(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+
+        Gate.Let();
+        QTRY_VERIFY(!Window.Form->IsBusy());
+        QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
+        QCOMPARE(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).size(), 3);
+        QVERIFY(!Window.Control("barWork")->isVisible());
+        QVERIFY(!Window.Control("btnCancel")->isVisible());
+        QVERIFY(Window.Control("btnConvert")->isEnabled());
+    }
+
+    // Cancelled before its files are placed, a conversion writes and tells nothing, and the window
+    // may convert again at once.
+    void cancelledConversionWritesNothing()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        const QString Foreground = WriteFile(Dir, QStringLiteral("logo_Foreground.xml"), "earlier");
+        TGate Gate;
+        TWindow Window;
+        Window.Open(Svg);
+        QTest::mouseClick(Window.Control<QPushButton>("btnConvert"), Qt::LeftButton);
+        QVERIFY(Gate.WaitReached());
+        Window.Click("btnCancel");
+        QVERIFY(!Window.Form->IsBusy());
+        QVERIFY(Window.Control("btnConvert")->isEnabled());
+        Gate.Let();
+        TConversionJob::Pool().waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(ReadFile(Foreground), QByteArray("earlier"));
+        QCOMPARE(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files),
+                 QStringList{QStringLiteral("logo_Foreground.xml")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList());
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+    }
+
+    // Convert and Export wait for an SVG that could be read.
+    void convertAndExportNeedAnOpenedSvg()
+    {
+        QTemporaryDir Dir;
+        TWindow Window;
+        const auto Enabled = [&] {
+            return QList<bool>{Window.Control("btnConvert")->isEnabled(), Window.Control("btnExportAndroid")->isEnabled()};
+        };
+        QCOMPARE(Enabled(), (QList<bool>{false, false}));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg));
+        QCOMPARE(Enabled(), (QList<bool>{true, true}));
+        Window.Open(Dir.filePath(QStringLiteral("gone.svg")));
+        QCOMPARE(Enabled(), (QList<bool>{false, false}));
+    }
+
+    // Every button of the window and of the export dialog can be reached with Alt and a letter,
+    // no two of one window by the same letter.
+    void buttonsHaveMnemonics()
+    {
+        TWindow Window;
+        TExportDialog Export(nullptr, TAndroidExportRequest());
+        for (QWidget* Owner : {static_cast<QWidget*>(Window.Form.get()), static_cast<QWidget*>(&Export)}) {
+            QSet<QChar> Letters;
+            for (QAbstractButton* Button : Owner->findChildren<QAbstractButton*>()) {
+                if (qobject_cast<QDialogButtonBox*>(Button->parentWidget()))
+                    continue;
+                const QString Text = Button->text();
+                const qsizetype Amp = Text.indexOf(QLatin1Char('&'));
+                QVERIFY2((Amp >= 0 && Amp + 1 < Text.size()) || Text.startsWith(QLatin1Char('#')),
+                         qPrintable(Button->objectName() + QStringLiteral(": ") + Text));
+                if (Amp < 0)
+                    continue;
+                const QChar Letter = Text.at(Amp + 1).toLower();
+                QVERIFY2(!Letters.contains(Letter), qPrintable(Text));
+                Letters.insert(Letter);
+            }
+        }
+    }
+
+    void ctrlQQuitsAndEscClosesTheExportDialog()
+    {
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.Form.get()));
+        QTest::keyClick(Window.Form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!Window.Form->isVisible());
+
+        TExportDialog Export(nullptr, TAndroidExportRequest());
+        Export.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Export));
+        QTest::keyClick(&Export, Qt::Key_Escape);
+        QVERIFY(!Export.isVisible());
+        QCOMPARE(Export.result(), int(QDialog::Rejected));
+    }
+
+    void largerLauncherView_data()
+    {
+        QTest::addColumn<bool>("ByKeyboard");
+        QTest::newRow("click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    // A mask opens a view of it and of both themed icons at 256 pixels, with the safe zone, which
+    // follows the colour and the guide's box while open.
+    void largerLauncherView()
+    {
+        QFETCH(bool, ByKeyboard);
+        QTemporaryDir Dir;
+        TWindow Window;
+        Window.Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window.Form.get()));
+        Window.Open(WriteFile(Dir, QStringLiteral("logo.svg"),
+                              "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                              "<path d=\"M0 0h108v108H0z\"/>\n</svg>\n"));
+        QTest::keyClicks(Window.Colors(), QStringLiteral("red"));
+        if (ByKeyboard) {
+            Window.Launcher()->setFocus();
+            QTest::keyClick(Window.Launcher(), Qt::Key_Right);
+            QTest::keyClick(Window.Launcher(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(Window.Launcher(), Qt::LeftButton, Qt::NoModifier,
+                              TLauncherPreview::IconRect(preview::TIcon::Squircle).center());
+        }
+        auto* View = Window.Form->findChild<TLauncherView*>(QStringLiteral("LauncherView"));
+        QVERIFY(View);
+        QVERIFY(View->isVisible());
+        TLauncherPreview* Large = View->Preview();
+        QCOMPARE(Large->Shown(), (QList<preview::TIcon>{preview::TIcon::Squircle, preview::TIcon::ThemedLight,
+                                                         preview::TIcon::ThemedDark}));
+        QVERIFY(Large->Side() >= 256);
+        QVERIFY(Large->SafeZoneShown());
+        const auto Centre = [Large](preview::TIcon Icon) {
+            if (!QTest::qWaitFor([Large] { return !Large->IsDrawing(); }) || !Large->HasPicture())
+                return QRgb(0);
+            return Large->grab().toImage().pixel(Large->Area(Icon).center() + QPoint(20, 20));
+        };
+        QCOMPARE(Centre(preview::TIcon::Squircle), qRgb(0xFF, 0, 0));
+        // The squircle's corner is cut, inside the 256 pixels.
+        QVERIFY(Large->grab().toImage().pixel(Large->Area(preview::TIcon::Squircle).topLeft() + QPoint(3, 3)) !=
+                qRgb(0xFF, 0, 0));
+
+        QTest::keyClick(Window.Colors(), Qt::Key_Down);
+        QCOMPARE(Window.Colors()->currentText(), QStringLiteral("Lime"));
+        QCOMPARE(Centre(preview::TIcon::Squircle), qRgb(0, 0xFF, 0));
+        Window.Control<QCheckBox>("chkSafeZone")->click();
+        QVERIFY(!Large->SafeZoneShown());
+        // Closed with Esc, as every dialog.
+        QTest::keyClick(View, Qt::Key_Escape);
+        QTRY_VERIFY(!Window.Form->findChild<TLauncherView*>(QStringLiteral("LauncherView")));
     }
 
     void droppedSvgIsOpened_data()

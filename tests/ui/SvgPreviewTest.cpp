@@ -167,11 +167,11 @@ private Q_SLOTS:
         Preview.SetOverrideColor(0xFF0000FF);
         QCOMPARE(Preview.grab().toImage().pixel(10, 10), qRgb(0, 0, 255));
 
+        // The picture goes, and the preview says why it is empty.
         Preview.SetSource("<svg/>");
-        QImage Image(20, 20, QImage::Format_ARGB32_Premultiplied);
-        Image.fill(Qt::transparent);
-        Preview.render(&Image, QPoint(), QRegion(), QWidget::RenderFlags());
-        QVERIFY(IsBlank(Image));
+        QVERIFY(!Preview.HasPicture());
+        QCOMPARE(Preview.Status(), QStringLiteral("No picture: the file is no SVG that can be drawn"));
+        QVERIFY(Preview.grab().toImage().pixel(10, 10) != qRgb(0, 0, 255));
     }
 
     // Run also at a pixel ratio of 2 (ctest's ui.SvgPreviewTest.scaled).
@@ -196,14 +196,17 @@ private Q_SLOTS:
         Preview.resize(Size);
         Preview.SetSource(Svg.toStdString());
         const QImage Picture = TSvgDocument(Svg.toStdString()).Render(Size, Preview.devicePixelRatioF());
+        if (IsBlank(Picture)) {
+            QVERIFY(!Preview.HasPicture());
+            return;
+        }
         QImage Expected(Picture.size(), QImage::Format_ARGB32_Premultiplied);
         Expected.setDevicePixelRatio(Picture.devicePixelRatio());
         Expected.fill(Qt::transparent);
-        if (!IsBlank(Picture)) {
-            QPainter Painter(&Expected);
-            PaintPreviewBackground(Painter, QRect(QPoint(0, 0), Size), Preview.Background());
-            Painter.drawImage(QPoint(0, 0), Picture);
-        }
+        QPainter Painter(&Expected);
+        PaintPreviewBackground(Painter, QRect(QPoint(0, 0), Size), Preview.Background());
+        Painter.drawImage(QPoint(0, 0), Picture);
+        Painter.end();
         QCOMPARE(Shown(Preview), Expected);
     }
 
@@ -216,7 +219,8 @@ private Q_SLOTS:
         QTest::newRow("whole picture") << WhitePicture << true << QString();
         QTest::newRow("killed after the whole picture") << WhitePicture + "; kill -ABRT $$" << false << Stopped;
         QTest::newRow("failed after the whole picture") << WhitePicture + "; exit 2" << false << Stopped;
-        QTest::newRow("nothing to draw") << QByteArray("cat >/dev/null; exit 1") << false << QString();
+        QTest::newRow("nothing to draw") << QByteArray("cat >/dev/null; exit 1") << false
+                                         << QStringLiteral("No picture: the file is no SVG that can be drawn");
         QTest::newRow("picture cut short") << Header + R"(cat >/dev/null; printf "$H$W$W$W")" << false << Stopped;
         QTest::newRow("picture too long") << WhitePicture + R"(; printf "$W")" << false << Stopped;
         QTest::newRow("header of another size")
@@ -225,7 +229,7 @@ private Q_SLOTS:
         QTest::newRow("gone without reading the text") << QByteArray("exit 0") << false << Stopped;
         QTest::newRow("no such program") << QByteArray() << false << QStringLiteral("No preview: cannot start quillmere-preview");
     }
-    // Without a picture the preview says why, unless the text simply draws nothing.
+    // Without a picture the preview says why.
     void misbehavingRendererShowsNothing()
     {
         QFETCH(QByteArray, Script);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "output/LayerSink.h"
-#include "output/Viewport.h"
 #include "quillmere/Colors.h"
+#include "viewport/Viewport.h"
 
 #include <cstddef>
 #include <string>

@@ -250,6 +250,19 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     } catch (const std::bad_alloc&) {
         ThrowOpenError(Path, ENOMEM);
     }
+    // A file written meanwhile gave a mix of its old and new bytes, or a prefix: its size
+    // or time of change tells. Files the system makes up (/proc) have neither and pass.
+    struct stat After {};
+    if (Regular && ::fstat(File.Get(), &After) == 0) {
+        if (After.st_size < Info.st_size)
+            ThrowOpenError(Path, "It shrank from " + FormatByteSize(static_cast<std::uint64_t>(Info.st_size)) + " to " +
+                                     FormatByteSize(static_cast<std::uint64_t>(After.st_size)) + " while it was read");
+        if (After.st_size > Info.st_size)
+            ThrowOpenError(Path, "It grew from " + FormatByteSize(static_cast<std::uint64_t>(Info.st_size)) + " to " +
+                                     FormatByteSize(static_cast<std::uint64_t>(After.st_size)) + " while it was read");
+        if (After.st_mtim.tv_sec != Info.st_mtim.tv_sec || After.st_mtim.tv_nsec != Info.st_mtim.tv_nsec)
+            ThrowOpenError(Path, "It was written to while it was read");
+    }
     return Bytes;
 }
 

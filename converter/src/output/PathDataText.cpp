@@ -1,5 +1,7 @@
 #include "output/PathDataText.h"
 
+#include "values/ParseHelpers.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>

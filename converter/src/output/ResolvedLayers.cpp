@@ -4,6 +4,8 @@
 #include "output/PathDataText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,9 +29,8 @@ std::string FormatColor(std::uint32_t Argb)
 // names, which need no escaping; path data is escaped once for both layers.
 class TResolvedLayer {
 public:
-    TResolvedLayer(TLayerSink& Sink, const TDrawableFrame& Frame, const TResolvedDrawing& Drawing, int Precision,
-                   bool IsMonochrome)
-        : Writer(Sink, Frame), Drawing(Drawing), Precision(Precision), IsMonochrome(IsMonochrome)
+    TResolvedLayer(TLayerSink& Sink, const TDrawableFrame& Frame, int Precision, bool IsMonochrome)
+        : Writer(Sink, Frame), Precision(Precision), IsMonochrome(IsMonochrome)
     {
     }
 
@@ -43,10 +44,44 @@ public:
 
     void CloseClip() { Writer.Close(); }
 
-    void AddPath(const TDrawnStep& Path, std::string_view Data)
+    void AddPath(const TResolvedPath& Path, std::string_view Data)
     {
-        const TDrawnPaint& Fill = Path.Fill;
-        const TDrawnPaint& Stroke = Path.Stroke;
+        if (Path.Frame)
+            OpenFrame(*Path.Frame);
+        WritePath(Path, Data);
+        if (Path.Frame) {
+            Writer.Close();
+            Writer.Close();
+        }
+    }
+
+    void Finish() { Writer.Finish(); }
+
+private:
+    // Two groups whose transforms together are Frame, as Android composes a group's:
+    // translation, rotation and scale outside, a rotation inside. The closed form of a
+    // 2 x 2 matrix's singular value decomposition gives them; a mirror makes ScaleY negative.
+    void OpenFrame(const TMatrix& Frame)
+    {
+        const double E = (Frame.A + Frame.D) / 2, F = (Frame.A - Frame.D) / 2;
+        const double G = (Frame.B + Frame.C) / 2, H = (Frame.B - Frame.C) / 2;
+        const double Q = std::hypot(E, H), R = std::hypot(F, G);
+        const double A1 = std::atan2(G, F), A2 = std::atan2(H, E);
+        const double Degrees = 180 / std::numbers::pi;
+        Writer.Open("group");
+        Writer.Attribute("android:rotation", Number((A2 + A1) / 2 * Degrees));
+        Writer.Attribute("android:scaleX", Number(Q + R));
+        Writer.Attribute("android:scaleY", Number(Q - R));
+        Writer.Attribute("android:translateX", Number(Frame.E));
+        Writer.Attribute("android:translateY", Number(Frame.F));
+        Writer.Open("group");
+        Writer.Attribute("android:rotation", Number((A2 - A1) / 2 * Degrees));
+    }
+
+    void WritePath(const TResolvedPath& Path, std::string_view Data)
+    {
+        const TResolvedPaint& Fill = Path.Fill;
+        const TResolvedPaint& Stroke = Path.Stroke;
         Writer.Open("path");
         Writer.Attribute("android:pathData", Data);
         bool FillGradient = false, StrokeGradient = false;
@@ -67,28 +102,25 @@ public:
         }
         // Android's inline resources come after every attribute.
         if (FillGradient)
-            WriteGradient("android:fillColor", Drawing.Gradient(Fill.Gradient));
+            WriteGradient("android:fillColor", *Fill.Gradient);
         if (StrokeGradient)
-            WriteGradient("android:strokeColor", Drawing.Gradient(Stroke.Gradient));
+            WriteGradient("android:strokeColor", *Stroke.Gradient);
         Writer.Close();
     }
 
-    void Finish() { Writer.Finish(); }
-
-private:
     std::string Number(double Value) const { return FormatNumber(Value, Precision); }
 
     // A solid colour as an attribute; true for a gradient, which WriteGradient then
     // writes as Android's inline resource. The monochrome layer keeps only the alpha.
-    bool WriteColor(std::string_view ColorName, std::string_view AlphaName, const TDrawnPaint& Paint)
+    bool WriteColor(std::string_view ColorName, std::string_view AlphaName, const TResolvedPaint& Paint)
     {
-        if (Paint.Gradient == TDrawnPaint::NoGradient) {
+        if (!Paint.Gradient) {
             const std::uint32_t Argb = IsMonochrome ? (Paint.Argb | 0xFFFFFF) : Paint.Argb;
             Writer.Attribute(ColorName, FormatColor(Argb));
             return false;
         }
         const bool AllOpaque =
-            std::ranges::all_of(Drawing.Gradient(Paint.Gradient).Stops, [](const auto& Stop) { return (Stop.second >> 24) == 0xFF; });
+            std::ranges::all_of(Paint.Gradient->Stops, [](const auto& Stop) { return (Stop.second >> 24) == 0xFF; });
         if (IsMonochrome && AllOpaque) {
             Writer.Attribute(ColorName, FormatColor(WithAlpha(0xFFFFFFFFu, Paint.Alpha)));
             return false;
@@ -130,7 +162,6 @@ private:
     }
 
     TDrawableWriter Writer;
-    const TResolvedDrawing& Drawing;
     int Precision;
     bool IsMonochrome;
 };
@@ -140,27 +171,24 @@ private:
 void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const TLayerSinks& Layers)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(TViewportMapping{}, Drawing.HasGradients());
-    TResolvedLayer Foreground(Layers.Foreground, Frame, Drawing, Precision, false);
-    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Drawing, Precision, true);
-    TOutline Outline;
-    for (const TDrawnStep& Step : Drawing.Steps()) {
-        switch (Step.Kind) {
-        case TDrawnStep::TKind::Clip: {
-            Drawing.OutlineOf(Step, Outline);
-            const std::string Data = EscapedAttribute(WritePathData(Outline, Precision));
+    TResolvedLayer Foreground(Layers.Foreground, Frame, Precision, false);
+    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Precision, true);
+    for (const TResolvedItem& Item : Drawing.Items()) {
+        switch (Item.Kind) {
+        case TResolvedItem::TKind::Clip: {
+            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
             Foreground.OpenClip(Data);
             Monochrome.OpenClip(Data);
             break;
         }
-        case TDrawnStep::TKind::EndClip:
+        case TResolvedItem::TKind::EndClip:
             Foreground.CloseClip();
             Monochrome.CloseClip();
             break;
-        case TDrawnStep::TKind::Path: {
-            Drawing.OutlineOf(Step, Outline);
-            const std::string Data = EscapedAttribute(WritePathData(Outline, Precision));
-            Foreground.AddPath(Step, Data);
-            Monochrome.AddPath(Step, Data);
+        case TResolvedItem::TKind::Path: {
+            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
+            Foreground.AddPath(Item.Path, Data);
+            Monochrome.AddPath(Item.Path, Data);
             break;
         }
         }

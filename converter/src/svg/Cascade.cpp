@@ -206,19 +206,39 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.Blended = *V != "normal";
 }
 
-std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::optional<std::uint32_t> CurrentColor,
-                                  std::uint32_t PickedColor) const
+std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const
 {
-    TDeclared Declared{};
+    TDeclared Values{};
     std::vector<TDeclaration> Inline;
-    Declare(Sheet, Stop, Declared, Inline);
+    Declare(Sheet, Element, Values, Inline);
+    const auto Found = FindProperty(Property);
+    return Found ? std::string(Trim(Values[*Found])) : std::string();
+}
+
+std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor) const
+{
+    // inherit takes the parent's value: the gradient's, and so on up.
+    const auto Specified = [&](std::string_view Property) {
+        std::string Text = Declared(Stop, Property);
+        for (pugi::xml_node Node = Stop.parent(); Text == "inherit" && Node.type() == pugi::node_element;
+             Node = Node.parent())
+            Text = Declared(Node, Property);
+        return Text == "inherit" ? std::string() : Text;
+    };
     std::uint32_t Color = 0xFF000000u;
-    const std::string_view ColorText = Trim(Declared[pStopColor]);
-    if (EqualsIgnoringCase(ColorText, "currentColor"))
-        Color = CurrentColor.value_or(PickedColor);
-    else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseColor(ColorText))
+    const std::string ColorText = Specified("stop-color");
+    if (ascii::EqualsIgnoringCase(ColorText, "currentColor")) {
+        // The stop's own color, given on it or inherited from above it.
+        Color = PickedColor;
+        for (pugi::xml_node Node = Stop; Node.type() == pugi::node_element; Node = Node.parent())
+            if (const auto Parsed = ParseColor(Declared(Node, "color"))) {
+                Color = *Parsed;
+                break;
+            }
+    } else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseColor(ColorText)) {
         Color = *Parsed;
-    const std::string_view OpacityText = Trim(Declared[pStopOpacity]);
+    }
+    const std::string OpacityText = Specified("stop-opacity");
     return WithAlpha(Color, OpacityText.empty() ? 1.0 : ParseOpacity(OpacityText).value_or(1.0));
 }
 

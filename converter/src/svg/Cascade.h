@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere::detail {
 
@@ -49,12 +50,14 @@ public:
     // Element's style computed from its parent's, Viewport being what its percentages
     // refer to; values that do not parse leave the inherited one.
     void Compute(pugi::xml_node Element, const TStyle& Parent, const TViewport& Viewport, TStyle& Style) const;
-    // A gradient stop's colour with its stop-opacity; currentColor stands for CurrentColor,
-    // or for PickedColor where no color is given.
-    std::uint32_t StopColor(pugi::xml_node Stop, std::optional<std::uint32_t> CurrentColor,
-                            std::uint32_t PickedColor) const;
+    // A gradient stop's colour with its stop-opacity, either inherited where it says so;
+    // currentColor stands for the stop's own color, or for PickedColor where none is given.
+    std::uint32_t StopColor(pugi::xml_node Stop, std::uint32_t PickedColor) const;
 
 private:
+    // The value Element is given for Property by the cascade, trimmed; empty where none.
+    std::string Declared(pugi::xml_node Element, std::string_view Property) const;
+
     TStyleSheet Sheet;
 };
 

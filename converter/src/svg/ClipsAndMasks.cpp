@@ -1,143 +1,273 @@
 #include "svg/ClipsAndMasks.h"
 
 #include "svg/ElementKinds.h"
+#include "svg/Regions.h"
 #include "svg/Shapes.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace quillmere::detail {
+namespace {
 
-// Clip outline in output coordinates for Element's clip-path and opaque mask; false
-// when the clip hides everything. Shape is the element itself when it is a shape,
-// whose box object-bounding-box units refer to.
-bool TClipsAndMasks::ClipOutline(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix,
-                                 const TViewport& View, const pugi::xml_node* Shape, TOutline& Clip)
+// One shape under a clipPath or mask: its outline in output coordinates, its rule, the
+// outlines its own clip-path leaves and its fill.
+struct TPiece {
+    TOutline Outline;
+    bool EvenOdd = false;
+    std::vector<TOutline> Clips;
+    TPaint Fill;
+    double FillAlpha = 1;
+    bool Stroked = false;
+};
+
+// The one outline that covers what the pieces cover together: appended where that is exact
+// (non-zero figures of one direction, unclipped), else their areas' union as polygons;
+// appended, Complex, where they hold too many lines for that.
+TOutline PiecesOutline(const std::vector<TPiece>& Pieces, bool& Complex)
 {
-    std::optional<TBounds> Box;
-    const auto BoxMatrix = [&](const char* What) -> std::optional<TMatrix> {
-        if (!Shape) {
-            Document.Note(What, "ignored: object bounding box units on a group", Element);
-            return std::nullopt;
+    bool Appendable = std::ranges::none_of(Pieces, [](const TPiece& Piece) { return Piece.EvenOdd || !Piece.Clips.empty(); });
+    if (Appendable && Pieces.size() > 1) {
+        int First = 0;
+        for (const TPiece& Piece : Pieces) {
+            int Direction = 0;
+            if (!IsOneFigure(Piece.Outline, Direction) || (First != 0 && Direction != First)) {
+                Appendable = false;
+                break;
+            }
+            First = Direction;
         }
-        if (!Box) {
-            const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View);
-            Box = Outline ? OutlineBounds(*Outline) : TBounds{};
-        }
-        if (!Box->Valid || Box->Width() <= 0 || Box->Height() <= 0)
-            return std::nullopt;
-        return Translation(Box->MinX, Box->MinY) * Scaling(Box->Width(), Box->Height());
-    };
-    bool Clipped = false;
+    }
     TOutline Combined;
-    if (!Style.ClipPath.empty()) {
-        const auto Id = UrlReference(Style.ClipPath);
-        const pugi::xml_node ClipPath = Id ? Document.FindId(*Id) : pugi::xml_node();
-        if (ClipPath && LocalName(ClipPath) == "clipPath") {
-            TMatrix ClipMatrix = Matrix;
-            TMatrix Own;
-            if (!Document.ElementTransform(ClipPath, Own))
-                return false;
-            ClipMatrix = ClipMatrix * Own;
-            if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
-                const auto Units = BoxMatrix("clipPathUnits");
-                if (!Units)
-                    return Shape == nullptr;
-                ClipMatrix = ClipMatrix * *Units;
-            }
-            if (ClipPath.attribute("clip-path"))
-                Document.Note("clip-path on <clipPath>", "ignored", ClipPath);
-            Combined = ClipShapes(ClipPath, ClipMatrix, View, false);
-            Clipped = true;
-            if (Combined.Empty())
-                return false;
-        } else if (Id) {
-            Document.Note("clip-path", "ignored: no <clipPath> with id \"" + *Id + "\"", Element);
-        }
+    if (Appendable) {
+        for (const TPiece& Piece : Pieces)
+            Combined.Append(Piece.Outline);
+        return Combined;
     }
+    // Each piece is its outline and the outlines of its clip, one after another.
+    std::vector<TLayer> Layers;
+    std::vector<std::size_t> Starts;
+    for (const TPiece& Piece : Pieces) {
+        Starts.push_back(Layers.size());
+        Layers.push_back({&Piece.Outline, Piece.EvenOdd});
+        for (const TOutline& Clip : Piece.Clips)
+            Layers.push_back({&Clip, false});
+    }
+    Starts.push_back(Layers.size());
+    const auto Covered = [&](const std::vector<bool>& Inside) {
+        for (std::size_t P = 0; P + 1 < Starts.size(); ++P)
+            if (std::all_of(Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P]),
+                            Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P + 1]), [](bool In) { return In; }))
+                return true;
+        return false;
+    };
+    if (auto Area = AreaOutline(Layers, Covered))
+        return std::move(*Area);
+    Complex = true;
+    for (const TPiece& Piece : Pieces)
+        Combined.Append(Piece.Outline);
+    return Combined;
+}
+
+// A mask's weight of an opaque colour as librsvg takes it: the luminance of its sRGB values.
+double Luminance(std::uint32_t Argb)
+{
+    const double R = (Argb >> 16) & 0xFF, G = (Argb >> 8) & 0xFF, B = Argb & 0xFF;
+    return (0.2125 * R + 0.7154 * G + 0.0721 * B) / 255;
+}
+
+} // namespace
+
+std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
+                                                 const TViewport& View)
+{
+    if (!Shape) {
+        Document.Note(What, "ignored: object bounding box units on a group", Element);
+        return std::nullopt;
+    }
+    const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View);
+    const TBounds Box = Outline ? OutlineBounds(*Outline) : TBounds{};
+    if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
+        return std::nullopt;
+    return Translation(Box.MinX, Box.MinY) * Scaling(Box.Width(), Box.Height());
+}
+
+bool TClipsAndMasks::Clip(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
+                          const pugi::xml_node* Shape, TClipping& Clipping)
+{
+    if (!Style.ClipPath.empty() && !ClipPathArea(Style.ClipPath, Element, Matrix, View, Shape, Clipping.Clips))
+        return false;
     if (!Style.Mask.empty()) {
-        const auto Id = UrlReference(Style.Mask);
-        const pugi::xml_node Mask = Id ? Document.FindId(*Id) : pugi::xml_node();
-        if (Mask && LocalName(Mask) == "mask") {
-            TMatrix MaskMatrix = Matrix;
-            bool Usable = true;
-            if (std::string_view(Mask.attribute("maskContentUnits").value()) == "objectBoundingBox") {
-                const auto Units = BoxMatrix("maskContentUnits");
-                Usable = Units.has_value();
-                if (Units)
-                    MaskMatrix = MaskMatrix * *Units;
-            }
-            const TOutline Shapes = Usable ? ClipShapes(Mask, MaskMatrix, View, true) : TOutline();
-            if (Shapes.Empty()) {
-                Document.Note("<mask>", "ignored: only a mask of opaque white shapes is drawn, as a clip", Mask);
-            } else if (Clipped) {
-                Document.Note("<mask>", "ignored: the element is clipped already", Mask);
-            } else {
-                Combined = Shapes;
-                Clipped = true;
-            }
-        }
+        bool Hidden = false;
+        MaskArea(Style.Mask, Element, Matrix, View, Shape, Clipping.Clips, Clipping.Alpha, Hidden);
+        if (Hidden)
+            return false;
     }
-    if (Clipped && Style.ClipEvenOdd)
-        Document.Note("clip-rule", "drawn as nonzero", Element);
-    Clip = std::move(Combined);
     return true;
 }
 
-// The union of the shapes under a clipPath, or under a mask when each is an opaque
-// white shape (what a mask draws then is that clip); empty when a mask holds anything else.
-TOutline TClipsAndMasks::ClipShapes(pugi::xml_node Container, const TMatrix& Matrix, const TViewport& View, bool AsMask)
+bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
+                                  const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips)
 {
-    TOutline Result;
-    for (const pugi::xml_node Child : Container.children()) {
-        if (Child.type() != pugi::node_element)
+    const auto Id = UrlReference(Reference);
+    const pugi::xml_node ClipPath = Id ? Document.FindId(*Id) : pugi::xml_node();
+    if (!ClipPath || LocalName(ClipPath) != "clipPath") {
+        if (Id)
+            Document.Note("clip-path", "ignored: no <clipPath> with id \"" + *Id + "\"", Element);
+        return true;
+    }
+    if (std::ranges::find(Resolving, ClipPath) != Resolving.end()) {
+        Document.Note("clip-path", "not drawn: the clip refers to itself", Element);
+        return false;
+    }
+    TMatrix Own;
+    if (!Document.ElementTransform(ClipPath, Own))
+        return false;
+    // The clip's transform applies over its units, as browsers draw it.
+    TMatrix ClipMatrix = Matrix * Own;
+    if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
+        const auto Units = BoxMatrix("clipPathUnits", Element, Shape, View);
+        if (!Units)
+            return Shape == nullptr;
+        ClipMatrix = ClipMatrix * *Units;
+    }
+    TStyle ClipStyle;
+    Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
+    Resolving.push_back(ClipPath);
+    // A clip path's own clip-path clips it in the user space of the element clipped.
+    bool Visible = ClipStyle.ClipPath.empty() || ClipPathArea(ClipStyle.ClipPath, Element, Matrix, View, Shape, Clips);
+    std::vector<TPiece> Pieces;
+    for (const pugi::xml_node Child : ClipPath.children()) {
+        if (!Visible || Child.type() != pugi::node_element)
             continue;
-        pugi::xml_node Shape = Child;
-        TMatrix ChildMatrix = Matrix;
-        TMatrix Own;
+        pugi::xml_node Target = Child;
+        TMatrix ChildMatrix = ClipMatrix;
         if (!Document.ElementTransform(Child, Own))
             continue;
         ChildMatrix = ChildMatrix * Own;
         TStyle Style;
-        Cascade.Compute(Child, TStyle{}, View, Style);
+        Cascade.Compute(Child, ClipStyle, View, Style);
         if (LocalName(Child) == "use") {
-            Shape = Document.FindId(HrefId(Child));
-            if (!Shape || Shape == Container)
+            Target = Document.FindId(HrefId(Child));
+            if (!Target || Target == ClipPath)
                 continue;
             ChildMatrix =
                 ChildMatrix *
                 Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0),
                             ParseLength(Child.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0));
-            TMatrix Target;
-            if (!Document.ElementTransform(Shape, Target))
+            if (!Document.ElementTransform(Target, Own))
                 continue;
-            ChildMatrix = ChildMatrix * Target;
+            ChildMatrix = ChildMatrix * Own;
             const TStyle UseStyle = Style;
-            Cascade.Compute(Shape, UseStyle, View, Style);
+            Cascade.Compute(Target, UseStyle, View, Style);
         }
-        const std::string_view Name = LocalName(Shape);
+        const std::string_view Name = LocalName(Target);
         if (!IsShapeElement(Name)) {
-            if (AsMask)
-                return {};
             if (Name == "text")
-                Document.Note("<text> in <clipPath>", "ignored", Shape);
+                Document.Note("<text> in <clipPath>", "ignored", Target);
             continue;
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        if (AsMask) {
-            const bool White = Style.Fill.Kind == TPaint::TKind::Color &&
-                               WithAlpha(Style.Fill.Argb, Style.FillOpacity * Style.Opacity) == 0xFFFFFFFFu;
-            if (!White || (Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0))
-                return {};
-        }
-        auto Outline = ShapeOutline(Document, Shape, Name, View);
+        auto Outline = ShapeOutline(Document, Target, Name, View);
         if (!Outline)
             continue;
-        Outline->Transform(ChildMatrix);
-        Result.Append(*Outline);
+        TPiece Piece;
+        Piece.Outline = std::move(*Outline);
+        Piece.EvenOdd = Style.ClipEvenOdd;
+        if (!Style.ClipPath.empty() && !ClipPathArea(Style.ClipPath, Target, ChildMatrix, View, &Target, Piece.Clips))
+            continue;
+        Piece.Outline.Transform(ChildMatrix);
+        Pieces.push_back(std::move(Piece));
     }
-    return Result;
+    Resolving.pop_back();
+    if (!Visible || Pieces.empty())
+        return false;
+    bool Complex = false;
+    TOutline Area = PiecesOutline(Pieces, Complex);
+    if (Complex)
+        Document.Note("<clipPath>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", ClipPath);
+    if (Area.Empty())
+        return false;
+    Clips.push_back(std::move(Area));
+    return true;
+}
+
+void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
+                              const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips,
+                              double& Alpha, bool& Hidden)
+{
+    const auto Id = UrlReference(Reference);
+    const pugi::xml_node Mask = Id ? Document.FindId(*Id) : pugi::xml_node();
+    if (!Mask || LocalName(Mask) != "mask")
+        return;
+    TMatrix MaskMatrix = Matrix;
+    if (std::string_view(Mask.attribute("maskContentUnits").value()) == "objectBoundingBox") {
+        const auto Units = BoxMatrix("maskContentUnits", Element, Shape, View);
+        if (!Units) {
+            Hidden = Shape != nullptr;
+            return;
+        }
+        MaskMatrix = MaskMatrix * *Units;
+    }
+    TStyle MaskStyle;
+    Cascade.Compute(Mask, TStyle{}, View, MaskStyle);
+    const bool ByAlpha = std::string_view(Mask.attribute("mask-type").value()) == "alpha";
+    std::vector<TPiece> Pieces;
+    bool Drawable = true;
+    for (const pugi::xml_node Child : Mask.children()) {
+        if (Child.type() != pugi::node_element)
+            continue;
+        TMatrix Own;
+        if (!Document.ElementTransform(Child, Own))
+            continue;
+        TStyle Style;
+        Cascade.Compute(Child, MaskStyle, View, Style);
+        const std::string_view Name = LocalName(Child);
+        if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty()) {
+            Drawable = false;
+            break;
+        }
+        if (Style.DisplayNone || !Style.Visible)
+            continue;
+        auto Outline = ShapeOutline(Document, Child, Name, View);
+        if (!Outline)
+            continue;
+        TPiece Piece{.Outline = std::move(*Outline), .EvenOdd = Style.FillEvenOdd, .Clips = {}, .Fill = Style.Fill};
+        if (Style.Fill.Kind == TPaint::TKind::CurrentColor) {
+            Piece.Fill.Kind = TPaint::TKind::Color;
+            Piece.Fill.Argb = Style.Color.value_or(0xFF000000u);
+        }
+        Piece.FillAlpha = Style.FillOpacity * Style.Opacity;
+        Piece.Stroked = Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0;
+        Piece.Outline.Transform(MaskMatrix * Own);
+        Pieces.push_back(std::move(Piece));
+    }
+    const auto Solid = [](const TPiece& Piece) { return Piece.Fill.Kind == TPaint::TKind::Color && !Piece.Stroked; };
+    const auto Weight = [&](const TPiece& Piece) {
+        const std::uint32_t Argb = WithAlpha(Piece.Fill.Argb, Piece.FillAlpha);
+        return (ByAlpha ? 1.0 : Luminance(Argb)) * (Argb >> 24) / 255;
+    };
+    Drawable = Drawable && std::ranges::all_of(Pieces, Solid) &&
+               (Pieces.size() <= 1 || std::ranges::all_of(Pieces, [&](const TPiece& Piece) { return Weight(Piece) == 1; }));
+    if (!Drawable) {
+        Document.Note("<mask>", "ignored: only a mask of one solid shape, or of opaque white shapes, is drawn, as a clip",
+                      Mask);
+        return;
+    }
+    const double Weighed = Pieces.empty() ? 0 : Weight(Pieces.front());
+    bool Complex = false;
+    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Complex) : TOutline();
+    if (Complex)
+        Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
+    if (Area.Empty()) {
+        Hidden = true;
+        return;
+    }
+    Clips.push_back(std::move(Area));
+    Alpha *= Weighed;
 }
 
 } // namespace quillmere::detail

@@ -1,4 +1,5 @@
-// Clip paths and masks, both drawn as clips by the outlines of their shapes.
+// Clip paths and masks, drawn as Android's clips: a clip path as the area its shapes
+// cover, a mask of one solid shape as that shape's clip with the shape's alpha.
 #pragma once
 
 #include "svg/Cascade.h"
@@ -8,26 +9,49 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 namespace quillmere::detail {
+
+// What clips an element: outlines in output coordinates whose non-zero areas all clip
+// it, each opening a clip of its own inside the one before, and an alpha over it all.
+struct TClipping {
+    std::vector<TOutline> Clips;
+    double Alpha = 1;
+};
 
 class TClipsAndMasks {
 public:
     TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade) : Document(Document), Cascade(Cascade) {}
 
-    // The clip outline in output coordinates of Element's clip-path and opaque mask, by its
-    // Style, Matrix and Viewport, into Clip (empty where none); false when the clip hides
-    // everything. Shape is the element itself when it is a shape, whose box object bounding
-    // box units refer to.
-    bool ClipOutline(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
-                     const pugi::xml_node* Shape, TOutline& Clip);
+    // What Element's clip-path and mask, by its Style, Matrix and Viewport, clip it by, into
+    // Clipping; false when they hide everything. Shape is the element itself when it is a
+    // shape, whose box object bounding box units refer to.
+    bool Clip(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
+              const pugi::xml_node* Shape, TClipping& Clipping);
 
 private:
-    // The union of the shapes under a clipPath, or under a mask when each is an opaque
-    // white shape (what a mask draws then is that clip); empty when a mask holds anything else.
-    TOutline ClipShapes(pugi::xml_node Container, const TMatrix& Matrix, const TViewport& View, bool AsMask);
+
+    // The outlines the clipPath named by Reference leaves, appended to Clips; false when it
+    // leaves nothing. Matrix maps the user space of the element clipped, Shape is that
+    // element when it is a shape.
+    bool ClipPathArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
+                      const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips);
+    // The outline the mask named by Reference leaves, appended to Clips, its weight multiplied
+    // into Alpha; Hidden when it leaves nothing, noted and left out when it is more than a clip.
+    void MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
+                  const pugi::xml_node* Shape, std::vector<TOutline>& Clips, double& Alpha, bool& Hidden);
+    // The matrix of object bounding box units of Shape under Matrix; nullopt, noted as What
+    // on Element, for a group, whose box is not measured.
+    std::optional<TMatrix> BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
+                                     const TViewport& View);
 
     TSvgDocument& Document;
     const TCascade& Cascade;
+    // The clipPaths being resolved, to stop at a reference back to one of them.
+    std::vector<pugi::xml_node> Resolving;
 };
 
 } // namespace quillmere::detail

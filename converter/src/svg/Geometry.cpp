@@ -1,6 +1,7 @@
 #include "svg/Geometry.h"
 
 #include "quillmere/Ascii.h"
+#include "values/ParseHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -12,29 +13,16 @@
 namespace quillmere::detail {
 namespace {
 
-using ascii::IsDigit;
-using ascii::IsSpace;
 
 // Reads SVG's numbers, commas and white space from a piece of text.
 class TNumberReader {
 public:
     explicit TNumberReader(std::string_view Text) : Text(Text) {}
 
-    void SkipSpace()
-    {
-        while (Position < Text.size() && IsSpace(Text[Position]))
-            ++Position;
-    }
+    void SkipSpace() { Position = SkipSpaces(Text, Position); }
 
     // White space with at most one comma in it.
-    void SkipSeparator()
-    {
-        SkipSpace();
-        if (Position < Text.size() && Text[Position] == ',') {
-            ++Position;
-            SkipSpace();
-        }
-    }
+    void SkipSeparator() { Position = SkipCommaSpaces(Text, Position); }
 
     bool AtEnd() const { return Position >= Text.size(); }
     char Peek() const { return Position < Text.size() ? Text[Position] : '\0'; }
@@ -42,58 +30,10 @@ public:
 
     bool Number(double& Value)
     {
-        const char* const Start = Text.data() + Position;
-        const char* const Last = Text.data() + Text.size();
-        const char* End = Start;
-        if (End < Last && (*End == '+' || *End == '-'))
-            ++End;
-        // The digits as one integer, and how many of them follow the point: a number of
-        // few digits is then one exact division away, with no need of from_chars.
-        std::uint64_t Mantissa = 0;
-        const char* const DigitsStart = End;
-        for (; End < Last && IsDigit(*End); ++End)
-            Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
-        bool HasDigits = End > DigitsStart;
-        std::ptrdiff_t Fraction = 0;
-        const bool HasPoint = End < Last && *End == '.';
-        if (HasPoint) {
-            const char* const FractionStart = ++End;
-            for (; End < Last && IsDigit(*End); ++End)
-                Mantissa = Mantissa * 10 + static_cast<unsigned>(*End - '0');
-            Fraction = End - FractionStart;
-            HasDigits = HasDigits || Fraction > 0;
-        }
-        if (!HasDigits)
+        const auto Read = ReadNumber(Text, Position);
+        if (!Read)
             return false;
-        const std::ptrdiff_t Digits = End - DigitsStart - (HasPoint ? 1 : 0);
-        bool HasExponent = false;
-        if (End < Last && (*End == 'e' || *End == 'E')) {
-            const char* Exponent = End + 1;
-            if (Exponent < Last && (*Exponent == '+' || *Exponent == '-'))
-                ++Exponent;
-            if (Exponent < Last && IsDigit(*Exponent)) {
-                while (Exponent < Last && IsDigit(*Exponent))
-                    ++Exponent;
-                End = Exponent;
-                HasExponent = true;
-            }
-        }
-        // Both operands exact, so the quotient is the correctly rounded value from_chars gives.
-        constexpr std::ptrdiff_t MaxExactDigits = 15;
-        if (!HasExponent && Digits <= MaxExactDigits) {
-            Value = static_cast<double>(Mantissa) / ExactPowersOfTen[static_cast<std::size_t>(Fraction)];
-            if (*Start == '-')
-                Value = -Value;
-            Position = static_cast<std::size_t>(End - Text.data());
-            return true;
-        }
-        const char* First = Start + (*Start == '+' ? 1 : 0);
-        const auto [Parsed, Error] = std::from_chars(First, End, Value);
-        if (Error == std::errc::result_out_of_range)
-            Value = *First == '-' ? -HUGE_VAL : HUGE_VAL;
-        else if (Error != std::errc())
-            return false;
-        Position = static_cast<std::size_t>(End - Text.data());
+        Value = *Read;
         return true;
     }
 
@@ -154,90 +94,6 @@ void AddCubicExtremes(double P0, double P1, double P2, double P3, double& Min, d
 }
 
 } // namespace
-
-double TMatrix::MeanScale() const
-{
-    return std::sqrt(std::abs(Determinant()));
-}
-
-bool TMatrix::IsSimilarity() const
-{
-    const double Scale = std::max({std::abs(A), std::abs(B), std::abs(C), std::abs(D)});
-    const double Tolerance = 1e-9 * Scale;
-    return (std::abs(A - D) <= Tolerance && std::abs(B + C) <= Tolerance) ||
-           (std::abs(A + D) <= Tolerance && std::abs(B - C) <= Tolerance);
-}
-
-bool TMatrix::IsFinite() const
-{
-    return std::isfinite(A) && std::isfinite(B) && std::isfinite(C) && std::isfinite(D) && std::isfinite(E) &&
-           std::isfinite(F);
-}
-
-TMatrix operator*(const TMatrix& L, const TMatrix& R)
-{
-    return {L.A * R.A + L.C * R.B,       L.B * R.A + L.D * R.B,       L.A * R.C + L.C * R.D,
-            L.B * R.C + L.D * R.D,       L.A * R.E + L.C * R.F + L.E, L.B * R.E + L.D * R.F + L.F};
-}
-
-TMatrix Translation(double X, double Y)
-{
-    return {1, 0, 0, 1, X, Y};
-}
-
-TMatrix Scaling(double X, double Y)
-{
-    return {X, 0, 0, Y, 0, 0};
-}
-
-bool ParseTransform(std::string_view Text, TMatrix& Result)
-{
-    TNumberReader Reader(Text);
-    TMatrix Matrix;
-    Reader.SkipSpace();
-    while (!Reader.AtEnd()) {
-        std::string Name;
-        while (!Reader.AtEnd() && ((Reader.Peek() >= 'a' && Reader.Peek() <= 'z') || (Reader.Peek() >= 'A' && Reader.Peek() <= 'Z'))) {
-            Name.push_back(Reader.Peek());
-            Reader.Skip();
-        }
-        Reader.SkipSpace();
-        if (Reader.Peek() != '(')
-            return false;
-        Reader.Skip();
-        std::array<double, 6> Args{};
-        int Count = 0;
-        Reader.SkipSpace();
-        while (Reader.Peek() != ')') {
-            if (Count == 6 || !Reader.Number(Args[Count++]))
-                return false;
-            Reader.SkipSeparator();
-        }
-        Reader.Skip();
-        TMatrix Step;
-        const double Radians = Args[0] * std::numbers::pi / 180;
-        if (Name == "matrix" && Count == 6)
-            Step = {Args[0], Args[1], Args[2], Args[3], Args[4], Args[5]};
-        else if (Name == "translate" && (Count == 1 || Count == 2))
-            Step = Translation(Args[0], Args[1]);
-        else if (Name == "scale" && (Count == 1 || Count == 2))
-            Step = Scaling(Args[0], Count == 2 ? Args[1] : Args[0]);
-        else if (Name == "rotate" && (Count == 1 || Count == 3))
-            Step = Translation(Args[1], Args[2]) *
-                   TMatrix{std::cos(Radians), std::sin(Radians), -std::sin(Radians), std::cos(Radians), 0, 0} *
-                   Translation(-Args[1], -Args[2]);
-        else if (Name == "skewX" && Count == 1)
-            Step = {1, 0, std::tan(Radians), 1, 0, 0};
-        else if (Name == "skewY" && Count == 1)
-            Step = {1, std::tan(Radians), 0, 1, 0, 0};
-        else
-            return false;
-        Matrix = Matrix * Step;
-        Reader.SkipSeparator();
-    }
-    Result = Matrix;
-    return true;
-}
 
 void TOutline::MoveTo(TPoint P)
 {

@@ -1,66 +1,98 @@
 #include "svg/PaintServers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 
 namespace quillmere::detail {
 namespace {
 
-// Gradient href chains longer than this are taken as cycles.
-constexpr int MaxHrefChain = 64;
+// The attributes a gradient takes along its href chain, and which kind of gradient each belongs to.
+constexpr std::array<std::pair<const char*, int>, TPaintServers::AttributeCount> GradientAttributes = {{
+    {"gradientUnits", 0}, {"gradientTransform", 0}, {"spreadMethod", 0}, {"x1", 1}, {"y1", 1}, {"x2", 1},
+    {"y2", 1}, {"cx", 2}, {"cy", 2}, {"r", 2}, {"fx", 2}, {"fy", 2}, {"fr", 2}}};
+enum : std::uint8_t { aUnits, aTransform, aSpread, aX1, aY1, aX2, aY2, aCx, aCy, aR, aFx, aFy, aFr };
+
+bool IsGradient(std::string_view Name)
+{
+    return Name == "linearGradient" || Name == "radialGradient";
+}
+
+bool HasStops(pugi::xml_node Gradient)
+{
+    for (const pugi::xml_node Child : Gradient.children())
+        if (Child.type() == pugi::node_element && LocalName(Child) == "stop")
+            return true;
+    return false;
+}
 
 } // namespace
 
-// The stops of the first gradient along an href chain that has any.
-TStopList TPaintServers::ReadStops(const std::vector<pugi::xml_node>& Chain, std::optional<std::uint32_t> CurrentColor)
+// Follows the href chain to its end, a gradient already resolved or one met before,
+// then resolves the chain backwards, each gradient over the one it refers to.
+const TPaintServers::TGradientSource& TPaintServers::Source(pugi::xml_node Gradient)
 {
-    TStopList Stops;
-    for (const pugi::xml_node Node : Chain) {
-        for (const pugi::xml_node Stop : Node.children()) {
-            if (Stop.type() != pugi::node_element || LocalName(Stop) != "stop")
-                continue;
-            double Offset = ParseNumberOrPercent(Stop.attribute("offset").value()).value_or(0);
-            Offset = std::clamp(Offset, 0.0, 1.0);
-            if (!Stops.empty())
-                Offset = std::max(Offset, Stops.back().first);
-            Stops.emplace_back(Offset, Cascade.StopColor(Stop, CurrentColor, PickedColor));
-        }
-        if (!Stops.empty())
+    if (const auto Found = Sources.find(Gradient.internal_object()); Found != Sources.end())
+        return Found->second;
+    std::vector<pugi::xml_node> Chain;
+    std::unordered_set<pugi::xml_node_struct*> InChain;
+    TGradientSource Base;
+    for (pugi::xml_node Node = Gradient; Node && IsGradient(LocalName(Node)); Node = Document.FindId(HrefId(Node))) {
+        if (const auto Found = Sources.find(Node.internal_object()); Found != Sources.end()) {
+            Base = Found->second;
             break;
+        }
+        if (!InChain.insert(Node.internal_object()).second)
+            break;
+        Chain.push_back(Node);
     }
-    return Stops;
+    for (auto Node = Chain.rbegin(); Node != Chain.rend(); ++Node) {
+        const int Kind = LocalName(*Node) == "linearGradient" ? 1 : 2;
+        for (std::size_t I = 0; I < AttributeCount; ++I) {
+            const auto [Name, Owner] = GradientAttributes[I];
+            if (Owner == 0 || Owner == Kind)
+                if (const pugi::xml_attribute Given = Node->attribute(Name))
+                    Base.Attributes[I] = Given;
+        }
+        if (HasStops(*Node))
+            Base.StopsFrom = *Node;
+        Sources[Node->internal_object()] = Base;
+    }
+    return Sources[Gradient.internal_object()];
+}
+
+// The stops of the gradient that has them, each offset held to 0..1 and to the one before.
+const TStopList& TPaintServers::Stops(pugi::xml_node From)
+{
+    const auto [Cached, Added] = StopLists.try_emplace(From.internal_object());
+    if (!Added || !From)
+        return Cached->second;
+    TStopList& List = Cached->second;
+    for (const pugi::xml_node Stop : From.children()) {
+        if (Stop.type() != pugi::node_element || LocalName(Stop) != "stop")
+            continue;
+        double Offset = ParseNumberOrPercent(Stop.attribute("offset").value()).value_or(0);
+        Offset = std::clamp(Offset, 0.0, 1.0);
+        if (!List.empty())
+            Offset = std::max(Offset, List.back().first);
+        List.emplace_back(Offset, Cascade.StopColor(Stop, PickedColor));
+    }
+    return List;
 }
 
 // The gradient a url names, its attributes and stops taken along its href chain.
 std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix,
                                                                const TBounds& Box, const TViewport& View,
-                                                               std::optional<std::uint32_t> CurrentColor,
                                                                bool& SolidOnly, std::uint32_t& Solid)
 {
-    std::vector<pugi::xml_node> Chain;
-    for (pugi::xml_node Node = Gradient; Node && Chain.size() < MaxHrefChain; Node = Document.FindId(HrefId(Node))) {
-        const std::string_view Name = LocalName(Node);
-        if ((Name != "linearGradient" && Name != "radialGradient") || std::ranges::find(Chain, Node) != Chain.end())
-            break;
-        Chain.push_back(Node);
-    }
-    const auto Attribute = [&](const char* Name) -> pugi::xml_attribute {
-        for (const pugi::xml_node Node : Chain)
-            if (const pugi::xml_attribute Found = Node.attribute(Name))
-                return Found;
-        return {};
-    };
+    const TGradientSource& From = Source(Gradient);
+    const auto Attribute = [&](std::uint8_t Index) { return From.Attributes[Index]; };
     TResolvedGradient Out;
     Out.Radial = LocalName(Gradient) == "radialGradient";
-    // The stops depend only on the gradient and on what currentColor stands for:
-    // read once for the many shapes one gradient usually fills.
-    const auto [Cached, Added] = StopLists.try_emplace(
-        {Gradient.internal_object(), CurrentColor ? (std::uint64_t{1} << 32) | *CurrentColor : 0});
-    if (Added)
-        Cached->second = ReadStops(Chain, CurrentColor);
-    Out.Stops = Cached->second;
+    Out.Stops = Stops(From.StopsFrom);
     SolidOnly = false;
     if (Out.Stops.empty())
         return std::nullopt;
@@ -69,7 +101,7 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         Solid = Out.Stops.front().second;
         return std::nullopt;
     }
-    const bool BoundingBox = std::string_view(Attribute("gradientUnits").value()) != "userSpaceOnUse";
+    const bool BoundingBox = std::string_view(Attribute(aUnits).value()) != "userSpaceOnUse";
     TMatrix Full = Matrix;
     if (BoundingBox) {
         if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
@@ -77,26 +109,26 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         Full = Full * Translation(Box.MinX, Box.MinY) * Scaling(Box.Width(), Box.Height());
     }
     TMatrix GradientTransform;
-    if (const pugi::xml_attribute Given = Attribute("gradientTransform"))
+    if (const pugi::xml_attribute Given = Attribute(aTransform))
         if (ParseTransform(Given.value(), GradientTransform))
             Full = Full * GradientTransform;
     // Defaults are fractions: of the box, or of the viewport in user space.
-    const auto Coordinate = [&](const char* Name, TAxis Axis, double Default) {
+    const auto Coordinate = [&](std::uint8_t Index, TAxis Axis, double Default) {
         const double Whole = BoundingBox         ? 1
                              : Axis == TAxis::X ? View.Width
                              : Axis == TAxis::Y ? View.Height
                                                 : std::hypot(View.Width, View.Height) / std::sqrt(2.0);
-        const pugi::xml_attribute Given = Attribute(Name);
+        const pugi::xml_attribute Given = Attribute(Index);
         const auto Value = !Given        ? std::nullopt
                            : BoundingBox ? ParseNumberOrPercent(Given.value())
                                          : ParseLength(Given.value(), Axis, View.Width, View.Height);
         return Value.value_or(Default * Whole);
     };
-    const std::string_view Spread = Attribute("spreadMethod").value();
+    const std::string_view Spread = Attribute(aSpread).value();
     Out.TileMode = Spread == "reflect" ? "mirror" : Spread == "repeat" ? "repeat" : "";
     if (!Out.Radial) {
-        const TPoint P1{Coordinate("x1", TAxis::X, 0), Coordinate("y1", TAxis::Y, 0)};
-        const TPoint P2{Coordinate("x2", TAxis::X, 1), Coordinate("y2", TAxis::Y, 0)};
+        const TPoint P1{Coordinate(aX1, TAxis::X, 0), Coordinate(aY1, TAxis::Y, 0)};
+        const TPoint P2{Coordinate(aX2, TAxis::X, 1), Coordinate(aY2, TAxis::Y, 0)};
         const TPoint V{P2.X - P1.X, P2.Y - P1.Y};
         const double Length2 = V.X * V.X + V.Y * V.Y;
         const double Det = Full.Determinant();
@@ -112,21 +144,31 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         Out.Start = Full.Apply(P1);
         Out.End = {Out.Start.X + U.X / U2, Out.Start.Y + U.Y / U2};
     } else {
-        const double R = Coordinate("r", TAxis::Other, 0.5);
-        const TPoint Center{Coordinate("cx", TAxis::X, 0.5), Coordinate("cy", TAxis::Y, 0.5)};
+        const double R = Coordinate(aR, TAxis::Other, 0.5);
+        const TPoint Center{Coordinate(aCx, TAxis::X, 0.5), Coordinate(aCy, TAxis::Y, 0.5)};
         if (R <= 0) {
             SolidOnly = true;
             Solid = Out.Stops.back().second;
             return std::nullopt;
         }
-        const pugi::xml_attribute Fx = Attribute("fx"), Fy = Attribute("fy");
-        const TPoint Focus{Fx ? Coordinate("fx", TAxis::X, 0) : Center.X, Fy ? Coordinate("fy", TAxis::Y, 0) : Center.Y};
+        const TPoint Focus{Attribute(aFx) ? Coordinate(aFx, TAxis::X, 0) : Center.X,
+                           Attribute(aFy) ? Coordinate(aFy, TAxis::Y, 0) : Center.Y};
         if (std::hypot(Focus.X - Center.X, Focus.Y - Center.Y) > R * 1e-3)
             Document.Note("fx/fy of <radialGradient>", "drawn from the centre", Gradient);
-        if (!Full.IsSimilarity())
-            Document.Note("<radialGradient>", "drawn round where the SVG stretches it", Gradient);
-        Out.Start = Full.Apply(Center);
-        Out.Radius = R * Full.MeanScale();
+        if (Attribute(aFr) && Coordinate(aFr, TAxis::Other, 0) > R * 1e-3)
+            Document.Note("fr of <radialGradient>", "drawn as 0", Gradient);
+        const double Det = Full.Determinant();
+        if (Full.IsSimilarity() || Det == 0 || !std::isfinite(Det)) {
+            Out.Start = Full.Apply(Center);
+            Out.Radius = R * Full.MeanScale();
+        } else {
+            // Stretched: drawn round in a frame that the shape's outline is written in,
+            // the frame's scale taken out so that its coordinates keep the output's size.
+            const double Size = std::sqrt(std::abs(Det));
+            Out.Frame = Full * Scaling(1 / Size, 1 / Size);
+            Out.Start = {Center.X * Size, Center.Y * Size};
+            Out.Radius = R * Size;
+        }
         if (!(Out.Radius > 0))
             return std::nullopt;
     }
@@ -157,7 +199,7 @@ TResolvedPaint TPaintServers::Resolve(const TPaint& Paint, double Alpha, const T
     if (Name == "linearGradient" || Name == "radialGradient") {
         bool SolidOnly = false;
         std::uint32_t Solid = 0;
-        auto Gradient = ResolveGradient(Target, Matrix, Box, View, Style.Color, SolidOnly, Solid);
+        auto Gradient = ResolveGradient(Target, Matrix, Box, View, SolidOnly, Solid);
         if (SolidOnly) {
             FromKind(TPaint::TKind::Color, Solid);
         } else if (Gradient) {

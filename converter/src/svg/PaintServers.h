@@ -9,8 +9,10 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,20 +32,30 @@ public:
     TResolvedPaint Resolve(const TPaint& Paint, double Alpha, const TStyle& Style, const TMatrix& Matrix,
                            const TBounds& Box, const TViewport& View, pugi::xml_node Element);
 
+    // The attributes a gradient takes along its href chain.
+    static constexpr std::size_t AttributeCount = 13;
+
 private:
-    // The stops of the first gradient along an href chain that has any.
-    TStopList ReadStops(const std::vector<pugi::xml_node>& Chain, std::optional<std::uint32_t> CurrentColor);
-    // The gradient a url names, its attributes and stops taken along its href chain;
-    // SolidOnly, with Solid, where it draws one colour.
+    // Where a gradient's attributes and stops come from along its href chain: the nearest
+    // gradient that gives each, an attribute of one kind of gradient only from that kind.
+    struct TGradientSource {
+        std::array<pugi::xml_attribute, AttributeCount> Attributes;
+        pugi::xml_node StopsFrom;
+    };
+
+    // The source of Gradient's attributes and stops, each gradient resolved once however long its chain.
+    const TGradientSource& Source(pugi::xml_node Gradient);
+    // The stops of the gradient From, read once; none where From is empty.
+    const TStopList& Stops(pugi::xml_node From);
+    // The gradient a url names; SolidOnly, with Solid, where it draws one colour.
     std::optional<TResolvedGradient> ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix, const TBounds& Box,
-                                                     const TViewport& View, std::optional<std::uint32_t> CurrentColor,
-                                                     bool& SolidOnly, std::uint32_t& Solid);
+                                                     const TViewport& View, bool& SolidOnly, std::uint32_t& Solid);
 
     TSvgDocument& Document;
     const TCascade& Cascade;
     std::uint32_t PickedColor;
-    // Each gradient's stops by the gradient and the colour currentColor stands for (bit 32 set), or 0.
-    std::map<std::pair<pugi::xml_node_struct*, std::uint64_t>, TStopList> StopLists;
+    std::unordered_map<pugi::xml_node_struct*, TGradientSource> Sources;
+    std::unordered_map<pugi::xml_node_struct*, TStopList> StopLists;
 };
 
 } // namespace quillmere::detail

@@ -1,67 +1,61 @@
 #include "svg/ResolvedPaths.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
 namespace quillmere::detail {
 
-TDrawnStep& TResolvedDrawing::AddStep(TDrawnStep::TKind Kind, const TOutline& Outline)
+void TResolvedDrawing::OpenClip(TOutline Outline)
 {
-    TDrawnStep& Step = Drawn.emplace_back();
-    Step.Kind = Kind;
-    Step.SegmentBegin = Segments.size();
-    Step.PointBegin = Points.size();
-    Segments.insert(Segments.end(), Outline.Segments.begin(), Outline.Segments.end());
-    Points.insert(Points.end(), Outline.Points.begin(), Outline.Points.end());
-    Step.SegmentEnd = Segments.size();
-    Step.PointEnd = Points.size();
-    return Step;
-}
-
-void TResolvedDrawing::OpenClip(const TOutline& Outline)
-{
-    OpenClips.push_back(Drawn.size());
-    AddStep(TDrawnStep::TKind::Clip, Outline);
+    OpenClips.push_back(Steps.size());
+    TResolvedItem& Clip = Steps.emplace_back();
+    Clip.Kind = TResolvedItem::TKind::Clip;
+    Clip.Path.Outline = std::move(Outline);
 }
 
 void TResolvedDrawing::CloseClip()
 {
-    if (OpenClips.back() + 1 == Drawn.size()) {
-        Segments.resize(Drawn.back().SegmentBegin);
-        Points.resize(Drawn.back().PointBegin);
-        Drawn.pop_back();
-    } else {
-        AddStep(TDrawnStep::TKind::EndClip, TOutline{});
-    }
+    if (OpenClips.back() + 1 == Steps.size())
+        Steps.pop_back();
+    else
+        Steps.emplace_back().Kind = TResolvedItem::TKind::EndClip;
     OpenClips.pop_back();
 }
 
-TDrawnPaint TResolvedDrawing::Keep(const TResolvedPaint& Paint)
+void TResolvedDrawing::CloseBoundsClip()
 {
-    TDrawnPaint Kept{.Visible = Paint.Visible, .Argb = Paint.Argb, .Alpha = Paint.Alpha};
-    // Only a visible gradient is written.
-    if (Paint.Visible && Paint.Gradient) {
-        Kept.Gradient = Gradients.size();
-        Gradients.push_back(*Paint.Gradient);
+    const std::size_t Start = OpenClips.back();
+    const TBounds Clip = OutlineBounds(Steps[Start].Path.Outline);
+    bool Inside = Clip.Valid;
+    for (std::size_t I = Start + 1; Inside && I < Steps.size(); ++I) {
+        if (Steps[I].Kind != TResolvedItem::TKind::Path)
+            continue;
+        const TResolvedPath& Path = Steps[I].Path;
+        TOutline Outline = Path.Outline;
+        if (Path.Frame)
+            Outline.Transform(*Path.Frame);
+        const TBounds Drawn = OutlineBounds(Outline);
+        // A stroke reaches half its width out, a miter or a square cap's corner further.
+        const double Reach = Path.Stroke.Visible ? Path.StrokeWidth / 2 *
+                                                       std::max(Path.Join == TJoin::Miter ? Path.MiterLimit : 1.0,
+                                                                Path.Cap == TCap::Square ? std::sqrt(2.0) : 1.0)
+                                                 : 0;
+        Inside = Drawn.Valid && Drawn.MinX - Reach >= Clip.MinX && Drawn.MinY - Reach >= Clip.MinY &&
+                 Drawn.MaxX + Reach <= Clip.MaxX && Drawn.MaxY + Reach <= Clip.MaxY;
     }
-    return Kept;
+    if (!Inside) {
+        CloseClip();
+        return;
+    }
+    Steps.erase(Steps.begin() + static_cast<std::ptrdiff_t>(Start));
+    OpenClips.pop_back();
 }
 
-void TResolvedDrawing::AddPath(const TResolvedPath& Path)
+void TResolvedDrawing::AddPath(TResolvedPath Path)
 {
-    TDrawnStep& Step = AddStep(TDrawnStep::TKind::Path, Path.Outline);
-    Step.Cap = Path.Cap;
-    Step.Join = Path.Join;
-    Step.FillEvenOdd = Path.FillEvenOdd;
-    Step.Fill = Keep(Path.Fill);
-    Step.Stroke = Keep(Path.Stroke);
-    Step.StrokeWidth = Path.StrokeWidth;
-    Step.MiterLimit = Path.MiterLimit;
-}
-
-void TResolvedDrawing::OutlineOf(const TDrawnStep& Step, TOutline& Outline) const
-{
-    Outline.Segments.assign(Segments.begin() + static_cast<std::ptrdiff_t>(Step.SegmentBegin),
-                            Segments.begin() + static_cast<std::ptrdiff_t>(Step.SegmentEnd));
-    Outline.Points.assign(Points.begin() + static_cast<std::ptrdiff_t>(Step.PointBegin),
-                          Points.begin() + static_cast<std::ptrdiff_t>(Step.PointEnd));
+    Gradients = Gradients || (Path.Fill.Visible && Path.Fill.Gradient) || (Path.Stroke.Visible && Path.Stroke.Gradient);
+    Steps.push_back({.Kind = TResolvedItem::TKind::Path, .Path = std::move(Path)});
 }
 
 } // namespace quillmere::detail

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,15 +27,28 @@ inline std::uint32_t WithAlpha(std::uint32_t Argb, double Factor)
 // Offsets and colours ($AARRGGBB) of a gradient's stops.
 using TStopList = std::vector<std::pair<double, std::uint32_t>>;
 
-// A gradient in output coordinates.
+// A gradient in output coordinates, or in Frame's where it has one.
 struct TResolvedGradient {
     bool Radial = false;
     TPoint Start, End;
     double Radius = 0;
+    // What maps the coordinates of a radial gradient that the SVG stretches, drawn round
+    // in them, onto the output.
+    std::optional<TMatrix> Frame;
     // Android's tileMode, empty for the default clamp.
     std::string TileMode;
     TStopList Stops;
 };
+
+// Gradient drawn round in output coordinates, its frame's stretch left out.
+inline void DrawRound(TResolvedGradient& Gradient)
+{
+    if (!Gradient.Frame)
+        return;
+    Gradient.Start = Gradient.Frame->Apply(Gradient.Start);
+    Gradient.Radius *= Gradient.Frame->MeanScale();
+    Gradient.Frame.reset();
+}
 
 // What a fill or stroke draws: a colour or a gradient.
 struct TResolvedPaint {
@@ -50,10 +62,11 @@ struct TResolvedPaint {
 enum class TCap : std::uint8_t { Butt, Round, Square };
 enum class TJoin : std::uint8_t { Miter, Round, Bevel };
 
-// One drawn path: its outline in output coordinates, within CoordinateLimit, and what
-// draws it; at least one of Fill and Stroke is visible.
+// One drawn path: its outline in output coordinates, within CoordinateLimit, or in
+// Frame's where it has one, and what draws it; at least one of Fill and Stroke is visible.
 struct TResolvedPath {
     TOutline Outline;
+    std::optional<TMatrix> Frame;
     TResolvedPaint Fill;
     bool FillEvenOdd = false;
     TResolvedPaint Stroke;
@@ -63,61 +76,35 @@ struct TResolvedPath {
     double MiterLimit = 4;
 };
 
-// A fill or stroke as the drawing keeps it: its gradient, if any, stands in the drawing's list.
-struct TDrawnPaint {
-    bool Visible = false;
-    std::uint32_t Argb = 0;
-    double Alpha = 1;
-    // Index into TResolvedDrawing::Gradients, or NoGradient.
-    std::size_t Gradient = NoGradient;
-    static constexpr std::size_t NoGradient = static_cast<std::size_t>(-1);
-};
-
-// One step of a resolved drawing: a clip that starts, the end of the clip started last,
-// or a path. A clip's or a path's outline is the drawing's segments and points in
-// [SegmentBegin, SegmentEnd) and [PointBegin, PointEnd).
-struct TDrawnStep {
+// One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
+// end of the clip started last; or a path.
+struct TResolvedItem {
     enum class TKind : std::uint8_t { Clip, EndClip, Path };
     TKind Kind = TKind::Path;
-    TCap Cap = TCap::Butt;
-    TJoin Join = TJoin::Miter;
-    bool FillEvenOdd = false;
-    std::size_t SegmentBegin = 0, SegmentEnd = 0;
-    std::size_t PointBegin = 0, PointEnd = 0;
-    TDrawnPaint Fill;
-    TDrawnPaint Stroke;
-    double StrokeWidth = 0;
-    double MiterLimit = 4;
+    TResolvedPath Path;
 };
 
 // What the SVG draws, in document order, each path inside the clips started around it.
-// The outlines share two lists and the paints one list of gradients: a drawing of many
-// small paths takes little more room than their coordinates.
 class TResolvedDrawing {
 public:
     // Starts a clip by Outline, in output coordinates, over what is added until its CloseClip.
-    void OpenClip(const TOutline& Outline);
+    void OpenClip(TOutline Outline);
     // Ends the clip opened last; a clip with nothing under it is taken back.
     void CloseClip();
-    void AddPath(const TResolvedPath& Path);
+    // Ends the clip opened last, an upright rectangle, taking it back where nothing under
+    // it reaches beyond it.
+    void CloseBoundsClip();
+    void AddPath(TResolvedPath Path);
 
-    const std::vector<TDrawnStep>& Steps() const { return Drawn; }
-    // The outline of a clip or path step into Outline.
-    void OutlineOf(const TDrawnStep& Step, TOutline& Outline) const;
-    const TResolvedGradient& Gradient(std::size_t Index) const { return Gradients[Index]; }
+    const std::vector<TResolvedItem>& Items() const { return Steps; }
     // Whether a visible fill or stroke is a gradient.
-    bool HasGradients() const { return !Gradients.empty(); }
+    bool HasGradients() const { return Gradients; }
 
 private:
-    TDrawnStep& AddStep(TDrawnStep::TKind Kind, const TOutline& Outline);
-    TDrawnPaint Keep(const TResolvedPaint& Paint);
-
-    std::vector<TDrawnStep> Drawn;
-    std::vector<TSegment> Segments;
-    std::vector<TPoint> Points;
-    std::vector<TResolvedGradient> Gradients;
-    // Where each open clip stands in Drawn.
+    std::vector<TResolvedItem> Steps;
+    // Where each open clip stands in Steps.
     std::vector<std::size_t> OpenClips;
+    bool Gradients = false;
 };
 
 } // namespace quillmere::detail

@@ -14,9 +14,12 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
     TOutline Outline;
     if (Name == "path") {
         bool Error = false;
-        Outline = ParsePathData(Element.attribute("d").value(), Error);
+        const std::string_view Data = Element.attribute("d").value();
+        Outline = ParsePathData(Data, Error);
         if (Error)
             Document.Note("d", "drawn up to its first error", Element);
+        else if (!Data.empty() && Data.find_first_not_of(" \t\n\r\f") == std::string_view::npos)
+            Document.Note("d", "only white space: nothing drawn", Element);
     } else if (Name == "rect") {
         const double X = Or0("x", TAxis::X), Y = Or0("y", TAxis::Y);
         const double W = Or0("width", TAxis::X), H = Or0("height", TAxis::Y);
@@ -62,8 +65,13 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
         if (Name == "circle") {
             Rx = Ry = Or0("r", TAxis::Other);
         } else {
-            const auto GivenRx = Length("rx", TAxis::X);
-            const auto GivenRy = Length("ry", TAxis::Y);
+            // A negative radius is an error that leaves it auto: the other one.
+            auto GivenRx = Length("rx", TAxis::X);
+            auto GivenRy = Length("ry", TAxis::Y);
+            if (GivenRx && *GivenRx < 0)
+                GivenRx.reset();
+            if (GivenRy && *GivenRy < 0)
+                GivenRy.reset();
             Rx = GivenRx.value_or(GivenRy.value_or(0));
             Ry = GivenRy.value_or(Rx);
         }

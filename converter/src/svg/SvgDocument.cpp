@@ -1,6 +1,8 @@
 #include "svg/SvgDocument.h"
 
+#include "svg/Entities.h"
 #include "svg/ValueParsing.h"
+#include "XmlMarkup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,15 +11,22 @@ namespace quillmere::detail {
 
 void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
 {
-    Text = DecodeSvgBytes(Bytes);
+    Text = ExpandEntities(DecodeSvgBytes(Bytes), SvgName);
     const pugi::xml_parse_result Parsed =
         Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!Parsed)
-        throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() +
-                            " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))));
     const pugi::xml_node Svg = Root();
+    const auto Where = [&] { return " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))); };
+    if (!Svg && !Parsed)
+        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: not XML: " + Parsed.description() + Where());
     if (!Svg || LocalName(Svg) != "svg")
-        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: its root element is not <svg>");
+        throw EConvertError("The file \"" + SvgName + "\" is not an SVG: no svg root element");
+    if (!Parsed)
+        throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() + Where());
+    // What pugixml passes over although XML forbids it.
+    for (const TMarkupFlaw& Flaw : ScanMarkup(Text).Flaws) {
+        const auto [Subject, Effect] = DescribeFlaw(Flaw);
+        NoteAt(Subject, Effect, LineOf(Flaw.Offset));
+    }
     Index();
 }
 
@@ -71,9 +80,14 @@ std::size_t TSvgDocument::LineOf(pugi::xml_node Node)
 
 void TSvgDocument::Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where)
 {
+    NoteAt(Subject, Effect, LineOf(Where));
+}
+
+void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line)
+{
     const auto [Found, Added] = ReportIndex.try_emplace({Subject, Effect}, Report.size());
     if (Added)
-        Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = LineOf(Where)});
+        Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = Line});
     ++Report[Found->second].Count;
 }
 

@@ -39,6 +39,8 @@ public:
     TReport TakeReport() { return std::move(Report); }
 
 private:
+    // Counts one finding at Line.
+    void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
     void Index();
     std::size_t LineOf(std::size_t Offset);
     std::size_t LineOf(pugi::xml_node Node);

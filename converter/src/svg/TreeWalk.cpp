@@ -1,8 +1,10 @@
 #include "svg/TreeWalk.h"
 
-#include "output/Viewport.h"
+#include "output/PathDataText.h"
 #include "svg/ElementKinds.h"
+#include "svg/Regions.h"
 #include "svg/Shapes.h"
+#include "viewport/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,14 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
+// A miter limit Android reads as a float, and past which no join differs on a drawable:
+// a miter that long stands only on an angle under a ten-thousandth of a degree.
+constexpr double MaxMiterLimit = 1e6;
+
+TMatrix MatrixOf(const TViewportMapping& Mapping)
+{
+    return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
 
 } // namespace
 
@@ -38,7 +48,11 @@ void TTreeWalk::Run()
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
+    if (Context.Style.DisplayNone)
+        return;
     Context.Opacity = Context.Style.Opacity;
+    // The root's clip and mask are in its viewport's coordinates before the viewBox, which
+    // an SVG without a size leaves to the renderer.
     if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
         Document.Note("clip-path or mask on <svg>", "ignored", Root);
     ResolveChildren(Root, Context);
@@ -46,21 +60,16 @@ void TTreeWalk::Run()
 
 TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
 {
-    if (const auto Box = ParseViewBox(Root.attribute("viewBox").value())) {
-        Viewport = {(*Box)[2], (*Box)[3]};
-        return ViewBoxMatrix(*Box, Root.attribute("preserveAspectRatio").value(), 0, 0, ViewportSize,
-                             ViewportSize);
-    }
-    const auto Width = ParseLength(Root.attribute("width").value(), TAxis::X, 0, 0);
-    const auto Height = ParseLength(Root.attribute("height").value(), TAxis::Y, 0, 0);
-    const std::string_view WidthText = Root.attribute("width").value();
-    const std::string_view HeightText = Root.attribute("height").value();
-    if (Width && Height && *Width > 0 && *Height > 0 && !WidthText.ends_with('%') && !HeightText.ends_with('%')) {
-        Viewport = {*Width, *Height};
-        return ViewBoxMatrix({0, 0, *Width, *Height}, Root.attribute("preserveAspectRatio").value(), 0, 0,
-                             ViewportSize, ViewportSize);
-    }
-    return {};
+    const auto Given = [Root](const char* Name) {
+        const pugi::xml_attribute Attribute = Root.attribute(Name);
+        return Attribute ? std::optional<std::string>(Attribute.value()) : std::nullopt;
+    };
+    const TRootViewport Mapped = MapRootViewport(
+        {Given("viewBox"), Given("width"), Given("height"), Given("preserveAspectRatio")}, ViewportSize);
+    for (const TRootProblem& Problem : Mapped.Problems)
+        Document.Note(Problem.Subject, Problem.Effect, Root);
+    Viewport = {Mapped.Width, Mapped.Height};
+    return MatrixOf(Mapped.Mapping);
 }
 
 bool TTreeWalk::TakeBudget(pugi::xml_node Element)
@@ -116,26 +125,20 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     }
     Context.Opacity = Parent.Opacity;
     const TStyle& Style = Context.Style;
+    double Masked = 1;
     if (Style.Filtered)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
         Document.Note("mix-blend-mode", "ignored", Element);
 
-    bool Clipped = false;
-    if (!Style.ClipPath.empty() || !Style.Mask.empty()) {
-        TOutline Clip;
-        if (!Clips.ClipOutline(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clip) ||
-            !FitCoordinates(Clip, Element))
-            return;
-        if (!Clip.Empty()) {
-            Drawing.OpenClip(Clip);
-            Clipped = true;
-        }
-    }
+    std::size_t Clipped = 0;
+    if (!OpenClips(Element, Context, IsShape, Clipped, Masked))
+        return;
 
     const std::size_t DrawnBefore = Drawn.size();
-    const bool Translucent = !IsShape && Style.Opacity < 1;
+    const bool Translucent = !IsShape && (Style.Opacity < 1 || Masked < 1);
     TranslucentGroups += Translucent ? 1 : 0;
+    Context.Opacity *= Masked;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -151,9 +154,29 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
-        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
-    if (Clipped)
+        Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
+    for (; Clipped > 0; --Clipped)
         Drawing.CloseClip();
+}
+
+bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
+                          double& Alpha)
+{
+    const TStyle& Style = Context.Style;
+    if (Style.ClipPath.empty() && Style.Mask.empty())
+        return true;
+    TClipping Clipping;
+    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping))
+        return false;
+    for (TOutline& Clip : Clipping.Clips)
+        if (!FitCoordinates(Clip, Element))
+            return false;
+    for (TOutline& Clip : Clipping.Clips) {
+        Drawing.OpenClip(std::move(Clip));
+        ++Opened;
+    }
+    Alpha = Clipping.Alpha;
+    return true;
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -240,15 +263,36 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
+    // The viewport clips what it holds unless its overflow is visible; an upright clip is
+    // taken back where nothing reaches beyond it.
+    const std::string_view Overflow = Element.attribute("overflow").value();
+    const bool Clipping = Overflow != "visible" && Overflow != "auto";
+    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
+    if (Clipping) {
+        TOutline Clip;
+        Clip.MoveTo({OriginX, OriginY});
+        Clip.LineTo({OriginX + W, OriginY});
+        Clip.LineTo({OriginX + W, OriginY + H});
+        Clip.LineTo({OriginX, OriginY + H});
+        Clip.Close();
+        Clip.Transform(Context.Matrix);
+        if (!FitCoordinates(Clip, Element))
+            return;
+        Drawing.OpenClip(std::move(Clip));
+    }
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
-        Context.Matrix = Context.Matrix *
-                         ViewBoxMatrix(*Box, Element.attribute("preserveAspectRatio").value(), OriginX, OriginY, W, H);
-        Context.Viewport = {(*Box)[2], (*Box)[3]};
+        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
+        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
+        Context.Viewport = {Box->Width, Box->Height};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
         Context.Viewport = {W, H};
     }
     ResolveChildren(Element, Context);
+    if (Clipping && Upright)
+        Drawing.CloseBoundsClip();
+    else if (Clipping)
+        Drawing.CloseClip();
 }
 
 bool TTreeWalk::FitCoordinates(TOutline& Outline, pugi::xml_node Element)
@@ -291,14 +335,43 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                                 Context.Viewport, Element);
     if (!Fill.Visible && !Stroke.Visible)
         return;
-    if (Stroke.Visible && !Context.Matrix.IsSimilarity() && !Style.NonScalingStroke)
-        Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    double MiterLimit = Style.MiterLimit;
+    if (Stroke.Visible && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
+        Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
+        MiterLimit = MaxMiterLimit;
+    }
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
+    // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
+    // its pen round in a space scaled by the transform's largest stretch, which keeps the
+    // outline's lines as close to its curves there as on the output.
+    // A stretch that moves the stroke's edges by less than a hundredth of a unit is drawn
+    // as an even stroke.
+    std::optional<TOutline> StrokeOutline;
+    const TMatrix& M = Context.Matrix;
+    const double Half = (M.A * M.A + M.B * M.B + M.C * M.C + M.D * M.D) / 2;
+    const double Largest = std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - M.Determinant() * M.Determinant())));
+    const double Smallest = Largest > 0 ? std::abs(M.Determinant()) / Largest : 0;
+    if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
+        !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
+        if (Largest > 0 && std::isfinite(Largest)) {
+            TOutline Scaled = *Outline;
+            Scaled.Transform(Scaling(Largest, Largest));
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit);
+        }
+        if (StrokeOutline)
+            StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
+        else
+            Document.Note("stroke", "drawn with an even width where a transform stretches it", Element);
+    }
+    if (!StrokeOutline && Stroke.Visible && Stroke.Gradient && Stroke.Gradient->Frame) {
+        Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
+        DrawRound(*Stroke.Gradient);
+    }
 
     Outline->Transform(Context.Matrix);
     if (!FitCoordinates(*Outline, Element))
@@ -313,14 +386,48 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         }
         Drawn.push_back(Bounds);
     }
-    Drawing.AddPath(TResolvedPath{.Outline = std::move(*Outline),
-                                  .Fill = std::move(Fill),
-                                  .FillEvenOdd = Style.FillEvenOdd,
-                                  .Stroke = std::move(Stroke),
-                                  .StrokeWidth = StrokeWidth,
-                                  .Cap = Style.Cap,
-                                  .Join = Style.Join,
-                                  .MiterLimit = Style.MiterLimit});
+    TResolvedPath Path{.Outline = std::move(*Outline),
+                       .Frame = std::nullopt,
+                       .Fill = std::move(Fill),
+                       .FillEvenOdd = Style.FillEvenOdd,
+                       .Stroke = std::move(Stroke),
+                       .StrokeWidth = StrokeWidth,
+                       .Cap = Style.Cap,
+                       .Join = Style.Join,
+                       .MiterLimit = MiterLimit};
+    if (!StrokeOutline) {
+        AddPath(std::move(Path), Element);
+        return;
+    }
+    TResolvedPath Stroked;
+    Stroked.Outline = std::move(*StrokeOutline);
+    Stroked.Fill = std::move(Path.Stroke);
+    Path.Stroke = {};
+    if (Path.Fill.Visible)
+        AddPath(std::move(Path), Element);
+    if (FitCoordinates(Stroked.Outline, Element))
+        AddPath(std::move(Stroked), Element);
+}
+
+void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
+{
+    if (Path.Fill.Visible && Path.Fill.Gradient && Path.Fill.Gradient->Frame) {
+        // A stretched radial gradient is drawn round in its frame, the fill's outline
+        // written there; the stroke, whose width the frame would stretch, follows apart.
+        TResolvedPath Filled;
+        Filled.Outline = Path.Outline;
+        Filled.Frame = Path.Fill.Gradient->Frame;
+        Filled.Fill = std::move(Path.Fill);
+        Filled.FillEvenOdd = Path.FillEvenOdd;
+        Filled.Fill.Gradient->Frame.reset();
+        Filled.Outline.Transform(Inverse(*Filled.Frame));
+        if (FitCoordinates(Filled.Outline, Element))
+            Drawing.AddPath(std::move(Filled));
+        Path.Fill = {};
+        if (!Path.Stroke.Visible)
+            return;
+    }
+    Drawing.AddPath(std::move(Path));
 }
 
 } // namespace quillmere::detail

@@ -45,6 +45,9 @@ private:
     bool TakeBudget(pugi::xml_node Element);
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
+    // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
+    // Alpha to the mask's; false when they hide everything.
+    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened, double& Alpha);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
@@ -57,6 +60,9 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
+    // as a path of its own in the gradient's frame, the stroke after it.
+    void AddPath(TResolvedPath Path, pugi::xml_node Element);
 
     TSvgDocument& Document;
     double Scale;

@@ -1,12 +1,13 @@
 // The values of the SVG's attributes and properties as the full reading parses them:
-// numbers, lengths, colours, paints, references, viewBox and preserveAspectRatio.
+// lengths against the viewport, colours, paints and references.
 #pragma once
 
 #include "svg/Geometry.h"
+#include "values/Color.h"
+#include "values/Number.h"
 
 #include <pugixml.hpp>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,17 +26,11 @@ struct TViewport {
 
 enum class TAxis { X, Y, Other };
 
-// A length in user units; percentages of the viewport along Axis.
+// A length (values/Length.h) in user units; percentages of the viewport along Axis.
 std::optional<double> ParseLength(std::string_view Text, TAxis Axis, double ViewportWidth, double ViewportHeight);
-
-// A number, or a percentage as a fraction.
-std::optional<double> ParseNumberOrPercent(std::string_view Text);
 
 // An opacity, held to 0..1.
 std::optional<double> ParseOpacity(std::string_view Text);
-
-// $AARRGGBB of a CSS colour; nullopt when it is not one.
-std::optional<std::uint32_t> ParseColor(std::string_view Text);
 
 // The id in "url(#id)", "url('#id')" or "url(\"#id\")"; Rest is what follows the parenthesis.
 std::optional<std::string> UrlReference(std::string_view Text, std::string_view* Rest = nullptr);
@@ -56,13 +51,5 @@ struct TPaint {
 
 // A fill or stroke value; nullopt when it is none of the paint forms.
 std::optional<TPaint> ParsePaint(std::string_view Text);
-
-// A viewBox's four numbers; nullopt when malformed or without area.
-std::optional<std::array<double, 4>> ParseViewBox(std::string_view Text);
-
-// What a renderer applies to put Box into the rectangle X, Y, Width, Height, as
-// AspectRatio (a preserveAspectRatio value) says.
-TMatrix ViewBoxMatrix(const std::array<double, 4>& Box, std::string_view AspectRatio, double X, double Y, double Width,
-                      double Height);
 
 } // namespace quillmere::detail

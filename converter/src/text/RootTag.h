@@ -1,8 +1,8 @@
 // The root svg element's start tag, found in the SVG text without parsing the rest.
 #pragma once
 
-#include "output/Viewport.h"
 #include "text/SvgText.h"
+#include "viewport/Viewport.h"
 
 #include <string_view>
 

@@ -303,6 +303,27 @@ std::u16string DecodeCp1252(std::string_view Bytes)
     return Out;
 }
 
+// The line of the first byte of Bytes that starts no valid UTF-8 sequence, counted as
+// the text's lines are: CR LF, a lone CR and a lone LF each end one.
+std::size_t LineOfInvalidUtf8(std::string_view Bytes)
+{
+    std::size_t Line = 1;
+    for (std::size_t I = 0; I < Bytes.size();) {
+        const auto B = static_cast<unsigned char>(Bytes[I]);
+        if (B < 0x80) {
+            Line += B == '\n' || (B == '\r' && (I + 1 == Bytes.size() || Bytes[I + 1] != '\n'));
+            ++I;
+            continue;
+        }
+        char32_t CodePoint = 0;
+        const std::size_t Length = ReadUtf8Sequence(Bytes, I, CodePoint);
+        if (Length == 0)
+            break;
+        I += Length;
+    }
+    return Line;
+}
+
 // The text a byte-order mark announces, without the mark; nullopt without a mark.
 // Invalid UTF-8 after its mark is an error when Strict, else each bad byte is U+FFFD.
 std::optional<std::u16string> DecodeMarked(std::string_view Bytes, bool Strict)
@@ -314,7 +335,8 @@ std::optional<std::u16string> DecodeMarked(std::string_view Bytes, bool Strict)
     case TBom::Utf8:
         if (auto Text = DecodeUtf8(Bytes, !Strict))
             return Text;
-        throw EEncodingError("No mapping for the Unicode character exists in the target multi-byte code page");
+        throw EEncodingError("No mapping for the Unicode character exists in the target multi-byte code page "
+                             "(invalid UTF-8 on line " + std::to_string(LineOfInvalidUtf8(Bytes)) + ")");
     case TBom::Utf16Le:
         return DecodeUtf16(Bytes, false);
     case TBom::Utf16Be:

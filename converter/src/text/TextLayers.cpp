@@ -31,7 +31,7 @@ std::string CheckedPathData(std::string Data, std::optional<char32_t> Forbidden,
 // WriteTextLayers over Text's units, DataOf reading a tag's raw path data as it will be
 // written and ColorOf its raw fill as an Android colour.
 template <typename TChar, typename TDataOf, typename TColorOf>
-std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TColorOf&& ColorOf, TColor FillColor,
+TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TColorOf&& ColorOf, TColor FillColor,
                         const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(Mapping);
@@ -46,15 +46,21 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
     const std::string Invisible = EscapedAttribute(InvisibleColor);
     std::string EscapedData;
     std::string EscapedColor;
-    std::size_t Paths = 0;
+    TTextLayers Drawn;
     TPathTagScan<TChar> Tags(Text);
     while (const auto Tag = Tags.Next()) {
         // A tag without data draws nothing.
         const auto [RawData, Fill] = ExtractPathAttributes(*Tag);
         if (!RawData)
             continue;
+        const std::string Data = DataOf(*RawData);
+        // Written, it would make the app fail as the drawable is inflated.
+        if (!AndroidPathDataProblem(Data).empty()) {
+            Drawn.Unreadable.push_back(static_cast<std::size_t>(Tag->data() - Text.data()));
+            continue;
+        }
         EscapedData.clear();
-        AppendEscapedAttributeValue(EscapedData, DataOf(*RawData));
+        AppendEscapedAttributeValue(EscapedData, Data);
         const std::string Color = Fill ? ColorOf(*Fill) : Picked;
         if (ForegroundOut) {
             EscapedColor.clear();
@@ -67,18 +73,18 @@ std::size_t WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
             const std::string& Mono = IsInvisibleColor(Color) ? Invisible : White;
             MonochromeOut->AddPath(EscapedData, Mono, Mono);
         }
-        ++Paths;
+        ++Drawn.Paths;
     }
     if (ForegroundOut)
         ForegroundOut->Finish();
     if (MonochromeOut)
         MonochromeOut->Finish();
-    return Paths;
+    return Drawn;
 }
 
 } // namespace
 
-std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+TTextLayers WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
                             TLayerSink* Monochrome)
 {
@@ -91,7 +97,7 @@ std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName
     return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
 }
 
-std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
+TTextLayers WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
                             TLayerSink* Monochrome)
 {

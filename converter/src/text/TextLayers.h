@@ -2,26 +2,35 @@
 #pragma once
 
 #include "output/LayerSink.h"
-#include "output/Viewport.h"
 #include "quillmere/Colors.h"
+#include "viewport/Viewport.h"
 #include "text/SvgScanner.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmere::detail {
+
+// What the text search drew: how many paths, and where the path tags start whose data
+// Android cannot read, which it left out, as offsets in the text searched.
+struct TTextLayers {
+    std::size_t Paths = 0;
+    std::vector<std::size_t> Unreadable;
+};
 
 // The foreground into Foreground and the monochrome into Monochrome, each written only
 // where its sink is given, in one pass over the path tags. The foreground has one path
 // per path tag with data, its fill resolved through Gradients (Text's gradient colours);
 // paths without a fill get FillColor. The monochrome has the same paths filled and
 // stroked in white, and a path whose fill is invisible in the foreground gets an
-// invisible fill and stroke instead. SvgName names the input in messages. Returns the
-// number of paths. Text is searched in UTF-16 or in the file's bytes.
-std::size_t WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
+// invisible fill and stroke instead; a path whose data Android cannot read is left out of
+// both. SvgName names the input in messages. Text is searched in UTF-16 or in the file's bytes.
+TTextLayers WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
                             TLayerSink* Monochrome);
-std::size_t WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
+TTextLayers WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
                             TLayerSink* Monochrome);
 

@@ -1,8 +1,8 @@
 #include "text/TextReading.h"
 
-#include "output/Viewport.h"
-#include "text/TextReport.h"
 #include "text/SvgText.h"
+#include "text/TextReport.h"
+#include "viewport/Viewport.h"
 #include "text/RootTag.h"
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
@@ -17,10 +17,11 @@ namespace {
 constexpr std::size_t XmlOnItsOwnThreadFrom = 1 << 20;
 
 template <typename TText>
-TViewportMapping MappingOf(const TText& Text, double Scale, std::string& Problem)
+TRootViewport RootOf(const TText& Text, double Scale)
 {
-    const auto Mapping = MapViewport(ReadRootSvgAttributes(Text), ViewportSize, Problem);
-    return ScaledAboutCentre(Mapping.value_or(TViewportMapping{}), Scale, ViewportSize);
+    TRootViewport Root = MapRootViewport(ReadRootSvgAttributes(Text), ViewportSize);
+    Root.Mapping = ScaledAboutCentre(Root.Mapping, Scale, ViewportSize);
+    return Root;
 }
 
 // WriteTextReading over Text, the decoded text or the file's bytes.
@@ -28,8 +29,7 @@ template <typename TText>
 TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string& SvgName,
                  const TConvertOptions& Options, const TLayerSinks& Layers)
 {
-    std::string Problem;
-    const TViewportMapping Mapping = MappingOf(Text, Options.Scale, Problem);
+    const TRootViewport Root = RootOf(Text, Options.Scale);
     TGradientColors Gradients(Text);
     // A large SVG's XML is read on another core while its layers are written: parsing it
     // is a large share of the work. The two then share nothing they change; a small
@@ -37,13 +37,13 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
     const bool OwnThread = SvgBytes.size() >= XmlOnItsOwnThreadFrom;
     std::future<TXmlFindings> Xml = std::async(OwnThread ? std::launch::async : std::launch::deferred, [&] {
         if (!OwnThread)
-            return ReadXmlFindings(SvgBytes, Text, Gradients, Problem);
+            return ReadXmlFindings(SvgBytes, Text, Gradients, Root.Problems);
         TGradientColors XmlGradients(Text);
-        return ReadXmlFindings(SvgBytes, Text, XmlGradients, Problem);
+        return ReadXmlFindings(SvgBytes, Text, XmlGradients, Root.Problems);
     });
-    const std::size_t Paths =
-        WriteTextLayers(Text, SvgName, Options.FillColor, Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    return CompleteReport(Xml.get(), Text, Paths);
+    const TTextLayers Drawn =
+        WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
+    return CompleteReport(Xml.get(), Text, Drawn, SvgName);
 }
 
 // Read's answer for the text the search runs over, the file's bytes or their UTF-16
@@ -73,9 +73,8 @@ void WriteTextReadingLayers(std::string_view SvgBytes, const std::string& SvgNam
                             TLayerSink* Foreground, TLayerSink* Monochrome)
 {
     WithSearchedText(SvgBytes, SvgName, TTextSearch::BytesWhereAlike, [&](const auto& Text) {
-        std::string Problem;
         TGradientColors Gradients(Text);
-        WriteTextLayers(Text, SvgName, FillColor, MappingOf(Text, 1.0, Problem), Gradients, Foreground, Monochrome);
+        WriteTextLayers(Text, SvgName, FillColor, RootOf(Text, 1.0).Mapping, Gradients, Foreground, Monochrome);
     });
 }
 

@@ -5,15 +5,20 @@
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "text/XmlText.h"
+#include "values/Css.h"
+#include "values/Number.h"
+#include "XmlMarkup.h"
+
+#include <quillmere/Ascii.h>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_set>
 #include <optional>
 #include <span>
@@ -38,44 +43,20 @@ std::string Tag(std::string_view Name)
     return Written;
 }
 
-std::string_view Trimmed(std::string_view Text)
+// The file's name as findings give it: in double quotes.
+std::string Quoted(const std::string& Name)
 {
-    const auto IsSpace = [](char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; };
-    while (!Text.empty() && IsSpace(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && IsSpace(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
-
-std::string Lower(std::string_view Text)
-{
-    std::string Out(Text);
-    for (char& C : Out)
-        C = static_cast<char>(C >= 'A' && C <= 'Z' ? C + 32 : C);
-    return Out;
-}
-
-// The properties of a style attribute or rule body: "fill: red; stroke: none".
-std::vector<std::pair<std::string, std::string_view>> StyleProperties(std::string_view Style)
-{
-    std::vector<std::pair<std::string, std::string_view>> Properties;
-    while (!Style.empty()) {
-        const std::size_t Semi = Style.find(';');
-        const std::string_view Declaration = Style.substr(0, Semi);
-        Style = Semi == std::string_view::npos ? std::string_view() : Style.substr(Semi + 1);
-        const std::size_t Colon = Declaration.find(':');
-        if (Colon != std::string_view::npos)
-            Properties.emplace_back(Lower(Trimmed(Declaration.substr(0, Colon))), Trimmed(Declaration.substr(Colon + 1)));
-    }
-    return Properties;
+    return '"' + Name + '"';
 }
 
 // The attributes the report reads of one element, each the first of its name, found in
 // one walk over the element's attributes; its style attribute is split once.
 class TElementAttributes {
 public:
-    enum TName { Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, NameCount };
+    enum TName {
+        Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, Mask, ClipPath, Filter,
+        Id, Href, XlinkHref, StopColor, StopOpacity, NameCount
+    };
 
     explicit TElementAttributes(std::span<const TAttributeView> Attributes)
     {
@@ -89,42 +70,39 @@ public:
             }
         }
         if (Found[Style])
-            Styles = StyleProperties(Found[Style]->Value);
+            Styles = ParseDeclarations(Found[Style]->Value);
     }
 
     // The attribute, null when the element has none of that name.
     const TAttributeView* operator[](TName Name) const { return Found[Name]; }
-    const std::vector<std::pair<std::string, std::string_view>>& StyleDeclarations() const { return Styles; }
+    const std::vector<TDeclaration>& StyleDeclarations() const { return Styles; }
 
     // A property: the style attribute wins over the presentation attribute.
     std::optional<std::string_view> Property(TName Name) const
     {
         std::optional<std::string_view> Value;
         if (Found[Name])
-            Value = Trimmed(Found[Name]->Value);
-        for (const auto& [Key, StyleValue] : Styles) {
-            if (Key == Names[Name])
-                Value = StyleValue;
+            Value = ascii::Trim(Found[Name]->Value);
+        for (const TDeclaration& Declaration : Styles) {
+            if (Declaration.Name == Names[Name])
+                Value = Declaration.Value;
         }
         return Value;
     }
 
 private:
     static constexpr std::array<std::string_view, NameCount> Names = {
-        "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d"};
+        "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d", "mask", "clip-path", "filter",
+        "id", "href", "xlink:href", "stop-color", "stop-opacity"};
     std::array<const TAttributeView*, NameCount> Found{};
-    std::vector<std::pair<std::string, std::string_view>> Styles;
+    std::vector<TDeclaration> Styles;
 };
 
+// Whether an opacity makes what it applies to see-through; one that is no number or
+// percentage sets nothing.
 bool BelowOne(std::string_view Value)
 {
-    double Number = 1;
-    const auto Result = std::from_chars(Value.data(), Value.data() + Value.size(), Number);
-    if (Result.ec != std::errc())
-        return true;
-    if (Result.ptr != Value.data() + Value.size() && *Result.ptr == '%')
-        Number /= 100;
-    return Number < 1;
+    return ParseNumberOrPercent(Value).value_or(1) < 1;
 }
 
 // What one element passes on to its descendants, as far as the report cares.
@@ -225,31 +203,72 @@ private:
     std::size_t Places = 0;
 };
 
-bool SheetSetsFillOrStroke(std::span<const std::string_view> Sheet)
+// The effects the text search leaves out, each for the properties that have it: a
+// mask, a clip or a filter drawn without, wherever the SVG sets it.
+struct TIgnoredEffect {
+    std::string_view Property;
+    std::string_view Effect;
+    bool Kept;
+};
+constexpr std::array<TIgnoredEffect, 3> IgnoredEffects = {{
+    {"mask", "ignored: drawn unmasked", true},
+    {"clip-path", "ignored: drawn unclipped", true},
+    {"filter", "ignored", false},
+}};
+
+bool SetsEffect(std::string_view Value)
 {
-    for (const std::string_view Run : Sheet) {
-        for (std::size_t Open = Run.find('{'); Open != std::string_view::npos; Open = Run.find('{', Open + 1)) {
-            const std::size_t Close = Run.find('}', Open);
-            for (const auto& [Key, Value] : StyleProperties(Run.substr(Open + 1, Close - Open - 1))) {
-                if (Key == "fill" || Key == "stroke")
-                    return true;
-            }
+    return !Value.empty() && Value != "none";
+}
+
+// What a style sheet sets of what the report names: fill or stroke, and each ignored effect.
+struct TSheetProperties {
+    bool FillOrStroke = false;
+    std::array<bool, IgnoredEffects.size()> Effects{};
+};
+
+// What the rules of a sheet, its text in runs, declare.
+TSheetProperties SheetProperties(std::span<const std::string_view> Runs)
+{
+    std::string Text;
+    for (const std::string_view Run : Runs)
+        Text += Run;
+    TStyleSheet Sheet;
+    ParseStyleSheet(Text, Sheet);
+    TSheetProperties Found;
+    for (const std::vector<TDeclaration>& Block : Sheet.Blocks) {
+        for (const TDeclaration& Declaration : Block) {
+            Found.FillOrStroke = Found.FillOrStroke || Declaration.Name == "fill" || Declaration.Name == "stroke";
+            for (std::size_t I = 0; I < IgnoredEffects.size(); ++I)
+                Found.Effects[I] = Found.Effects[I] ||
+                                   (Declaration.Name == IgnoredEffects[I].Property && SetsEffect(Declaration.Value));
         }
     }
-    return false;
+    return Found;
 }
 
 // The findings on each element, in document order, with what each passes on to its content.
 class TElementReport final : public TElementVisitor {
 public:
-    TElementReport(TCollector& Found, const std::string& ViewportProblem,
+    TElementReport(TCollector& Found, const TRootProblems& RootProblems,
                    const std::function<bool(std::string_view)>& IsKnownGradient)
-        : Found(Found), ViewportProblem(ViewportProblem), IsKnownGradient(IsKnownGradient)
+        : Found(Found), RootProblems(RootProblems), IsKnownGradient(IsKnownGradient)
     {
     }
 
     // Whether the root was an svg element; nothing is reported of any other.
     bool RootIsSvg() const { return !NotSvg; }
+
+    // The findings that wait for the whole document: a gradient the text search draws in
+    // its first stop's colour is a loss only where its stops hold more than one.
+    void Finish()
+    {
+        for (const auto& [Url, Offset] : GradientUses) {
+            const TGradientStops* Stops = StopsOf(Url.substr(5, Url.size() - 6));
+            if (Stops && Stops->Colors.size() > 1)
+                Found.Add(Url, "gradient drawn in one colour, its first stop's", Offset, true);
+        }
+    }
 
     TNext Enter(const TElementView& Element) override
     {
@@ -267,12 +286,64 @@ public:
     void Leave(std::span<const std::string_view> Text) override
     {
         const TOpenElement& Left = Open.back();
-        if (Left.Style && SheetSetsFillOrStroke(Text))
-            Found.Add("<style>", "fill and stroke in it not read", Left.Offset, true, Left.SheetPlace);
+        if (Left.Style) {
+            const TSheetProperties Sheet = SheetProperties(Text);
+            if (Sheet.FillOrStroke)
+                Found.Add("<style>", "fill and stroke in it not read", Left.Offset, true, Left.SheetPlace);
+            for (std::size_t I = 0; I < IgnoredEffects.size(); ++I) {
+                if (Sheet.Effects[I])
+                    Found.Add(std::string(IgnoredEffects[I].Property) + " in <style>",
+                              std::string(IgnoredEffects[I].Effect), Left.Offset, IgnoredEffects[I].Kept);
+            }
+        }
+        if (InGradient && Open.size() == InGradientDepth)
+            InGradient = nullptr;
         Open.pop_back();
     }
 
 private:
+    // A gradient's own stop colours, with opacity, and the gradient it takes them from when it has none.
+    struct TGradientStops {
+        std::set<std::string> Colors;
+        std::string Href;
+    };
+
+    // The stops of the gradient Id, following its href while it has none of its own.
+    const TGradientStops* StopsOf(std::string_view Id) const
+    {
+        for (int Hop = 0; Hop < 32; ++Hop) {
+            const auto Found = Gradients.find(std::string(Id));
+            if (Found == Gradients.end())
+                return nullptr;
+            if (!Found->second.Colors.empty() || !Found->second.Href.starts_with('#'))
+                return &Found->second;
+            Id = std::string_view(Found->second.Href).substr(1);
+        }
+        return nullptr;
+    }
+
+    // Notes a gradient's id and href, or a stop's colour into the gradient it is in.
+    void ReadGradient(std::string_view Name, const TElementAttributes& Attributes)
+    {
+        using enum TElementAttributes::TName;
+        if (Name == "linearGradient" || Name == "radialGradient") {
+            InGradient = nullptr;
+            if (!Attributes[Id])
+                return;
+            InGradient = &Gradients[std::string(Attributes[Id]->Value)];
+            InGradientDepth = Open.size();
+            const TAttributeView* Link = Attributes[Href] ? Attributes[Href] : Attributes[XlinkHref];
+            if (Link)
+                InGradient->Href = ascii::Trim(Link->Value);
+        } else if (Name == "stop" && InGradient && Open.size() == InGradientDepth + 1) {
+            const std::string Color(Attributes.Property(StopColor).value_or("black"));
+            const std::string Alpha(Attributes.Property(StopOpacity).value_or("1"));
+            std::string Key = Color + ' ' + Alpha;
+            std::ranges::transform(Color, Key.begin(), ascii::ToLower);
+            InGradient->Colors.insert(std::move(Key));
+        }
+    }
+
     struct TOpenElement {
         TInherited Inherited;
         // A style element's sheet is read once its content is: its finding comes first
@@ -284,14 +355,8 @@ private:
 
     void ReportViewport(std::size_t RootOffset)
     {
-        if (ViewportProblem.empty())
-            return;
-        // "width=\"24mm\" is not ...": the attribute as written, then why.
-        const std::size_t Quoted = ViewportProblem.find("\" is ");
-        const std::size_t Split = Quoted != std::string::npos ? Quoted + 1 : ViewportProblem.find(" is ");
-        Found.Add(ViewportProblem.substr(0, Split),
-                  ViewportProblem.substr(Split + 4) + "; the artwork is not mapped onto the 108 x 108 viewport",
-                  RootOffset, false);
+        for (const TRootProblem& Problem : RootProblems)
+            Found.Add(Problem.Subject, Problem.Effect, RootOffset, false);
     }
 
     // The element's own findings, and what it passes on to its content.
@@ -313,11 +378,18 @@ private:
         }
         using enum TElementAttributes::TName;
         const TElementAttributes Attributes(Element.Attributes);
-        for (const auto& [Key, Value] : Attributes.StyleDeclarations()) {
-            if (Key == "fill" || Key == "stroke") {
+        if (Name == "linearGradient" || Name == "radialGradient" || Name == "stop")
+            ReadGradient(Name, Attributes);
+        for (const TDeclaration& Declaration : Attributes.StyleDeclarations()) {
+            if (Declaration.Name == "fill" || Declaration.Name == "stroke") {
                 Found.Add("style", "fill and stroke in it not read", Offset, true);
                 break;
             }
+        }
+        for (const TElementAttributes::TName Effect : {Mask, ClipPath, Filter}) {
+            const TIgnoredEffect& Ignored = IgnoredEffects[Effect - Mask];
+            if (const auto Value = Attributes.Property(Effect); Value && SetsEffect(*Value))
+                Found.Add(std::string(Ignored.Property), std::string(Ignored.Effect), Offset, Ignored.Kept);
         }
         if (IsOneOf(Name, ReferencedContainers))
             Inherited.Container = Element.Name;
@@ -356,17 +428,27 @@ private:
         const TAttributeView* Fill = Attributes[TElementAttributes::Fill];
         if (!Fill && !Attributes.Property(TElementAttributes::Fill) && Inherited.Fill)
             Found.Add("fill", "on a group or the root not inherited: the picked colour is used", Offset, true);
-        const std::string_view FillValue = Fill ? Trimmed(Fill->Value) : std::string_view();
-        if (FillValue.starts_with("url(#") && FillValue.ends_with(")") &&
-            !IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
-            Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset, true);
+        const std::string_view FillValue = Fill ? ascii::Trim(Fill->Value) : std::string_view();
+        if (FillValue.starts_with("url(#") && FillValue.ends_with(")")) {
+            if (IsKnownGradient(FillValue.substr(5, FillValue.size() - 6)))
+                GradientUses.emplace_back(std::string(FillValue), Offset);
+            else
+                Found.Add(std::string(FillValue), "gradient not found where the text search looks: drawn black", Offset,
+                          true);
+        }
     }
 
     TCollector& Found;
-    const std::string& ViewportProblem;
+    const TRootProblems& RootProblems;
     const std::function<bool(std::string_view)> IsKnownGradient;
     std::vector<TOpenElement> Open;
     bool NotSvg = false;
+    std::map<std::string, TGradientStops> Gradients;
+    // The gradient whose stops are read, entered at Open's size InGradientDepth.
+    TGradientStops* InGradient = nullptr;
+    std::size_t InGradientDepth = 0;
+    // Each fill of a gradient the text search found, and where.
+    std::vector<std::pair<std::string, std::size_t>> GradientUses;
 };
 
 // Path tags the text search finds whose d or fill it cannot read: they are in single quotes.
@@ -405,22 +487,59 @@ bool HasSingleQuotedAttribute(std::basic_string_view<TChar> Text)
     return false;
 }
 
+// Why a file is no SVG, as the report says it, and where in it; empty for an SVG.
+struct TNotSvg {
+    std::string Reason;
+    std::size_t Offset = NoOffset;
+};
+
+constexpr std::string_view NoSvgRoot = "not an SVG: no svg root element";
+
 // Reads Xml as a tree of the whole document into Elements, Found being Elements'
-// collector; false when the root is no svg element.
-bool ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Found)
+// collector; why it is no SVG when its root is no svg element.
+TNotSvg ReadTree(std::string_view Xml, TElementReport& Elements, TCollector& Found)
 {
     pugi::xml_document Document;
     const pugi::xml_parse_result Parsed =
         Document.load_buffer(Xml.data(), Xml.size(), pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
     const pugi::xml_node Root = Document.document_element();
+    if (!Root && !Parsed)
+        return {std::string("not an SVG: not XML (") + Parsed.description() + ")",
+                static_cast<std::size_t>(Parsed.offset)};
     if (!Root || LocalName(Root.name()) != "svg")
-        return false;
+        return {std::string(NoSvgRoot)};
     if (!Parsed)
         Found.Add("XML", std::string("not well-formed (") + Parsed.description() +
                              "): the text search may miss paths or find ones that are not there",
                   static_cast<std::size_t>(Parsed.offset), false);
     WalkElement(Root, 0, Elements);
-    return true;
+    Elements.Finish();
+    return {};
+}
+
+// What XML forbids in Xml's markup, and the path tags the text search draws from places
+// that hold no element, each named with its place.
+void ReportMarkup(std::string_view Xml, TCollector& Found)
+{
+    const TMarkupScan Markup = ScanMarkup(Xml);
+    for (const TMarkupFlaw& Flaw : Markup.Flaws) {
+        auto [Subject, Effect] = DescribeFlaw(Flaw);
+        Found.Add(Subject, Effect, Flaw.Offset, false);
+    }
+    if (Markup.NotElements.empty() && Markup.RootEnd == std::string_view::npos)
+        return;
+    std::size_t Next = 0;
+    TPathTagScan<char> Tags(Xml);
+    while (const auto Tag = Tags.Next()) {
+        const std::size_t Offset = static_cast<std::size_t>(Tag->data() - Xml.data());
+        if (!ExtractPathData(*Tag))
+            continue;
+        if (const TNotElementRange* Range = RangeHolding(Markup.NotElements, Offset, Next))
+            Found.Add("<path> in " + std::string(DescribeNotElement(Range->Kind)), "drawn though the SVG draws nothing there",
+                      Offset, true);
+        else if (Offset >= Markup.RootEnd)
+            Found.Add("<path> after the root element", "drawn though it is not part of the SVG", Offset, true);
+    }
 }
 
 enum class TXmlReading { Stream, Tree };
@@ -428,7 +547,7 @@ enum class TXmlReading { Stream, Tree };
 // The findings of Xml read as Reading says; nothing where a stream could read it otherwise
 // than a tree.
 std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml, TGradientColors& Gradients,
-                                      const std::string& ViewportProblem, std::size_t PieceSize = StreamPieceSize)
+                                      const TRootProblems& RootProblems, std::size_t PieceSize = StreamPieceSize)
 {
     std::optional<std::unordered_set<std::string>> GradientIds;
     const auto IsKnownGradient = [&](std::string_view Id) {
@@ -440,33 +559,38 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
         return GradientIds->contains(std::string(Id));
     };
     TCollector Found;
-    TElementReport Elements(Found, ViewportProblem, IsKnownGradient);
-    bool RootIsSvg = true;
+    TElementReport Elements(Found, RootProblems, IsKnownGradient);
+    TNotSvg NotSvg;
     if (Reading == TXmlReading::Tree) {
-        RootIsSvg = ReadTree(Xml, Elements, Found);
+        NotSvg = ReadTree(Xml, Elements, Found);
     } else {
         if (!StreamElements(Xml, Elements, PieceSize))
             return std::nullopt;
-        RootIsSvg = Elements.RootIsSvg();
+        if (!Elements.RootIsSvg())
+            NotSvg.Reason = NoSvgRoot;
+        else
+            Elements.Finish();
     }
-    if (!RootIsSvg) {
-        TCollector NotSvg;
-        NotSvg.Add("<svg>", "missing: the file is not an SVG", NoOffset, false);
-        return TXmlFindings{NotSvg.Take(Xml), false};
+    if (!NotSvg.Reason.empty()) {
+        // The file's name is the subject, filled in by CompleteReport, which knows it.
+        TCollector Only;
+        Only.Add("", NotSvg.Reason, NotSvg.Offset, false);
+        return TXmlFindings{Only.Take(Xml), false};
     }
+    ReportMarkup(Xml, Found);
     return TXmlFindings{Found.Take(Xml), true};
 }
 
-TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const std::string& ViewportProblem)
+TXmlFindings ReadXml(std::string_view Xml, TGradientColors& Gradients, const TRootProblems& RootProblems)
 {
     // A tree of the document takes twice the file's size, the pieces a few of their own;
     // a file no larger than a piece is read as one tree, which holds as little and is
     // parsed once rather than cut and parsed in parts.
     if (Xml.size() > StreamPieceSize) {
-        if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem))
+        if (auto Findings = ReadXmlBy(TXmlReading::Stream, Xml, Gradients, RootProblems))
             return std::move(*Findings);
     }
-    return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+    return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, RootProblems);
 }
 
 // Read(Xml) for the XML of SvgBytes decoded as Text: the bytes as they are, so that its
@@ -482,14 +606,20 @@ auto WithXml(std::string_view SvgBytes, std::u16string_view Text, F&& Read)
 
 // CompleteReport over Text's units, the decoded text or the file's bytes.
 template <typename TChar>
-TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size_t Paths)
+TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, const TTextLayers& Drawn,
+                 const std::string& SvgName)
 {
-    if (!Xml.RootIsSvg)
+    if (!Xml.RootIsSvg) {
+        Xml.Findings.front().Subject = Quoted(SvgName);
         return std::move(Xml.Findings);
+    }
     // Most SVGs quote every attribute in double quotes: then the path tags need no second search.
     TCollector FromText;
     if (HasSingleQuotedAttribute(Text))
         ReportSingleQuotes(Text, FromText);
+    for (const std::size_t Offset : Drawn.Unreadable)
+        FromText.Add("d", "not path data Android reads: the path is left out (the full reading draws it up to its first error)",
+                     Offset, false);
     TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
@@ -500,63 +630,63 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, std::size
         };
         return Rank(A) < Rank(B);
     });
-    if (Paths == 0)
-        Report.push_back({"<path>", "none found: the drawables are empty", 0, 0, false});
+    if (Drawn.Paths == 0)
+        Report.push_back({Quoted(SvgName), "nothing to draw: no path found, the drawables are empty", 0, 0, false});
     return Report;
 }
 
 } // namespace
 
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                             const std::string& ViewportProblem)
+                             const TRootProblems& RootProblems)
 {
-    return WithXml(SvgBytes, Text, [&](std::string_view Xml) { return ReadXml(Xml, Gradients, ViewportProblem); });
+    return WithXml(SvgBytes, Text, [&](std::string_view Xml) { return ReadXml(Xml, Gradients, RootProblems); });
 }
 
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText&, TGradientColors& Gradients,
-                             const std::string& ViewportProblem)
+                             const TRootProblems& RootProblems)
 {
     // Bytes the text search reads as they stand are never UTF-16.
-    return ReadXml(SvgBytes, Gradients, ViewportProblem);
+    return ReadXml(SvgBytes, Gradients, RootProblems);
 }
 
 std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
-                                                    TGradientColors& Gradients, const std::string& ViewportProblem,
+                                                    TGradientColors& Gradients, const TRootProblems& RootProblems,
                                                     std::size_t PieceSize)
 {
     return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
-        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, ViewportProblem, PieceSize);
+        return ReadXmlBy(TXmlReading::Stream, Xml, Gradients, RootProblems, PieceSize);
     });
 }
 
 TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                                   const std::string& ViewportProblem)
+                                   const TRootProblems& RootProblems)
 {
     return WithXml(SvgBytes, Text, [&](std::string_view Xml) {
-        return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, ViewportProblem);
+        return *ReadXmlBy(TXmlReading::Tree, Xml, Gradients, RootProblems);
     });
 }
 
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths)
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text, Paths);
+    return Complete(std::move(Xml), Text, Drawn, SvgName);
 }
 
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths)
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return Complete(std::move(Xml), Text.Bytes, Paths);
+    return Complete(std::move(Xml), Text.Bytes, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths)
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName)
 {
-    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, ViewportProblem), Text, Paths);
+    return CompleteReport(ReadXmlFindings(SvgBytes, Text, Gradients, RootProblems), Text, Drawn, SvgName);
 }
 
 } // namespace quillmere::detail

@@ -4,6 +4,8 @@
 #include "quillmere/Conversion.h"
 #include "text/ElementStream.h"
 #include "text/SvgScanner.h"
+#include "text/TextLayers.h"
+#include "viewport/Viewport.h"
 
 #include <optional>
 #include <string>
@@ -12,42 +14,43 @@
 namespace quillmere::detail {
 
 // The findings for SvgBytes, whose decoded text the text reading searched as Text and
-// drew Paths paths from, Gradients being Text's gradient colours; ViewportProblem is MapViewport's reason for leaving the SVG
-// unmapped, empty when it mapped it. Reading the SVG as XML here changes nothing the
-// drawables copy.
+// drew Drawn from, Gradients being Text's gradient colours; RootProblems are the root's
+// values MapRootViewport read otherwise than written; SvgName names the file in the finding that it is no
+// SVG or has nothing to draw. Reading the SVG as XML here changes nothing the drawables copy.
 TReport ReportTextReading(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths);
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName);
 
 // The same, for the text reading that searched the file's bytes as Text.
 TReport ReportTextReading(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                          const std::string& ViewportProblem, std::size_t Paths);
+                          const TRootProblems& RootProblems, const TTextLayers& Drawn, const std::string& SvgName);
 
 // What reading the SVG as XML finds: all the report takes from the XML, none of it from
 // the text search, so that it can be read while the layers are written.
 struct TXmlFindings {
-    // By line; an SVG whose root is no svg element has the one finding that says so.
+    // By line; a file that is no SVG (not XML, or its root no svg element) has the one
+    // finding that says so, its subject left for CompleteReport.
     TReport Findings;
     bool RootIsSvg = true;
 };
 
-// The XML's findings for ReportTextReading's SvgBytes, Text, Gradients and ViewportProblem.
+// The XML's findings for ReportTextReading's SvgBytes, Text, Gradients and RootProblems.
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                             const std::string& ViewportProblem);
+                             const TRootProblems& RootProblems);
 TXmlFindings ReadXmlFindings(std::string_view SvgBytes, const TByteText& Text, TGradientColors& Gradients,
-                             const std::string& ViewportProblem);
+                             const TRootProblems& RootProblems);
 
 // The same read in pieces of about PieceSize bytes only; nothing where the pieces could
 // be read otherwise than a tree of the whole document, which ReadXmlFindings then reads instead.
 std::optional<TXmlFindings> ReadXmlFindingsByStream(std::string_view SvgBytes, std::u16string_view Text,
-                                                    TGradientColors& Gradients, const std::string& ViewportProblem,
+                                                    TGradientColors& Gradients, const TRootProblems& RootProblems,
                                                     std::size_t PieceSize = StreamPieceSize);
 
 // The same read as a tree of the whole document.
 TXmlFindings ReadXmlFindingsByTree(std::string_view SvgBytes, std::u16string_view Text, TGradientColors& Gradients,
-                                   const std::string& ViewportProblem);
+                                   const TRootProblems& RootProblems);
 
-// ReportTextReading's findings: Xml's and those of the text search in Text, which drew Paths paths.
-TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, std::size_t Paths);
-TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, std::size_t Paths);
+// ReportTextReading's findings: Xml's and those of the text search in Text, which drew Drawn.
+TReport CompleteReport(TXmlFindings Xml, std::u16string_view Text, const TTextLayers& Drawn, const std::string& SvgName);
+TReport CompleteReport(TXmlFindings Xml, const TByteText& Text, const TTextLayers& Drawn, const std::string& SvgName);
 
 } // namespace quillmere::detail

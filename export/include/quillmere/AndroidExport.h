@@ -21,17 +21,43 @@ struct TAndroidExportOptions {
     TConvertOptions Convert;
 };
 
+// The res folder holds the icon in another form (see IconInOtherForms): the message
+// names each of those files, which are kept.
+class EIconConflictError : public EFileWriteError {
+public:
+    using EFileWriteError::EFileWriteError;
+};
+
 // What one export wrote, in order, the scale it drew the artwork at, and what the drawables leave out.
 struct TAndroidExport {
     std::vector<std::string> Written;
+    // The icon's files in another form that Force removed once the new ones were in place.
+    std::vector<std::string> Removed;
     double Scale = 1.0;
     TReport Report;
 };
 
 // Writes SvgPath's icon into the res folder ResDir, making the folders it needs, as one
-// set: on any failure no file has changed and no folder was made. Throws EConvertError.
+// set: on any failure no file has changed and no folder was made. Throws EConvertError,
+// EIconConflictError when ResDir holds the icon in another form, unless
+// Options.Convert.Force, which removes those files once the new set is in place.
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options);
+
+// A file that holds one of an icon's resources in a form the export does not write, and
+// what it does to the new icon.
+struct TOtherForm {
+    std::string Path;
+    std::string Why;
+};
+
+// The files below ResDir that hold a resource of the icon Name but are none of Written
+// (the paths the export writes): another file for a resource in a folder the export
+// writes into, which the resource build refuses, or one in a folder of other
+// qualifiers, which devices those qualifiers match use instead. Hidden files are left
+// out, as the resource build leaves them out. Sorted by path.
+std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::string& Name,
+                                         const std::vector<std::string>& Written);
 
 // The scale about the canvas centre that puts the bounds of what Foreground draws inside
 // the safe zone, the 66 dp circle no launcher mask cuts, smaller or larger; 1 when it draws nothing.

@@ -1,9 +1,11 @@
 // How the window and its renderer process, quillmere-preview, talk. The window starts
 // - "quillmere-preview WIDTH HEIGHT" (device pixels) and writes the UTF-8 SVG text to its standard
 //   input, for the SVG drawn fitted and centred;
-// - "quillmere-preview --icons SIZE FILL READING" and writes the SVG file's bytes, for the launcher
-//   icons of the drawables ConvertSvgBytes makes of them with FillColor FILL (a decimal TColor) and
-//   the reading ReadingName names;
+// - "quillmere-preview --icons SIZE FILL READING [SCALE]" and writes the SVG file's bytes, for the
+//   launcher icons of the drawables ConvertSvgBytes makes of them with FillColor FILL (a decimal
+//   TColor), the reading ReadingName names, and the artwork's Scale SCALE (a decimal number, or
+//   FitScaleName for the scale that fits it into the safe zone); with SCALE, the picture is followed
+//   by the scale drawn at, in thousandths, 32 bits little-endian;
 // - "quillmere-preview --icons SIZE" and writes the foreground, monochrome and background drawables,
 //   each ended by a NUL byte, for their launcher icons.
 // The launcher icons come as one picture SIZE wide and IconCount * SIZE high, the icons from the
@@ -24,6 +26,10 @@ inline constexpr const char* IconsOption = "--icons";
 enum class TIcon { Circle, Squircle, RoundedSquare, Teardrop, ThemedLight, ThemedDark };
 inline constexpr int IconCount = 6;
 
+// SCALE for the scale that puts the artwork inside the safe zone, and the size of the scale after the picture.
+inline constexpr const char* FitScaleName = "fit";
+inline constexpr std::size_t ScaleTrailerSize = 4;
+
 // The names of the readings in the arguments, by TReading's value: the text search, the full SVG.
 inline constexpr const char* ReadingNames[] = {"text", "svg"};
 
@@ -43,6 +49,20 @@ inline void PutHeader(unsigned char* Out, std::uint32_t Width, std::uint32_t Hei
         Out[Byte] = static_cast<unsigned char>(Width >> (8 * Byte));
         Out[4 + Byte] = static_cast<unsigned char>(Height >> (8 * Byte));
     }
+}
+
+inline void PutScale(unsigned char* Out, std::uint32_t Thousandths)
+{
+    for (int Byte = 0; Byte < 4; ++Byte)
+        Out[Byte] = static_cast<unsigned char>(Thousandths >> (8 * Byte));
+}
+
+inline std::uint32_t ReadScale(const unsigned char* In)
+{
+    std::uint32_t Thousandths = 0;
+    for (int Byte = 0; Byte < 4; ++Byte)
+        Thousandths |= std::uint32_t(In[Byte]) << (8 * Byte);
+    return Thousandths;
 }
 
 inline bool HeaderNames(const unsigned char* Header, std::uint32_t Width, std::uint32_t Height)

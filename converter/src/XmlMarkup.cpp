@@ -1,0 +1,239 @@
+#include "XmlMarkup.h"
+
+#include <cstring>
+
+namespace quillmere::detail {
+
+namespace {
+
+constexpr std::size_t NotFound = std::string_view::npos;
+
+bool IsXmlSpace(char C)
+{
+    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
+}
+
+bool EndsName(char C)
+{
+    return IsXmlSpace(C) || C == '/' || C == '>' || C == '=';
+}
+
+std::size_t Find(std::string_view Text, std::size_t From, char C)
+{
+    if (From >= Text.size())
+        return NotFound;
+    const void* At = std::memchr(Text.data() + From, C, Text.size() - From);
+    return At ? static_cast<std::size_t>(static_cast<const char*>(At) - Text.data()) : NotFound;
+}
+
+class TScanner {
+public:
+    explicit TScanner(std::string_view Xml) : Xml(Xml) {}
+
+    TMarkupScan Run()
+    {
+        for (std::size_t Pos = Find(Xml, 0, '<'); Pos != NotFound; Pos = Find(Xml, Pos, '<'))
+            Pos = Markup(Pos);
+        if (Result.RootEnd != NotFound && Find(Xml, Result.RootEnd, '<') == NotFound)
+            Result.RootEnd = NotFound;
+        return std::move(Result);
+    }
+
+private:
+    // The markup that starts with the "<" at Pos; returns where the scan goes on.
+    std::size_t Markup(std::size_t Pos)
+    {
+        const std::string_view Rest = Xml.substr(Pos);
+        if (Rest.starts_with("<!--"))
+            return Delimited(Pos, 4, "-->", TNotElementKind::Comment);
+        if (Rest.starts_with("<![CDATA["))
+            return Delimited(Pos, 9, "]]>", TNotElementKind::Cdata);
+        if (Rest.starts_with("<?"))
+            return Delimited(Pos, 2, "?>", TNotElementKind::ProcessingInstruction);
+        if (Rest.starts_with("<!"))
+            return Declaration(Pos);
+        if (Rest.starts_with("</")) {
+            const std::size_t Close = Find(Xml, Pos, '>');
+            if (Depth > 0 && --Depth == 0 && Close != NotFound)
+                EndRoot(Close + 1);
+            return Close == NotFound ? Xml.size() : Close + 1;
+        }
+        return StartTag(Pos);
+    }
+
+    void EndRoot(std::size_t At)
+    {
+        if (Result.RootEnd == NotFound)
+            Result.RootEnd = At;
+    }
+
+    // A range from Pos to the first End after its Open characters, noted when it holds a "<".
+    std::size_t Delimited(std::size_t Pos, std::size_t Open, std::string_view End, TNotElementKind Kind)
+    {
+        const std::size_t Close = Xml.find(End, Pos + Open);
+        const std::size_t Past = Close == NotFound ? Xml.size() : Close + End.size();
+        Note(Kind, Pos, Past);
+        return Past;
+    }
+
+    void Note(TNotElementKind Kind, std::size_t Begin, std::size_t End)
+    {
+        const std::size_t Inner = Find(Xml, Begin + 1, '<');
+        if (Inner != NotFound && Inner < End)
+            Result.NotElements.push_back({Kind, Begin, End});
+    }
+
+    // A DOCTYPE, or another declaration: up to the ">" outside quotes and its internal subset.
+    std::size_t Declaration(std::size_t Pos)
+    {
+        char Quote = 0;
+        int Subset = 0;
+        for (std::size_t At = Pos + 2; At < Xml.size(); ++At) {
+            const char C = Xml[At];
+            if (Quote) {
+                Quote = C == Quote ? 0 : Quote;
+            } else if (C == '"' || C == '\'') {
+                Quote = C;
+            } else if (C == '[') {
+                ++Subset;
+            } else if (C == ']') {
+                Subset -= Subset > 0;
+            } else if (C == '>' && Subset == 0) {
+                Note(TNotElementKind::Doctype, Pos, At + 1);
+                return At + 1;
+            }
+        }
+        Note(TNotElementKind::Doctype, Pos, Xml.size());
+        return Xml.size();
+    }
+
+    std::size_t SkipSpaces(std::size_t At) const
+    {
+        while (At < Xml.size() && IsXmlSpace(Xml[At]))
+            ++At;
+        return At;
+    }
+
+    std::size_t NameEnd(std::size_t At) const
+    {
+        while (At < Xml.size() && !EndsName(Xml[At]))
+            ++At;
+        return At;
+    }
+
+    // A start tag: its attributes, then the element it opens.
+    std::size_t StartTag(std::size_t Pos)
+    {
+        const std::size_t NameBegin = Pos + 1;
+        const std::size_t NameStop = NameEnd(NameBegin);
+        if (NameStop == NameBegin)
+            return Pos + 1;
+        const std::string_view Name = Xml.substr(NameBegin, NameStop - NameBegin);
+        if (Depth == 0 && RootSeen)
+            Result.Flaws.push_back({TMarkupFlawKind::SecondRoot, Pos, Name});
+        RootSeen = true;
+        Names.clear();
+        std::size_t At = NameStop;
+        for (;;) {
+            At = SkipSpaces(At);
+            if (At >= Xml.size())
+                return Xml.size();
+            if (Xml[At] == '>') {
+                ++Depth;
+                return At + 1;
+            }
+            if (Xml.substr(At).starts_with("/>")) {
+                if (Depth == 0)
+                    EndRoot(At + 2);
+                return At + 2;
+            }
+            const std::size_t AttributeEnd = NameEnd(At);
+            const std::string_view Attribute = Xml.substr(At, AttributeEnd - At);
+            const std::size_t Equals = SkipSpaces(AttributeEnd);
+            const std::size_t Open = SkipSpaces(Equals + 1);
+            if (Attribute.empty() || Equals >= Xml.size() || Xml[Equals] != '=' || Open >= Xml.size() ||
+                (Xml[Open] != '"' && Xml[Open] != '\''))
+                return PassOver(At);
+            const std::size_t Close = Find(Xml, Open + 1, Xml[Open]);
+            if (Close == NotFound)
+                return Xml.size();
+            for (const std::string_view Earlier : Names) {
+                if (Earlier == Attribute) {
+                    Result.Flaws.push_back({TMarkupFlawKind::RepeatedAttribute, At, Attribute});
+                    break;
+                }
+            }
+            Names.push_back(Attribute);
+            const std::size_t Less = Find(Xml, Open + 1, '<');
+            if (Less != NotFound && Less < Close) {
+                Result.Flaws.push_back({TMarkupFlawKind::LessThanInValue, Less, {}});
+                Result.NotElements.push_back({TNotElementKind::AttributeValue, Open + 1, Close});
+            }
+            At = Close + 1;
+        }
+    }
+
+    // Markup that cannot be read, passed over up to the next ">" as an element that opens.
+    std::size_t PassOver(std::size_t At)
+    {
+        const std::size_t Close = Find(Xml, At, '>');
+        if (Close == NotFound)
+            return Xml.size();
+        if (Close == 0 || Xml[Close - 1] != '/')
+            ++Depth;
+        return Close + 1;
+    }
+
+    std::string_view Xml;
+    TMarkupScan Result;
+    std::size_t Depth = 0;
+    bool RootSeen = false;
+    // The attribute names of the start tag being read.
+    std::vector<std::string_view> Names;
+};
+
+} // namespace
+
+std::pair<std::string, std::string> DescribeFlaw(const TMarkupFlaw& Flaw)
+{
+    switch (Flaw.Kind) {
+    case TMarkupFlawKind::RepeatedAttribute:
+        return {std::string(Flaw.Name) + " given twice in one element", "XML forbids it: the first is read"};
+    case TMarkupFlawKind::LessThanInValue:
+        return {"\"<\" in an attribute value", "XML forbids it: read as it stands"};
+    case TMarkupFlawKind::SecondRoot:
+        break;
+    }
+    return {"second root element <" + std::string(Flaw.Name) + ">", "XML allows one root: not part of the SVG"};
+}
+
+std::string_view DescribeNotElement(TNotElementKind Kind)
+{
+    switch (Kind) {
+    case TNotElementKind::Comment:
+        return "a comment";
+    case TNotElementKind::Cdata:
+        return "CDATA";
+    case TNotElementKind::ProcessingInstruction:
+        return "a processing instruction";
+    case TNotElementKind::Doctype:
+        return "the DOCTYPE";
+    case TNotElementKind::AttributeValue:
+        break;
+    }
+    return "an attribute value";
+}
+
+TMarkupScan ScanMarkup(std::string_view Xml)
+{
+    return TScanner(Xml).Run();
+}
+
+const TNotElementRange* RangeHolding(const std::vector<TNotElementRange>& Ranges, std::size_t Offset, std::size_t& Next)
+{
+    while (Next < Ranges.size() && Ranges[Next].End <= Offset)
+        ++Next;
+    return Next < Ranges.size() && Ranges[Next].Begin <= Offset ? &Ranges[Next] : nullptr;
+}
+
+} // namespace quillmere::detail

@@ -1,0 +1,26 @@
+#include "values/ViewBox.h"
+
+#include "values/ParseHelpers.h"
+
+#include <array>
+
+namespace quillmere::detail {
+
+std::optional<TViewBox> ParseViewBox(std::string_view Text)
+{
+    std::array<double, 4> Numbers{};
+    std::size_t Pos = SkipSpaces(Text, 0);
+    for (std::size_t I = 0; I < Numbers.size(); ++I) {
+        if (I > 0)
+            Pos = SkipCommaSpaces(Text, Pos);
+        const auto Number = ReadAttributeNumber(Text, Pos);
+        if (!Number)
+            return std::nullopt;
+        Numbers[I] = *Number;
+    }
+    if (!OnlySpacesFrom(Text, Pos) || Numbers[2] <= 0 || Numbers[3] <= 0)
+        return std::nullopt;
+    return TViewBox{Numbers[0], Numbers[1], Numbers[2], Numbers[3]};
+}
+
+} // namespace quillmere::detail
