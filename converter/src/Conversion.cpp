@@ -26,15 +26,22 @@ void CheckStrict(const TReport& Report, const std::string& SvgName, const TConve
                            Report);
 }
 
-// Passes a drawable's bytes on, measuring it: its bytes and lines, one element a line.
+// From these sizes on a drawable costs a launcher a noticeable stall: Android parses and
+// draws vector drawables on the main thread, each element anew whenever the icon is drawn.
+constexpr std::size_t LargeDrawableBytes = 1'000'000;
+constexpr std::size_t LargeDrawableElements = 5'000;
+
+// Passes a drawable's bytes on, measuring it: its bytes, and its lines, one element a line,
+// counted only while the bytes alone do not make it large.
 class TMeasuredSink : public TLayerSink {
 public:
     explicit TMeasuredSink(TLayerSink& Sink) : Sink(Sink) {}
     void Write(std::string_view Bytes) override
     {
         Sink.Write(Bytes);
+        if (Size < LargeDrawableBytes)
+            Lines += static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), '\n'));
         Size += Bytes.size();
-        Lines += static_cast<std::size_t>(std::count(Bytes.begin(), Bytes.end(), '\n'));
     }
     std::size_t Size = 0;
     std::size_t Lines = 0;
@@ -43,20 +50,16 @@ private:
     TLayerSink& Sink;
 };
 
-// From these sizes on a drawable costs a launcher a noticeable stall: Android parses and
-// draws vector drawables on the main thread, each element anew whenever the icon is drawn.
-constexpr std::size_t LargeDrawableBytes = 1'000'000;
-constexpr std::size_t LargeDrawableElements = 5'000;
-
 // The finding on a foreground as large as Foreground measured it; none for one of a usual size.
 std::optional<TFinding> LargeDrawableFinding(const TMeasuredSink& Foreground)
 {
     if (Foreground.Size < LargeDrawableBytes && Foreground.Lines < LargeDrawableElements)
         return std::nullopt;
+    const std::string Elements =
+        Foreground.Size < LargeDrawableBytes ? ", " + std::to_string(Foreground.Lines) + " elements" : "";
     return TFinding{"the foreground drawable",
-                    "very large (" + std::to_string((Foreground.Size + 512) / 1024) + " KiB, " +
-                        std::to_string(Foreground.Lines) +
-                        " elements): Android parses and draws it on the main thread, so the launcher may stall",
+                    "very large (" + std::to_string((Foreground.Size + 512) / 1024) + " KiB" + Elements +
+                        "): Android parses and draws it on the main thread, so the launcher may stall",
                     1, 0, false};
 }
 

@@ -84,7 +84,8 @@ TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
         {"text-file.svg", {{"FILE", 1, 3, false}}},
         {"mask.svg", {{"mask in <style>", 1, 2, true}, {"<mask>", 1, 3, true}, {"mask", 2, 4, true}}},
         {"clip-filter.svg", {{"clip-path", 1, 2, true}, {"filter", 1, 3, false}}},
-        {"gradient-first-stop.svg", {{"url(#g)", 1, 3, true}}},
+        {"gradient-first-stop.svg", {{"gradient fill", 1, 3, true}}},
+        {"hidden.svg", {{"display=\"none\"", 1, 2, true}, {"visibility", 1, 3, true}, {"<svg> inside the root", 1, 4, true}}},
         {"clean.svg", {}},
     };
     for (const TReportCase& Case : Cases) {

@@ -4,6 +4,7 @@
 #include "values/Css.h"
 #include "values/Length.h"
 #include "values/Number.h"
+#include "values/Paint.h"
 #include "values/ParseHelpers.h"
 #include "values/Transform.h"
 #include "values/ViewBox.h"
@@ -96,6 +97,10 @@ TEST(ParseNumber, TheWholeValueIsOneNumber)
         EXPECT_EQ(ParseNumber(Case.Text), Case.Number) << Case.Text;
         EXPECT_EQ(ParseNumberOrPercent(Case.Text), Case.NumberOrPercent) << Case.Text;
     }
+    EXPECT_EQ(ParseOpacity("150%"), 1);
+    EXPECT_EQ(ParseOpacity("-2"), 0);
+    EXPECT_EQ(ParseOpacity(".25"), 0.25);
+    EXPECT_EQ(ParseOpacity("half"), std::nullopt);
 }
 
 TEST(ParseLength, EachUnitInUserUnits)
@@ -227,6 +232,41 @@ TEST(ParseColor, EveryNotationToArgb)
         EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
 }
 
+TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)
+{
+    using enum TPaint::TKind;
+    const struct {
+        const char* Text;
+        std::optional<TPaint::TKind> Kind;
+        std::uint32_t Argb;
+        const char* Url;
+        TPaint::TKind Fallback;
+        std::uint32_t FallbackArgb;
+    } Cases[] = {
+        {"none", None, 0, "", None, 0},
+        {" #fff ", Color, 0xFFFFFFFF, "", None, 0},
+        {"CurrentColor", CurrentColor, 0, "", None, 0},
+        {"url(#g)", Url, 0, "g", None, 0},
+        {"url( '#g' ) red", Url, 0, "g", Color, 0xFFFF0000},
+        {"url(\"#g\") currentColor", Url, 0, "g", CurrentColor, 0},
+        {"url(#g) none", Url, 0, "g", None, 0},
+        {"url(g.svg#g)", std::nullopt, 0, "", None, 0},
+        {"url(#g", std::nullopt, 0, "", None, 0},
+        {"reddish", std::nullopt, 0, "", None, 0},
+    };
+    for (const auto& Case : Cases) {
+        const auto Paint = ParsePaint(Case.Text);
+        ASSERT_EQ(Paint.has_value(), Case.Kind.has_value()) << Case.Text;
+        if (!Paint)
+            continue;
+        EXPECT_EQ(Paint->Kind, *Case.Kind) << Case.Text;
+        EXPECT_EQ(Paint->Argb, Case.Argb) << Case.Text;
+        EXPECT_EQ(Paint->Url, Case.Url) << Case.Text;
+        EXPECT_EQ(Paint->FallbackKind, Case.Fallback) << Case.Text;
+        EXPECT_EQ(Paint->FallbackArgb, Case.FallbackArgb) << Case.Text;
+    }
+}
+
 std::string Written(const std::vector<TDeclaration>& Declarations)
 {
     std::string Text;
@@ -268,7 +308,9 @@ TEST(ParseStyleSheet, RulesAndWhatItSkips)
         {"", 0, "", {}},
         {"path, .a { fill: red }", 2, "fill=red;", {}},
         {"@import url(x.css); #b g{stroke:blue}", 1, "stroke=blue;", {"@import url(x.css)"}},
-        {"@media print { path { fill: red } } a > b {fill:blue}", 0, "fill=blue;", {"@media", "a > b"}},
+        {"@media print { path { fill: red } } a:hover {fill:blue}", 0, "fill=blue;", {"@media", "a:hover"}},
+        {"a > b + c ~ d[x='1']:first-child, e f>g {fill:blue}", 2, "fill=blue;", {}},
+        {"a >, + b, c:nth-child(2) {fill:blue}", 0, "fill=blue;", {"a >", "+ b", "c:nth-child(2)"}},
     };
     for (const auto& Case : Cases) {
         TStyleSheet Sheet;

@@ -4,6 +4,7 @@
 
 #include <quillmere/Ascii.h>
 
+#include <array>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -15,14 +16,14 @@ namespace {
 
 // Android's parser splits numbers at white space, commas, a "-" that does not follow an
 // exponent's "e", and a second "." in one number; nothing else.
-bool IsAndroidSeparator(char C)
+constexpr bool IsAndroidSeparator(char C)
 {
     return C == ' ' || C == ',' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
 }
 
 using ascii::IsDigit;
 
-bool IsCommand(char C)
+constexpr bool IsCommand(char C)
 {
     return ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z')) && C != 'e' && C != 'E';
 }
@@ -72,71 +73,52 @@ std::size_t CommandArity(char Verb)
     }
 }
 
-// Where the number Android reads from Pos ends, as in its parser: at a space or comma, at a
-// "-" that neither starts it nor follows an exponent's "e", or at a second "."; Keep tells
-// that the character there starts the next number.
-std::size_t AndroidNumberEnd(std::string_view Data, std::size_t Pos, std::size_t End, bool& Keep)
+// What a character is to Android's path parser, looked up once per character: the data
+// of a large SVG runs to many megabytes.
+enum class TPathChar : unsigned char { Other, Separator, Command, Digit, Minus, Dot, Exponent, Plus };
+
+constexpr std::array<TPathChar, 256> PathCharTable()
 {
-    Keep = false;
-    bool SeenDot = false;
-    bool AfterExponent = false;
-    for (std::size_t At = Pos; At < End; ++At) {
-        const bool PrevExponent = AfterExponent;
-        AfterExponent = false;
-        const char C = Data[At];
-        if (IsAndroidSeparator(C))
-            return At;
-        if ((C == '-' && At != Pos && !PrevExponent) || (C == '.' && SeenDot)) {
-            Keep = true;
-            return At;
-        }
-        SeenDot = SeenDot || C == '.';
-        AfterExponent = C == 'e' || C == 'E';
+    std::array<TPathChar, 256> Table{};
+    for (int C = 0; C < 256; ++C) {
+        const char Char = static_cast<char>(C);
+        TPathChar Kind = TPathChar::Other;
+        if (IsAndroidSeparator(Char))
+            Kind = TPathChar::Separator;
+        else if (Char == 'e' || Char == 'E')
+            Kind = TPathChar::Exponent;
+        else if (IsCommand(Char))
+            Kind = TPathChar::Command;
+        else if (Char >= '0' && Char <= '9')
+            Kind = TPathChar::Digit;
+        else if (Char == '-')
+            Kind = TPathChar::Minus;
+        else if (Char == '.')
+            Kind = TPathChar::Dot;
+        else if (Char == '+')
+            Kind = TPathChar::Plus;
+        Table[static_cast<std::size_t>(C)] = Kind;
     }
-    return End;
+    return Table;
 }
 
-// Whether strtof, from Pos on, reads a number, and one within a float's range: it skips
-// white space and reads a sign, then needs a digit, or a "." and a digit. Only a number
-// with an exponent or many digits can overflow, so only such a one is read as a value.
-bool ReadsFloatAt(std::string_view Data, std::size_t Pos)
+constexpr std::array<TPathChar, 256> PathChars = PathCharTable();
+
+TPathChar KindOf(char C)
 {
-    while (Pos < Data.size() && (Data[Pos] == ' ' || (Data[Pos] >= '\t' && Data[Pos] <= '\r')))
-        ++Pos;
-    // One sign; from_chars takes a "-" but no "+".
-    const bool Plus = Pos < Data.size() && Data[Pos] == '+';
-    Pos += Plus;
-    const std::size_t Number = Pos;
-    if (!Plus && Pos < Data.size() && Data[Pos] == '-')
-        ++Pos;
-    const std::size_t Mantissa = Pos;
-    std::size_t Significant = 0;
-    for (; Pos < Data.size() && IsDigit(Data[Pos]); ++Pos)
-        Significant += Significant > 0 || Data[Pos] != '0';
-    bool HasDigits = Pos > Mantissa;
-    if (Pos < Data.size() && Data[Pos] == '.') {
-        const std::size_t Fraction = ++Pos;
-        while (Pos < Data.size() && IsDigit(Data[Pos]))
-            ++Pos;
-        HasDigits = HasDigits || Pos > Fraction;
-    }
-    if (!HasDigits)
-        return false;
-    bool HasExponent = false;
-    if (Pos < Data.size() && (Data[Pos] == 'e' || Data[Pos] == 'E')) {
-        std::size_t Exponent = Pos + 1;
-        if (Exponent < Data.size() && (Data[Exponent] == '+' || Data[Exponent] == '-'))
-            ++Exponent;
-        HasExponent = Exponent < Data.size() && IsDigit(Data[Exponent]);
-    }
-    // Below 10^38 every number is within FLT_MAX, about 3.4 * 10^38.
-    if (!HasExponent && Significant <= 38)
-        return true;
+    return PathChars[static_cast<unsigned char>(C)];
+}
+
+// Whether strtof reads the number that starts at Pos within a float's range; only a
+// number with an exponent or many digits can overflow, so only such a one is read as a
+// value. One too small is read as zero, which Android takes.
+bool WithinFloatRange(std::string_view Data, std::size_t Pos)
+{
+    Pos += Data[Pos] == '+';
     double Value = 0;
-    const char* First = Data.data() + Number;
+    const char* First = Data.data() + Pos;
     const auto [Last, Error] = std::from_chars(First, Data.data() + Data.size(), Value);
     if (Error == std::errc::result_out_of_range) {
-        // One too small is read as zero; only one too large fails.
         const std::string_view Read(First, static_cast<std::size_t>(Last - First));
         const std::size_t Exponent = Read.find_first_of("eE");
         return Exponent != std::string_view::npos && Exponent + 1 < Read.size() && Read[Exponent + 1] == '-';
@@ -146,38 +128,69 @@ bool ReadsFloatAt(std::string_view Data, std::size_t Pos)
 
 } // namespace
 
+// One walk over the data, as Android's parser splits it: each command runs from its letter
+// to the next letter other than an exponent's "e"; a number ends at a separator, at a "-"
+// that neither starts it nor follows an "e", or at a second "."; strtof then reads each
+// number from its first character, which needs a sign at most, then a digit, or a "." and
+// a digit.
 std::string AndroidPathDataProblem(std::string_view Data)
 {
-    std::size_t Start = 0;
-    while (Start < Data.size() && IsAndroidSeparator(Data[Start]))
-        ++Start;
-    if (Start == Data.size())
-        return "empty";
     const auto Quote = [](std::string_view Text) { return '"' + std::string(Text) + '"'; };
-    // Each command runs from its letter to the next letter other than an exponent's.
-    for (std::size_t Pos = Start; Pos < Data.size();) {
-        std::size_t End = Pos + 1;
-        while (End < Data.size() && !IsCommand(Data[End]))
-            ++End;
+    const std::size_t Size = Data.size();
+    std::size_t Pos = 0;
+    while (Pos < Size && KindOf(Data[Pos]) == TPathChar::Separator)
+        ++Pos;
+    if (Pos == Size)
+        return "empty";
+    while (Pos < Size) {
         const char Verb = Data[Pos];
         const std::size_t Arity = CommandArity(Verb);
         if (Arity == 0 && Verb != 'z' && Verb != 'Z')
             return Quote(Data.substr(Pos, 1)) + " is no path command";
         std::size_t Numbers = 0;
-        for (std::size_t At = Pos + 1; Arity > 0 && At < End;) {
-            bool Keep = false;
-            const std::size_t NumberEnd = AndroidNumberEnd(Data, At, End, Keep);
-            if (At < NumberEnd) {
-                if (!ReadsFloatAt(Data, At))
-                    return Quote(Data.substr(At, NumberEnd - At)) + " is no number it reads";
-                ++Numbers;
+        std::size_t At = Pos + 1;
+        while (At < Size) {
+            const TPathChar Kind = KindOf(Data[At]);
+            if (Kind == TPathChar::Command)
+                break;
+            if (Kind == TPathChar::Separator || Arity == 0) {
+                ++At;
+                continue;
             }
-            At = Keep ? NumberEnd : NumberEnd + 1;
+            const std::size_t Number = At;
+            std::size_t Lead = At + (Kind == TPathChar::Minus || Kind == TPathChar::Plus);
+            const bool Reads = Lead < Size && (KindOf(Data[Lead]) == TPathChar::Digit ||
+                                               (Data[Lead] == '.' && Lead + 1 < Size && KindOf(Data[Lead + 1]) == TPathChar::Digit));
+            // The number's end, and what strtof could read past a float's range.
+            bool SeenDot = false;
+            bool PrevExponent = false;
+            bool Exponent = false;
+            std::size_t Digits = 0;
+            bool Keep = false;
+            for (At = Number; At < Size; ++At) {
+                const TPathChar Here = KindOf(Data[At]);
+                if (Here == TPathChar::Separator || Here == TPathChar::Command)
+                    break;
+                if ((Here == TPathChar::Minus && At != Number && !PrevExponent) || (Here == TPathChar::Dot && SeenDot)) {
+                    Keep = true;
+                    break;
+                }
+                SeenDot = SeenDot || Here == TPathChar::Dot;
+                Digits += Here == TPathChar::Digit && !SeenDot && !Exponent;
+                PrevExponent = Here == TPathChar::Exponent;
+                Exponent = Exponent || PrevExponent;
+            }
+            if (!Reads || ((Exponent || Digits > 38) && !WithinFloatRange(Data, Number)))
+                return Quote(Data.substr(Number, At - Number)) + " is no number it reads";
+            ++Numbers;
+            // A separator after the number is passed over with it, a command letter is not.
+            if (!Keep && At < Size && KindOf(Data[At]) == TPathChar::Separator)
+                ++At;
         }
         if (Arity > 0 && Numbers % Arity != 0)
             return Quote(Data.substr(Pos, 1)) + " has " + std::to_string(Numbers) +
                    (Numbers == 1 ? " number" : " numbers") + ", not a multiple of " + std::to_string(Arity);
-        Pos = End;
+        Pos = At;
     }
     return {};
 }

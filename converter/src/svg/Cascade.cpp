@@ -1,9 +1,12 @@
 #include "svg/Cascade.h"
 
 #include "quillmere/Ascii.h"
+#include "values/Length.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quillmere::detail {
@@ -39,6 +42,9 @@ enum TProperty : std::uint8_t {
     pMarker,
     pVectorEffect,
     pMixBlendMode,
+    pTransform,
+    pTransformOrigin,
+    pFontSize,
     PropertyCount
 };
 
@@ -47,7 +53,7 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode"};
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size"};
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
@@ -79,6 +85,8 @@ void ResetUninherited(TStyle& Style)
     Style.Filtered = false;
     Style.NonScalingStroke = false;
     Style.Blended = false;
+    Style.Transform.clear();
+    Style.TransformOrigin.clear();
 }
 
 // Adds one <style> element's rules to Sheet.
@@ -98,51 +106,222 @@ void ReadStyleElement(TSvgDocument& Document, pugi::xml_node Style, TStyleSheet&
              Style);
 }
 
-// The cascade for one element: presentation attributes, then the sheet's rules by
-// specificity and order, then the style attribute, then the !important declarations.
-void Declare(const TStyleSheet& Sheet, pugi::xml_node Element, TDeclared& Declared, std::vector<TDeclaration>& Inline)
+// The rank of the declaration at Index in Rule's block: specificity, then order.
+std::uint64_t RankOf(const TRule& Rule, std::size_t Index)
 {
-    for (const pugi::xml_attribute Attribute : Element.attributes())
-        if (const auto Property = FindProperty(Attribute.name()))
-            Declared[*Property] = Attribute.value();
-    std::vector<const TRule*> Matched;
-    for (const TRule& Rule : Sheet.Rules)
-        if (RuleMatches(Rule, Element))
-            Matched.push_back(&Rule);
-    std::ranges::sort(Matched, [](const TRule* A, const TRule* B) {
-        return A->Specificity != B->Specificity ? A->Specificity < B->Specificity : A->Order < B->Order;
-    });
-    Inline = ParseDeclarations(Element.attribute("style").value());
-    const auto Apply = [&](const TDeclaration& Item, bool Important) {
-        if (Item.Important != Important)
-            return;
-        if (const auto Property = FindProperty(Item.Name))
-            Declared[*Property] = Item.Value;
-    };
-    for (const bool Important : {false, true}) {
-        for (const TRule* Rule : Matched)
-            for (const TDeclaration& Item : Sheet.Blocks[Rule->Block])
-                Apply(Item, Important);
-        for (const TDeclaration& Item : Inline)
-            Apply(Item, Important);
+    constexpr std::uint64_t MaxOrder = (std::uint64_t{1} << 28) - 1, MaxIndex = (1 << 12) - 1;
+    return std::uint64_t{Rule.Specificity} << 40 | std::min<std::uint64_t>(Rule.Order, MaxOrder) << 12 |
+           std::min<std::uint64_t>(Index, MaxIndex);
+}
+
+// Whether a rule picks its elements by one name of them alone, the same on every one.
+bool IsSimple(const TRule& Rule)
+{
+    if (Rule.Selector.size() != 1)
+        return false;
+    const TCompoundSelector& Subject = Rule.Selector.front();
+    const int Names = (Subject.Type.empty() || Subject.Type == "*" ? 0 : 1) + (Subject.Id.empty() ? 0 : 1) +
+                      static_cast<int>(Subject.Classes.size());
+    return Names <= 1 && Subject.Attributes.empty() && !Subject.FirstChild && !Subject.LastChild && !Subject.Root;
+}
+
+// Keeps of Ranked only what wins of each property, important or not, in the order first met.
+void Fold(std::vector<TCascade::TRanked>& Ranked)
+{
+    std::array<std::array<int, 2>, PropertyCount> Winner;
+    for (auto& Pair : Winner)
+        Pair = {-1, -1};
+    for (std::size_t I = 0; I < Ranked.size(); ++I) {
+        int& Slot = Winner[Ranked[I].Property][Ranked[I].Important ? 1 : 0];
+        if (Slot < 0 || Ranked[static_cast<std::size_t>(Slot)].Rank <= Ranked[I].Rank)
+            Slot = static_cast<int>(I);
+    }
+    std::vector<TCascade::TRanked> Kept;
+    for (const auto& Pair : Winner)
+        for (const int Slot : Pair)
+            if (Slot >= 0)
+                Kept.push_back(Ranked[static_cast<std::size_t>(Slot)]);
+    Ranked = std::move(Kept);
+}
+
+// The name a compound needs most narrowly: "#id", ".class", its type, or "*".
+std::string KeyOf(const TCompoundSelector& Compound)
+{
+    if (!Compound.Id.empty())
+        return "#" + Compound.Id;
+    if (!Compound.Classes.empty())
+        return "." + Compound.Classes.front();
+    return Compound.Type.empty() ? "*" : Compound.Type;
+}
+
+// A name an ancestor of the subject needs: that of the nearest compound that stands above
+// the subject or the siblings before it; "" where there is none, or it names nothing.
+std::string AncestorKey(const TRule& Rule)
+{
+    for (std::size_t I = Rule.Selector.size() - 1; I > 0; --I)
+        if (Rule.Selector[I].Combinator == ' ' || Rule.Selector[I].Combinator == '>') {
+            const std::string Key = KeyOf(Rule.Selector[I - 1]);
+            return Key == "*" ? std::string() : Key;
+        }
+    return {};
+}
+
+// Calls Each with every class of a class attribute.
+template <typename TEach>
+void ForEachClass(std::string_view Classes, TEach&& Each)
+{
+    for (std::size_t I = 0; I < Classes.size();) {
+        while (I < Classes.size() && ascii::IsSpace(Classes[I]))
+            ++I;
+        std::size_t End = I;
+        while (End < Classes.size() && !ascii::IsSpace(Classes[End]))
+            ++End;
+        if (End > I)
+            Each(Classes.substr(I, End - I));
+        I = End;
     }
 }
 
+// Adds the names of Element to Names: "#id", ".class" and its type.
+void AddNames(pugi::xml_node Element, std::vector<std::string>& Names)
+{
+    Names.emplace_back(Element.name());
+    if (const std::string_view Id = Element.attribute("id").value(); !Id.empty())
+        Names.push_back("#" + std::string(Id));
+    ForEachClass(Element.attribute("class").value(), [&](std::string_view Class) { Names.push_back("." + std::string(Class)); });
+}
+
 } // namespace
+
+// The cascade for one element: presentation attributes, then the sheet's declarations by
+// rank, then the style attribute, then the important ones of the sheet and of the style
+// attribute. The transform attribute is read where the element's transform is, not here.
+template <typename TDeclaredValues>
+void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const
+{
+    for (const pugi::xml_attribute Attribute : Element.attributes())
+        if (const auto Property = FindProperty(Attribute.name()); Property && *Property != pTransform)
+            Declared[*Property] = Attribute.value();
+    Inline = ParseDeclarations(Element.attribute("style").value());
+    if (Sheet.Rules.empty() && Inline.empty())
+        return;
+    // What wins of each property from the sheet, normal and important.
+    std::array<std::array<const TRanked*, 2>, PropertyCount> Best{};
+    const auto Take = [&](const TRanked& Item) {
+        const TRanked*& Slot = Best[Item.Property][Item.Important ? 1 : 0];
+        if (!Slot || Slot->Rank <= Item.Rank)
+            Slot = &Item;
+    };
+    const auto TakeAll = [&](const auto& Map, std::string_view Key) {
+        if (const auto Found = Map.find(std::string(Key)); Found != Map.end())
+            for (const TRanked& Item : Found->second)
+                Take(Item);
+    };
+    const std::string_view Id = Element.attribute("id").value();
+    const std::string_view Classes = Element.attribute("class").value();
+    for (const TRanked& Item : Universal)
+        Take(Item);
+    TakeAll(ByType, Element.name());
+    if (!Id.empty())
+        TakeAll(ById, Id);
+    ForEachClass(Classes, [&](std::string_view Class) { TakeAll(ByClass, Class); });
+    std::vector<TRanked> Matched;
+    std::vector<const TRule*> Candidates;
+    if (!Others.empty()) {
+        // The names of the element and of its ancestors, "" standing for no name.
+        std::vector<std::string> Names{"*"}, Above{""};
+        AddNames(Element, Names);
+        for (pugi::xml_node Ancestor = Element.parent(); Ancestor.type() == pugi::node_element;
+             Ancestor = Ancestor.parent())
+            AddNames(Ancestor, Above);
+        std::ranges::sort(Above);
+        Above.erase(std::unique(Above.begin(), Above.end()), Above.end());
+        for (const std::string& Name : Names)
+            if (const auto Found = Others.find(Name); Found != Others.end())
+                for (const std::string& Ancestor : Above)
+                    if (const auto Rules = Found->second.find(Ancestor); Rules != Found->second.end())
+                        Candidates.insert(Candidates.end(), Rules->second.begin(), Rules->second.end());
+    }
+    // A rule found under two of the element's names is tried once.
+    std::ranges::sort(Candidates);
+    Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+    for (const TRule* Rule : Candidates) {
+        if (!RuleMatches(*Rule, Element))
+            continue;
+        const auto& Block = Sheet.Blocks[Rule->Block];
+        for (std::size_t I = 0; I < Block.size(); ++I)
+            if (const auto Property = FindProperty(Block[I].Name))
+                Matched.push_back({*Property, Block[I].Important, RankOf(*Rule, I), &Block[I].Value});
+    }
+    for (const TRanked& Item : Matched)
+        Take(Item);
+    for (const bool Important : {false, true}) {
+        for (std::size_t P = 0; P < PropertyCount; ++P)
+            if (const TRanked* Winner = Best[P][Important ? 1 : 0])
+                Declared[P] = *Winner->Value;
+        for (const TDeclaration& Item : Inline)
+            if (Item.Important == Important)
+                if (const auto Property = FindProperty(Item.Name))
+                    Declared[*Property] = Item.Value;
+    }
+}
 
 TCascade::TCascade(TSvgDocument& Document)
 {
     for (const pugi::xml_node Style : Document.StyleElements())
         ReadStyleElement(Document, Style, Sheet);
+    for (const TRule& Rule : Sheet.Rules) {
+        const TCompoundSelector& Subject = Rule.Selector.back();
+        if (!IsSimple(Rule)) {
+            Others[KeyOf(Subject)][AncestorKey(Rule)].push_back(&Rule);
+            continue;
+        }
+        std::vector<TRanked>& Bucket = !Subject.Id.empty()           ? ById[Subject.Id]
+                                       : !Subject.Classes.empty()    ? ByClass[Subject.Classes.front()]
+                                       : Subject.Type.empty() || Subject.Type == "*" ? Universal
+                                                                     : ByType[Subject.Type];
+        const auto& Block = Sheet.Blocks[Rule.Block];
+        for (std::size_t I = 0; I < Block.size(); ++I)
+            if (const auto Property = FindProperty(Block[I].Name))
+                Bucket.push_back({*Property, Block[I].Important, RankOf(Rule, I), &Block[I].Value});
+        // Folded as it grows, so that a million rules of one name hold no more than one.
+        if (Bucket.size() > 4 * PropertyCount)
+            Fold(Bucket);
+    }
+    for (auto* Map : {&ByType, &ById, &ByClass})
+        for (auto& [Key, Bucket] : *Map)
+            Fold(Bucket);
+    Fold(Universal);
 }
 
 void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TViewport& Viewport, TStyle& Style) const
 {
     TDeclared Declared{};
     std::vector<TDeclaration> Inline;
-    Declare(Sheet, Element, Declared, Inline);
+    Declare(Element, Declared, Inline);
     Style = Parent;
     ResetUninherited(Style);
+    const auto FontSize = [&](std::string_view Text) -> std::optional<double> {
+        const std::pair<std::string_view, double> Keywords[] = {
+            {"xx-small", 9}, {"x-small", 10}, {"small", 13}, {"medium", 16}, {"large", 18}, {"x-large", 24},
+            {"xx-large", 32}, {"smaller", Parent.FontSize / 1.2}, {"larger", Parent.FontSize * 1.2}};
+        for (const auto& [Word, Size] : Keywords)
+            if (Text == Word)
+                return Size;
+        const auto Length = ParseLength(Text);
+        if (!Length || Length->Value < 0)
+            return std::nullopt;
+        if (Length->Unit == TLengthUnit::Em || Length->Unit == TLengthUnit::Percent)
+            return Length->Value * Parent.FontSize / (Length->Unit == TLengthUnit::Percent ? 100 : 1);
+        if (Length->Unit == TLengthUnit::Ex)
+            return Length->Value * Parent.FontSize / 2;
+        return AbsoluteUserUnits(*Length);
+    };
+    if (const std::string_view Text = Trim(Declared[pFontSize]); !Text.empty() && Text != "inherit")
+        Style.FontSize = FontSize(Text).value_or(Style.FontSize);
+    // Lengths in em and ex refer to the element's own font size.
+    TViewport Own = Viewport;
+    Own.FontSize = Style.FontSize;
     const auto Value = [&](TProperty Property) -> std::optional<std::string_view> {
         const std::string_view Text = Trim(Declared[Property]);
         if (Text.empty() || Text == "inherit" || Text == "unset")
@@ -164,7 +343,7 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     if (const auto V = Value(pClipRule))
         Style.ClipEvenOdd = *V == "evenodd" ? true : *V == "nonzero" ? false : Style.ClipEvenOdd;
     if (const auto V = Value(pStrokeWidth)) {
-        const auto Width = ParseLength(*V, TAxis::Other, Viewport.Width, Viewport.Height);
+        const auto Width = ParseLength(*V, TAxis::Other, Own);
         if (Width && *Width >= 0)
             Style.StrokeWidth = *Width;
     }
@@ -204,13 +383,17 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.NonScalingStroke = *V == "non-scaling-stroke";
     if (const auto V = Value(pMixBlendMode))
         Style.Blended = *V != "normal";
+    if (const auto V = Value(pTransform))
+        Style.Transform = *V;
+    if (const auto V = Value(pTransformOrigin))
+        Style.TransformOrigin = *V;
 }
 
 std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const
 {
     TDeclared Values{};
     std::vector<TDeclaration> Inline;
-    Declare(Sheet, Element, Values, Inline);
+    Declare(Element, Values, Inline);
     const auto Found = FindProperty(Property);
     return Found ? std::string(Trim(Values[*Found])) : std::string();
 }

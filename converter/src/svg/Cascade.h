@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 #include <string_view>
 
 namespace quillmere::detail {
@@ -29,6 +31,7 @@ struct TStyle {
     double MiterLimit = 4;
     bool Dashed = false;
     std::optional<std::uint32_t> Color;
+    double FontSize = 16;
     bool Visible = true;
     bool ClipEvenOdd = false;
     bool HasMarkers = false;
@@ -40,6 +43,10 @@ struct TStyle {
     bool Filtered = false;
     bool NonScalingStroke = false;
     bool Blended = false;
+    // A transform the style sheet or style attribute gives, over the attribute's; and
+    // the point it turns about, as written.
+    std::string Transform;
+    std::string TransformOrigin;
 };
 
 class TCascade {
@@ -54,11 +61,32 @@ public:
     // currentColor stands for the stop's own color, or for PickedColor where none is given.
     std::uint32_t StopColor(pugi::xml_node Stop, std::uint32_t PickedColor) const;
 
+    // One declaration of a sheet as the cascade weighs it: the property it sets, whether
+    // it is important, and its rank among the others (specificity, then order).
+    struct TRanked {
+        std::uint8_t Property = 0;
+        bool Important = false;
+        std::uint64_t Rank = 0;
+        const std::string* Value = nullptr;
+    };
+
 private:
     // The value Element is given for Property by the cascade, trimmed; empty where none.
     std::string Declared(pugi::xml_node Element, std::string_view Property) const;
+    // The sheet's declarations as each property's value on Element; Inline keeps the style
+    // attribute's, which Declared refers to.
+    template <typename TDeclaredValues>
+    void Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const;
 
     TStyleSheet Sheet;
+    // Rules whose selector is one type, id or class, or the universal selector, by it:
+    // the same on every element they pick, each folded to what wins of each property.
+    std::unordered_map<std::string, std::vector<TRanked>> ByType, ById, ByClass;
+    std::vector<TRanked> Universal;
+    // The other rules, by a name their subject needs ("#id", ".class", the type, or "*"),
+    // then by one that an ancestor needs ("" where none does): the rules an element is tried
+    // on are only those its own names and its ancestors' pick.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<const TRule*>>> Others;
 };
 
 } // namespace quillmere::detail

@@ -155,8 +155,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
                 continue;
             ChildMatrix =
                 ChildMatrix *
-                Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0),
-                            ParseLength(Child.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0));
+                Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View).value_or(0),
+                            ParseLength(Child.attribute("y").value(), TAxis::Y, View).value_or(0));
             if (!Document.ElementTransform(Target, Own))
                 continue;
             ChildMatrix = ChildMatrix * Own;

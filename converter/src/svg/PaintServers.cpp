@@ -121,7 +121,7 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         const pugi::xml_attribute Given = Attribute(Index);
         const auto Value = !Given        ? std::nullopt
                            : BoundingBox ? ParseNumberOrPercent(Given.value())
-                                         : ParseLength(Given.value(), Axis, View.Width, View.Height);
+                                         : ParseLength(Given.value(), Axis, View);
         return Value.value_or(Default * Whole);
     };
     const std::string_view Spread = Attribute(aSpread).value();

@@ -8,7 +8,7 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
                                      const TViewport& View)
 {
     const auto Length = [&](const char* Attribute, TAxis Axis) {
-        return ParseLength(Element.attribute(Attribute).value(), Axis, View.Width, View.Height);
+        return ParseLength(Element.attribute(Attribute).value(), Axis, View);
     };
     const auto Or0 = [&](const char* Attribute, TAxis Axis) { return Length(Attribute, Axis).value_or(0); };
     TOutline Outline;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillmere::detail {
 namespace {
@@ -48,6 +49,7 @@ void TTreeWalk::Run()
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
     Context.Opacity = Context.Style.Opacity;
@@ -113,10 +115,11 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     Context.Depth = Parent.Depth + 1;
     Context.Viewport = Parent.Viewport;
     Cascade.Compute(Element, Parent.Style, Parent.Viewport, Context.Style);
+    Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
     TMatrix Own;
-    if (!Document.ElementTransform(Element, Own))
+    if (!OwnTransform(Element, Context.Style, Parent.Viewport, Own))
         return;
     Context.Matrix = Parent.Matrix * Own;
     if (!Context.Matrix.IsFinite()) {
@@ -157,6 +160,53 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
     for (; Clipped > 0; --Clipped)
         Drawing.CloseClip();
+}
+
+bool TTreeWalk::OwnTransform(pugi::xml_node Element, const TStyle& Style, const TViewport& View, TMatrix& Matrix)
+{
+    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix)) {
+        Matrix = {};
+        if (!Document.ElementTransform(Element, Matrix))
+            return false;
+    }
+    if (Style.TransformOrigin.empty())
+        return true;
+    // One to three values, keywords or lengths, percentages of the viewport; a keyword of
+    // the other axis first, or a single one, says which is which.
+    std::vector<std::string_view> Values;
+    for (std::size_t I = 0; I < Style.TransformOrigin.size();) {
+        const std::size_t End = std::min(Style.TransformOrigin.find(' ', I), Style.TransformOrigin.size());
+        if (End > I)
+            Values.push_back(std::string_view(Style.TransformOrigin).substr(I, End - I));
+        I = End + 1;
+    }
+    if (Values.empty() || Values.size() > 3)
+        return true;
+    const auto Keyword = [](std::string_view Value) -> std::optional<std::pair<char, double>> {
+        if (Value == "left" || Value == "top")
+            return std::pair{Value == "left" ? 'x' : 'y', 0.0};
+        if (Value == "right" || Value == "bottom")
+            return std::pair{Value == "right" ? 'x' : 'y', 1.0};
+        if (Value == "center")
+            return std::pair{'c', 0.5};
+        return std::nullopt;
+    };
+    if (Values.size() == 1)
+        Values.push_back("center");
+    const auto First = Keyword(Values[0]), Second = Keyword(Values[1]);
+    if ((First && First->first == 'y') || (Second && Second->first == 'x'))
+        std::swap(Values[0], Values[1]);
+    const auto Coordinate = [&](std::string_view Value, TAxis Axis) -> std::optional<double> {
+        const double Whole = Axis == TAxis::X ? View.Width : View.Height;
+        if (const auto Word = Keyword(Value))
+            return Word->second * Whole;
+        return ParseLength(Value, Axis, View);
+    };
+    const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
+    if (X && Y)
+        Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
+    return true;
 }
 
 bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
@@ -218,21 +268,22 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
         return;
     }
     const TViewport& View = Context.Viewport;
-    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
     Context.Matrix = Context.Matrix * Translation(X, Y);
     UseStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
         std::optional<double> Width, Height;
         if (Use.attribute("width"))
-            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View.Width, View.Height);
+            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View);
         if (Use.attribute("height"))
-            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View.Width, View.Height);
+            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View);
         if (TakeBudget(Target)) {
             TContext Inner = Context;
             ++Inner.Depth;
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
+            Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
             TMatrix Own;
             if (!Inner.Style.DisplayNone && (Name == "svg" || Document.ElementTransform(Target, Own))) {
@@ -250,11 +301,11 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
                                 std::optional<double> Height)
 {
     const TViewport View = Context.Viewport;
-    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View.Width, View.Height).value_or(0);
-    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View.Width, View.Height).value_or(0);
+    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View).value_or(0);
+    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View).value_or(0);
     const auto Size = [&](const char* Attribute, TAxis Axis, double Whole) {
         const pugi::xml_attribute Given = Element.attribute(Attribute);
-        return Given ? ParseLength(Given.value(), Axis, View.Width, View.Height).value_or(Whole) : Whole;
+        return Given ? ParseLength(Given.value(), Axis, View).value_or(Whole) : Whole;
     };
     const double W = Width.value_or(Size("width", TAxis::X, View.Width));
     const double H = Height.value_or(Size("height", TAxis::Y, View.Height));
@@ -283,10 +334,10 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
         const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
         Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
-        Context.Viewport = {Box->Width, Box->Height};
+        Context.Viewport = {Box->Width, Box->Height, View.FontSize};
     } else {
         Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
-        Context.Viewport = {W, H};
+        Context.Viewport = {W, H, View.FontSize};
     }
     ResolveChildren(Element, Context);
     if (Clipping && Upright)

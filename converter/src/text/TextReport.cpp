@@ -55,7 +55,7 @@ class TElementAttributes {
 public:
     enum TName {
         Fill, Stroke, FillRule, Opacity, FillOpacity, Style, Transform, D, Mask, ClipPath, Filter,
-        Id, Href, XlinkHref, StopColor, StopOpacity, NameCount
+        Id, Href, XlinkHref, StopColor, StopOpacity, Display, Visibility, NameCount
     };
 
     explicit TElementAttributes(std::span<const TAttributeView> Attributes)
@@ -93,7 +93,7 @@ public:
 private:
     static constexpr std::array<std::string_view, NameCount> Names = {
         "fill", "stroke", "fill-rule", "opacity", "fill-opacity", "style", "transform", "d", "mask", "clip-path", "filter",
-        "id", "href", "xlink:href", "stop-color", "stop-opacity"};
+        "id", "href", "xlink:href", "stop-color", "stop-opacity", "display", "visibility"};
     std::array<const TAttributeView*, NameCount> Found{};
     std::vector<TDeclaration> Styles;
 };
@@ -113,6 +113,12 @@ struct TInherited {
     bool Transform = false;
     bool Opacity = false;
     bool FillOpacity = false;
+    // display="none" on it or around it, which no child undoes.
+    bool NotDisplayed = false;
+    // visibility hidden or collapse, which a child may make visible again.
+    bool Hidden = false;
+    // Inside an svg element within the root, whose viewport maps its content.
+    bool NestedViewport = false;
     // The innermost container whose content is not drawn as it stands (defs, clipPath, ...),
     // empty outside any.
     std::string_view Container;
@@ -266,7 +272,7 @@ public:
         for (const auto& [Url, Offset] : GradientUses) {
             const TGradientStops* Stops = StopsOf(Url.substr(5, Url.size() - 6));
             if (Stops && Stops->Colors.size() > 1)
-                Found.Add(Url, "gradient drawn in one colour, its first stop's", Offset, true);
+                Found.Add("gradient fill", "drawn in one colour, its first stop's", Offset, true);
         }
     }
 
@@ -393,6 +399,12 @@ private:
         }
         if (IsOneOf(Name, ReferencedContainers))
             Inherited.Container = Element.Name;
+        if (Name == "svg" && Open.size() > 1)
+            Inherited.NestedViewport = true;
+        if (const auto DisplayValue = Attributes.Property(Display); DisplayValue && *DisplayValue == "none")
+            Inherited.NotDisplayed = true;
+        if (const auto VisibilityValue = Attributes.Property(Visibility))
+            Inherited.Hidden = *VisibilityValue == "hidden" || *VisibilityValue == "collapse";
         if (Attributes[Transform])
             Inherited.Transform = true;
         if (const auto StrokeValue = Attributes.Property(Stroke))
@@ -417,6 +429,12 @@ private:
             Found.Add(Tag(Inherited.Container), "its paths drawn as ordinary paths", Offset, true);
         if (Inherited.Transform)
             Found.Add("transform", "ignored: the path is drawn untransformed", Offset, true);
+        if (Inherited.NestedViewport)
+            Found.Add("<svg> inside the root", "its viewport ignored: its paths drawn in the root's coordinates", Offset, true);
+        if (Inherited.NotDisplayed)
+            Found.Add("display=\"none\"", "ignored: the path is drawn all the same", Offset, true);
+        else if (Inherited.Hidden)
+            Found.Add("visibility", "ignored: the hidden path is drawn all the same", Offset, true);
         if (Inherited.Stroke)
             Found.Add("stroke", "not drawn: paths are only filled", Offset, true);
         if (Inherited.EvenOdd)

@@ -34,25 +34,113 @@ constexpr bool IsNameChar(char C)
            static_cast<unsigned char>(C) >= 0x80;
 }
 
-// One selector of a group; false when it uses more than descendant combinations of
-// types, classes, ids and the universal selector.
+// One attribute selector from just past its '[' to just past its ']'; false when malformed.
+bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSelector& Attribute)
+{
+    const auto SkipSpace = [&] {
+        while (I < Text.size() && IsSpace(Text[I]))
+            ++I;
+    };
+    SkipSpace();
+    const std::size_t Start = I;
+    while (I < Text.size() && IsNameChar(Text[I]))
+        ++I;
+    Attribute.Name = Text.substr(Start, I - Start);
+    SkipSpace();
+    if (Attribute.Name.empty() || I >= Text.size())
+        return false;
+    if (Text[I] != ']') {
+        const std::size_t MatchStart = I;
+        if (I < Text.size() && std::string_view("~|^$*").find(Text[I]) != std::string_view::npos)
+            ++I;
+        if (I >= Text.size() || Text[I] != '=')
+            return false;
+        Attribute.Match = Text.substr(MatchStart, ++I - MatchStart);
+        SkipSpace();
+        if (I < Text.size() && (Text[I] == '"' || Text[I] == '\'')) {
+            const std::size_t End = Text.find(Text[I], I + 1);
+            if (End == std::string_view::npos)
+                return false;
+            Attribute.Value = Text.substr(I + 1, End - I - 1);
+            I = End + 1;
+        } else {
+            const std::size_t ValueStart = I;
+            while (I < Text.size() && IsNameChar(Text[I]))
+                ++I;
+            if (I == ValueStart)
+                return false;
+            Attribute.Value = Text.substr(ValueStart, I - ValueStart);
+        }
+        SkipSpace();
+    }
+    if (I >= Text.size() || Text[I] != ']')
+        return false;
+    ++I;
+    return true;
+}
+
+// One selector of a group; false when it uses more than this reading applies.
 bool ParseSelector(std::string_view Text, TRule& Rule)
 {
     unsigned Ids = 0, Classes = 0, Types = 0;
     std::size_t I = 0;
+    char Combinator = ' ';
     while (I < Text.size()) {
-        while (I < Text.size() && IsSpace(Text[I]))
+        bool Spaced = false;
+        while (I < Text.size() && IsSpace(Text[I])) {
             ++I;
+            Spaced = true;
+        }
         if (I == Text.size())
             break;
+        if (Text[I] == '>' || Text[I] == '+' || Text[I] == '~') {
+            if (Rule.Selector.empty() || Combinator != ' ')
+                return false;
+            Combinator = Text[I++];
+            continue;
+        }
+        if (!Rule.Selector.empty() && !Spaced && Combinator == ' ')
+            return false;
         TCompoundSelector Compound;
+        Compound.Combinator = Combinator;
+        Combinator = ' ';
         bool Any = false;
-        while (I < Text.size() && !IsSpace(Text[I])) {
+        while (I < Text.size() && !IsSpace(Text[I]) && Text[I] != '>' && Text[I] != '+' && Text[I] != '~') {
             const char Kind = Text[I];
             if (Kind == '*') {
+                if (Any)
+                    return false;
                 Compound.Type = "*";
                 ++I;
                 Any = true;
+                continue;
+            }
+            if (Kind == '[') {
+                ++I;
+                TAttributeSelector Attribute;
+                if (!ParseAttributeSelector(Text, I, Attribute))
+                    return false;
+                Compound.Attributes.push_back(std::move(Attribute));
+                ++Classes;
+                Any = true;
+                continue;
+            }
+            if (Kind == ':') {
+                std::size_t End = I + 1;
+                while (End < Text.size() && IsNameChar(Text[End]))
+                    ++End;
+                const std::string_view Pseudo = Text.substr(I + 1, End - I - 1);
+                if (Pseudo == "first-child")
+                    Compound.FirstChild = true;
+                else if (Pseudo == "last-child")
+                    Compound.LastChild = true;
+                else if (Pseudo == "root")
+                    Compound.Root = true;
+                else
+                    return false;
+                ++Classes;
+                Any = true;
+                I = End;
                 continue;
             }
             const bool Prefixed = Kind == '.' || Kind == '#';
@@ -82,7 +170,7 @@ bool ParseSelector(std::string_view Text, TRule& Rule)
         Rule.Selector.push_back(std::move(Compound));
     }
     Rule.Specificity = std::min(Ids, 255u) << 16 | std::min(Classes, 255u) << 8 | std::min(Types, 255u);
-    return !Rule.Selector.empty();
+    return !Rule.Selector.empty() && Combinator == ' ';
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The part of CSS that icons use: declarations, and style sheets whose selectors are
-// types, classes, ids, the universal selector and descendant combinations of them.
+// types, classes, ids, attributes, the universal selector, :first-child, :last-child
+// and :root, combined as descendants, children and siblings.
 #pragma once
 
 #include <cstddef>
@@ -18,17 +19,32 @@ struct TDeclaration {
 // The declarations of a style attribute or a rule's block, in order; malformed ones are left out.
 std::vector<TDeclaration> ParseDeclarations(std::string_view Text);
 
-// One compound selector: a type (empty or "*" for any), an id and classes, all to match.
+// An attribute selector: [Name], or [Name Match Value] with Match one of = ~= |= ^= $= *=.
+struct TAttributeSelector {
+    std::string Name;
+    std::string Match;
+    std::string Value;
+};
+
+// One compound selector: a type (empty or "*" for any), an id, classes, attributes and
+// position, all to match; Combinator tells how it stands to the compound before it:
+// ' ' anywhere above, '>' its parent, '+' the element just before it, '~' any before it.
 struct TCompoundSelector {
     std::string Type;
     std::string Id;
     std::vector<std::string> Classes;
+    std::vector<TAttributeSelector> Attributes;
+    bool FirstChild = false;
+    bool LastChild = false;
+    bool Root = false;
+    char Combinator = ' ';
 };
 
 struct TRule {
-    // Ancestors first, the subject last; each stands anywhere above the next.
+    // Ancestors and earlier siblings first, the subject last.
     std::vector<TCompoundSelector> Selector;
-    // Ids, then classes, then types, as CSS weighs them, packed into one number.
+    // Ids, then classes, attributes and pseudo-classes, then types, as CSS weighs them,
+    // packed into one number.
     unsigned Specificity = 0;
     std::size_t Order = 0;
     // Shared by the rules of one grouped selector.

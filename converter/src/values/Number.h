@@ -12,4 +12,7 @@ std::optional<double> ParseNumber(std::string_view Text);
 // A number, or a percentage as a fraction (50% is 0.5); nullopt for anything else.
 std::optional<double> ParseNumberOrPercent(std::string_view Text);
 
+// An opacity: a number or percentage held to 0..1; nullopt for anything else.
+std::optional<double> ParseOpacity(std::string_view Text);
+
 } // namespace quillmere::detail

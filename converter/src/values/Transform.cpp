@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <cstdio>
 #include <string>
 
 namespace quillmere::detail {
@@ -101,6 +102,69 @@ bool ParseTransform(std::string_view Text, TMatrix& Result)
     }
     Result = Matrix;
     return true;
+}
+
+bool ParseCssTransform(std::string_view Text, TMatrix& Result)
+{
+    std::size_t Pos = SkipSpaces(Text, 0);
+    if (Text.substr(Pos, 4) == "none" && OnlySpacesFrom(Text, Pos + 4)) {
+        Result = {};
+        return true;
+    }
+    // Rewritten as the transform attribute's list: units taken off their numbers, the
+    // one-axis functions as their two-axis forms.
+    std::string List;
+    // scaleX(a) is scale(a 1): its second factor goes before its parenthesis closes.
+    bool ScaleX = false;
+    while (Pos < Text.size()) {
+        const char C = Text[Pos];
+        if (C == ')' && ScaleX) {
+            List += " 1";
+            ScaleX = false;
+        }
+        if (ascii::IsLetter(C)) {
+            const std::size_t Start = Pos;
+            while (Pos < Text.size() && ascii::IsLetter(Text[Pos]))
+                ++Pos;
+            const std::string_view Name = Text.substr(Start, Pos - Start);
+            const bool OneAxis = Name == "translateX" || Name == "translateY" || Name == "scaleX" || Name == "scaleY";
+            List += OneAxis ? Name.substr(0, Name.size() - 1) : Name;
+            ScaleX = Name == "scaleX";
+            if (Name == "translateY" || Name == "scaleY") {
+                Pos = SkipSpaces(Text, Pos);
+                if (Pos >= Text.size() || Text[Pos] != '(')
+                    return false;
+                List += Name == "translateY" ? "(0 " : "(1 ";
+                ++Pos;
+            }
+            continue;
+        }
+        std::size_t End = Pos;
+        if (const auto Number = ReadNumber(Text, End)) {
+            std::size_t UnitEnd = End;
+            while (UnitEnd < Text.size() && ascii::IsLetter(Text[UnitEnd]))
+                ++UnitEnd;
+            const std::string_view Unit = Text.substr(End, UnitEnd - End);
+            double Value = *Number;
+            if (Unit == "rad")
+                Value *= 180 / std::numbers::pi;
+            else if (Unit == "grad")
+                Value *= 0.9;
+            else if (Unit == "turn")
+                Value *= 360;
+            else if (!Unit.empty() && Unit != "px" && Unit != "deg")
+                return false;
+            char Digits[32];
+            List.append(Digits, static_cast<std::size_t>(std::snprintf(Digits, sizeof Digits, "%.17g", Value)));
+            Pos = UnitEnd;
+            continue;
+        }
+        if (C == '%')
+            return false;
+        List += C;
+        ++Pos;
+    }
+    return ParseTransform(List, Result);
 }
 
 } // namespace quillmere::detail

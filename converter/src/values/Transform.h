@@ -35,4 +35,9 @@ TMatrix Inverse(const TMatrix& Matrix);
 // Result unchanged, when it is malformed.
 bool ParseTransform(std::string_view Text, TMatrix& Result);
 
+// Reads a CSS transform property's value into Result: none, or the transform list with
+// lengths in px, angles in deg, rad, grad or turn, and translateX, translateY, scaleX
+// and scaleY besides; false, Result unchanged, when it is malformed.
+bool ParseCssTransform(std::string_view Text, TMatrix& Result);
+
 } // namespace quillmere::detail
