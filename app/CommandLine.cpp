@@ -48,8 +48,14 @@ constexpr const char* Usage =
     "  --max-input-size SIZE  refuse SVGs larger than SIZE bytes (K, M, G: KiB, MiB,\n"
     "                      GiB); default 256M\n"
     "  --background COLOR  colour of the background layer, as --fill; default White\n"
-    "  --scale PERCENT     the artwork scaled about the canvas centre (61 brings a\n"
-    "                      full-bleed SVG into the 66 dp safe zone); default 100\n"
+    "  --scale PERCENT|fit the artwork scaled about the canvas centre; default 100.\n"
+    "                      fit: as large as the painted picture (fills, and strokes\n"
+    "                      with their width) goes inside the 66 dp safe zone, the\n"
+    "                      circle at the centre no launcher mask cuts\n"
+    "  --monochrome silhouette|tones\n"
+    "                      the themed icon's layer: one white silhouette, or each\n"
+    "                      colour in a tone of its own (darker more opaque); tones\n"
+    "                      needs --read svg, whose default it is\n"
     "\n"
     "  --res DIR           put the icon into the Android resource folder DIR instead:\n"
     "                      drawable/NAME_{foreground,monochrome,background}.xml,\n"
@@ -58,7 +64,6 @@ constexpr const char* Usage =
     "                      NAME-playstore.png beside DIR\n"
     "  --name NAME         the icon's resource name; default ic_launcher. Without\n"
     "                      --res: the name of the drawables of -; default stdin\n"
-    "  --scale fit         the size that puts the artwork's bounds inside the safe zone\n"
     "  --store-icon PATH   write the 512 x 512 store icon to PATH\n"
     "\n"
     "  -h, --help          show this help\n"
@@ -228,13 +233,16 @@ TOptions ParseArguments(int Argc, char** Argv)
             Options.Convert.BackgroundColor = *Color;
         } else if (const auto Scale = Value("--scale")) {
             if (*Scale == "fit") {
-                Options.Export.FitSafeZone = true;
-                Options.ExportOnly.emplace_back("--scale fit");
+                Options.Convert.FitSafeZone = true;
             } else if (const auto Factor = ParsePercent(*Scale)) {
                 Options.Convert.Scale = *Factor;
             } else {
                 UsageError("invalid --scale '" + *Scale + "' (use a percentage above 0 and at most 1000, or fit)");
             }
+        } else if (const auto Monochrome = Value("--monochrome")) {
+            if (*Monochrome != "silhouette" && *Monochrome != "tones")
+                UsageError("unknown monochrome '" + *Monochrome + "' (use silhouette or tones)");
+            Options.Convert.Monochrome = *Monochrome == "tones" ? TMonochrome::Tones : TMonochrome::Silhouette;
         } else if (const auto StoreIcon = Value("--store-icon")) {
             if (StoreIcon->empty())
                 UsageError("--store-icon needs a file name");
@@ -246,6 +254,8 @@ TOptions ParseArguments(int Argc, char** Argv)
     }
     if (Options.Inputs.empty())
         UsageError("no SVG file given");
+    if (Options.Convert.Monochrome == TMonochrome::Tones && Options.Convert.Reading == TReading::Text)
+        UsageError("--monochrome tones needs --read svg: the text reading keeps no colours apart");
     if (Options.Name && Options.ResDir) {
         if (const std::string Problem = quillmere::ResourceNameProblem(*Options.Name); !Problem.empty())
             UsageError("invalid --name '" + *Options.Name + "': a resource name " + Problem);

@@ -33,14 +33,8 @@ TConversionResult Convert(const TConversionRequest& Request, std::atomic<TStage>
     // Read as the window read it when it was opened, so a file gone since is told in the same words.
     const std::string Svg = ReadRegularFile(QString::fromStdString(Request.SvgPath));
     TConvertOptions Options = Request.Export.Convert;
-    if (Request.FitSafeZone)
-        Options.Scale = 1.0;
+    Options.FitSafeZone = Request.FitSafeZone;
     TDrawables Drawables = ConvertSvgBytes(Svg, Request.SvgPath, Options);
-    if (Request.FitSafeZone) {
-        Options.Scale = SafeZoneScale(Drawables.Foreground);
-        if (Options.Scale != 1.0)
-            Drawables = ConvertSvgBytes(Svg, Request.SvgPath, Options);
-    }
     if (const auto& Hook = TConversionJob::BeforePlacing())
         Hook();
     TStage Expected = TStage::Working;
@@ -55,7 +49,7 @@ TConversionResult Convert(const TConversionRequest& Request, std::atomic<TStage>
     Result.Foreground = std::move(Drawables.Foreground);
     Result.Monochrome = std::move(Drawables.Monochrome);
     Result.Background = std::move(Drawables.Background);
-    Result.Scale = Options.Scale;
+    Result.Scale = Drawables.Scale;
     return Result;
 }
 

@@ -421,8 +421,8 @@ void TMainForm::btnExportAndroidClick()
     Work.SvgPath = txtInputFile->text().toStdString();
     Work.ResDir = Request->ResDir.toStdString();
     Work.Export.Name = Request->Name.toStdString();
-    Work.Export.FitSafeZone = Request->FitSafeZone;
     Work.Export.Convert = ChosenOptions();
+    Work.Export.Convert.FitSafeZone = Request->FitSafeZone;
     const QColor Background = Request->Background.toRgb();
     Work.Export.Convert.BackgroundColor = Background.red() | (Background.green() << 8) | (Background.blue() << 16);
     Work.Export.Convert.Scale = Request->ScalePercent / 100.0;

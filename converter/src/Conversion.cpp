@@ -20,9 +20,12 @@ using namespace detail;
 
 void CheckStrict(const TReport& Report, const std::string& SvgName, const TConvertOptions& Options)
 {
-    if (Options.Strict && !Report.empty())
-        throw EStrictError("The SVG file \"" + SvgName + "\" holds what the drawables leave out: " +
-                               FormatFinding(Report.front()),
+    if (!Options.Strict)
+        return;
+    const auto Loss =
+        std::ranges::find_if(Report, [](const TFinding& Finding) { return Finding.Kind == TFindingKind::Loss; });
+    if (Loss != Report.end())
+        throw EStrictError("The SVG file \"" + SvgName + "\" holds what the drawables leave out: " + FormatFinding(*Loss),
                            Report);
 }
 
@@ -64,18 +67,18 @@ std::optional<TFinding> LargeDrawableFinding(const TMeasuredSink& Foreground)
 }
 
 // Both path layers of SvgBytes into Layers, by the reading Options names; a strict
-// conversion with findings throws before its layers are placed anywhere.
-TReport WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
-                    const TLayerSinks& Layers)
+// conversion with a loss throws before its layers are placed anywhere.
+TLayersResult WriteLayers(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
+                          const TLayerSinks& Layers)
 {
     TMeasuredSink Foreground(Layers.Foreground);
     const TLayerSinks Measured{Foreground, Layers.Monochrome};
-    TReport Report = Options.Reading == TReading::Svg ? WriteFullSvgLayers(SvgBytes, SvgName, Options, Measured)
-                                                      : WriteTextReading(SvgBytes, SvgName, Options, Measured);
+    TLayersResult Result = Options.Reading == TReading::Svg ? WriteFullSvgLayers(SvgBytes, SvgName, Options, Measured)
+                                                            : WriteTextReading(SvgBytes, SvgName, Options, Measured);
     if (auto Large = LargeDrawableFinding(Foreground))
-        Report.push_back(std::move(*Large));
-    CheckStrict(Report, SvgName, Options);
-    return Report;
+        Result.Report.push_back(std::move(*Large));
+    CheckStrict(Result.Report, SvgName, Options);
+    return Result;
 }
 
 // Stages the three drawables of SvgPath in Batch as one set, Fill writing their content into
@@ -108,7 +111,7 @@ TReport StageSvg(TOutputBatch& Batch, const std::string& SvgPath, const TOutputP
     return StageSet(Batch, SvgPath, Paths, [&](std::span<const std::unique_ptr<TStagedFile>> Files) {
         TStagedSink Foreground(*Files[0]);
         TStagedSink Monochrome(*Files[1]);
-        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome});
+        TReport Report = WriteLayers(SvgBytes, SvgPath, Options, {Foreground, Monochrome}).Report;
         Files[2]->Write(BackgroundDrawable(Options.BackgroundColor));
         return Report;
     });
@@ -139,7 +142,9 @@ TDrawables ConvertSvgBytes(std::string_view SvgBytes, const std::string& SvgName
     TStringSink Foreground;
     TStringSink Monochrome;
     TDrawables Drawables;
-    Drawables.Report = WriteLayers(SvgBytes, SvgName, Options, {Foreground, Monochrome});
+    TLayersResult Result = WriteLayers(SvgBytes, SvgName, Options, {Foreground, Monochrome});
+    Drawables.Report = std::move(Result.Report);
+    Drawables.Scale = Result.Scale;
     Drawables.Foreground = std::move(Foreground.Text);
     Drawables.Monochrome = std::move(Monochrome.Text);
     Drawables.Background = BackgroundDrawable(Options.BackgroundColor);

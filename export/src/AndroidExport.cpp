@@ -133,13 +133,7 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     if (const std::string Problem = ResourceNameProblem(Options.Name); !Problem.empty())
         throw EConvertError("The icon's name \"" + Options.Name + "\" " + Problem);
     const std::string Svg = ReadInputFile(SvgPath, Options.Convert.MaxInputSize);
-    TConvertOptions Convert = Options.Convert;
-    TDrawables Drawables = ConvertSvgBytes(Svg, SvgPath, Convert);
-    if (Options.FitSafeZone) {
-        Convert.Scale = SafeZoneScale(Drawables.Foreground);
-        if (Convert.Scale != Options.Convert.Scale)
-            Drawables = ConvertSvgBytes(Svg, SvgPath, Convert);
-    }
+    TDrawables Drawables = ConvertSvgBytes(Svg, SvgPath, Options.Convert);
 
     TAndroidIconPaths Paths = DeriveAndroidIconPaths(ResDir, Options.Name);
     if (!Options.StoreIconPath.empty())
@@ -191,7 +185,7 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
         Result.Removed.push_back(Other.Path);
     }
 
-    Result.Scale = Convert.Scale;
+    Result.Scale = Drawables.Scale;
     Result.Report = std::move(Drawables.Report);
     return Result;
 }

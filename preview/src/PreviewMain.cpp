@@ -199,20 +199,15 @@ int main(int argc, char* argv[])
         Options.Reading = *Reading;
         if (argc == 5)
             return DrawIcons(ConvertSvgBytes(Input, "SVG", Options), Width);
-        const bool Fit = std::strcmp(argv[5], preview::FitScaleName) == 0;
-        if (!Fit) {
+        Options.FitSafeZone = std::strcmp(argv[5], preview::FitScaleName) == 0;
+        if (!Options.FitSafeZone) {
             errno = 0;
             Options.Scale = std::strtod(argv[5], &End);
             if (errno != 0 || End == argv[5] || *End != '\0' || !std::isfinite(Options.Scale) || Options.Scale <= 0)
                 return preview::Failed;
         }
-        TDrawables Drawables = ConvertSvgBytes(Input, "SVG", Options);
-        if (Fit) {
-            Options.Scale = SafeZoneScale(Drawables.Foreground);
-            if (Options.Scale != 1.0)
-                Drawables = ConvertSvgBytes(Input, "SVG", Options);
-        }
-        return DrawIcons(Drawables, Width, Options.Scale);
+        const TDrawables Drawables = ConvertSvgBytes(Input, "SVG", Options);
+        return DrawIcons(Drawables, Width, Drawables.Scale);
     } catch (const std::exception&) {
         // What the conversion or the drawing library refuses; the window says so itself.
         return preview::NothingToDraw;

@@ -43,7 +43,7 @@ TEST(FaithfulPicture, LayersCoverWhatTheSvgCovers)
     for (const char* Name : {"home.svg", "ring.svg", "info.svg", "wide.svg"}) {
         const std::string Svg = test::ReadBytes(test::DataPath(std::string("faithful/") + Name));
         const TDrawables Drawables = ConvertSvgBytes(Svg, Name, {});
-        EXPECT_TRUE(Drawables.Report.empty()) << Name;
+        EXPECT_TRUE(test::Losses(Drawables.Report).empty()) << Name;
         const drawing::TImage Expected = DrawSvg(Svg);
         const drawing::TImage Foreground = drawing::TVectorDrawable(Drawables.Foreground).Draw(Size, Size);
         const drawing::TImage Monochrome = drawing::TVectorDrawable(Drawables.Monochrome).Draw(Size, Size);

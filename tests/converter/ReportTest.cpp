@@ -49,7 +49,7 @@ std::string FixturePath(const char* Fixture)
 TReport ReportOf(const char* Fixture)
 {
     const std::string Path = FixturePath(Fixture);
-    return ConvertSvgBytes(ReadBytes(Path), Path, {}).Report;
+    return test::Losses(ConvertSvgBytes(ReadBytes(Path), Path, {}).Report);
 }
 
 TEST(Report, EachKindIsFoundWithItsCountAndFirstLine)
@@ -123,7 +123,7 @@ TEST(Report, LinesCountEveryKindOfLineEnd)
         const std::string Svg = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">") + Case.LineEnds[0] +
                                 "<path d=\"M0 0h1\"/>" + Case.LineEnds[1] + "<circle r=\"1\"/>" + Case.LineEnds[2] +
                                 "<path d='M1 1'/>" + Case.LineEnds[3] + "</svg>";
-        const TReport Report = ConvertSvgBytes(Svg, "lines.svg", {}).Report;
+        const TReport Report = test::Losses(ConvertSvgBytes(Svg, "lines.svg", {}).Report);
         ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Svg);
         EXPECT_EQ(Report[0].Subject, "<circle>");
         EXPECT_EQ(Report[0].Line, Case.CircleLine) << testing::PrintToString(Svg);
@@ -136,10 +136,10 @@ TEST(Report, LinesCountEveryKindOfLineEnd)
 // the element's other findings on the same line, as they are found in the tag.
 TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
 {
-    const TReport Report = ConvertSvgBytes("<svg>\n<style style=\"fill:red\">.a{stroke:red}\n"
-                                           "<path style=\"fill:blue\" d=\"M0 0h1\"/></style></svg>",
-                                           "sheet.svg", {})
-                               .Report;
+    const TReport Report = test::Losses(ConvertSvgBytes("<svg>\n<style style=\"fill:red\">.a{stroke:red}\n"
+                                                         "<path style=\"fill:blue\" d=\"M0 0h1\"/></style></svg>",
+                                                         "sheet.svg", {})
+                                             .Report);
     ASSERT_EQ(Report.size(), 2u) << testing::PrintToString(Report);
     EXPECT_EQ(Report[0].Subject, "<style>");
     EXPECT_EQ(Report[1].Subject, "style");
@@ -285,7 +285,7 @@ TEST(Report, StrictFailsOnAFindingAndWritesNothing)
         ConvertSvg(Dir / "circle.svg", DeriveOutputPaths(Dir / "circle.svg"), Options);
         ADD_FAILURE() << "no error";
     } catch (const EStrictError& Error) {
-        ASSERT_EQ(Error.Report.size(), 1u);
+        ASSERT_EQ(test::Losses(Error.Report).size(), 1u);
         EXPECT_EQ(Error.Report[0].Subject, "<circle>");
         EXPECT_NE(std::string(Error.what()).find("<circle>: not drawn (2 times, first on line 3)"), std::string::npos)
             << Error.what();
@@ -301,7 +301,7 @@ TEST(Report, StrictWritesACleanSvg)
     TConvertOptions Options;
     Options.Strict = true;
     const TOutputPaths Paths = DeriveOutputPaths(Dir / "clean.svg");
-    EXPECT_TRUE(ConvertSvg(Dir / "clean.svg", Paths, Options).empty());
+    EXPECT_TRUE(test::Losses(ConvertSvg(Dir / "clean.svg", Paths, Options)).empty());
     for (const std::string& Path : {Paths.Foreground, Paths.Monochrome, Paths.Background})
         EXPECT_TRUE(std::filesystem::exists(Path)) << Path;
 }
@@ -384,7 +384,7 @@ TEST(ReportStream, ALargeSvgIsReportedAsByTheTree)
         Svg += "<path d=\"M0 0h" + std::to_string(I) + "\" fill=\"url(#g)\" opacity=\".5\"/>\n";
     Svg += "<circle/></svg>\n";
     const TReadings Readings = ReadBoth(Svg);
-    TReport Report = ConvertSvgBytes(Svg, "large.svg", {}).Report;
+TReport Report = test::Losses(ConvertSvgBytes(Svg, "large.svg", {}).Report);
     EXPECT_TRUE(Readings.Stream.has_value());
     // The conversion adds the finding on its large drawable after the XML's.
     ASSERT_EQ(Report.size(), 6u) << testing::PrintToString(Report);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +73,40 @@ void ExpectMonochromeMatches(const TImage& Foreground, const TImage& Monochrome)
     EXPECT_EQ(NotWhite, 0u);
 }
 
+// The monochrome in tones: where the SVG paints opaquely, the darker its colour the more opaque
+// the monochrome (their correlation at most -0.7 where the SVG has several tones), and no
+// painted region vanishes.
+void ExpectTonesKeepThePicture(const TImage& Svg, const TImage& Monochrome)
+{
+    std::vector<std::pair<double, double>> Samples;
+    std::size_t Vanished = 0;
+    for (std::size_t I = 0; I < Svg.Pixels.size(); ++I) {
+        const std::uint32_t Pixel = Svg.Pixels[I];
+        if ((Pixel >> 24) != 0xFF)
+            continue;
+        const double Luma = (0.2126 * ((Pixel >> 16) & 0xFF) + 0.7152 * ((Pixel >> 8) & 0xFF) + 0.0722 * (Pixel & 0xFF)) / 255;
+        const double Alpha = (Monochrome.Pixels[I] >> 24) / 255.0;
+        Samples.push_back({Luma, Alpha});
+        if (Alpha == 0)
+            ++Vanished;
+    }
+    EXPECT_LE(Vanished, Samples.size() / 100);
+    double MeanL = 0, MeanA = 0;
+    for (const auto& [L, A] : Samples) {
+        MeanL += L / Samples.size();
+        MeanA += A / Samples.size();
+    }
+    double Lxx = 0, Axx = 0, Lxa = 0;
+    for (const auto& [L, A] : Samples) {
+        Lxx += (L - MeanL) * (L - MeanL);
+        Axx += (A - MeanA) * (A - MeanA);
+        Lxa += (L - MeanL) * (A - MeanA);
+    }
+    if (Lxx / Samples.size() < 1e-3)
+        return;
+    EXPECT_LE(Lxa / std::sqrt(Lxx * Axx), -0.7);
+}
+
 // A fixture shows one feature the reading keeps whole, so nothing may be reported of it; a real
 // icon may hold something Android draws slightly otherwise, which the report then names.
 // Where librsvg draws a feature otherwise than SVG says, the picture expected is that of the
@@ -86,10 +124,16 @@ void CheckFaithful(const std::string& File, bool FindingsAllowed)
     const drawing::TComparison Comparison = drawing::Compare(Foreground, Expected);
     EXPECT_TRUE(drawing::IsFaithful(Comparison))
         << "coverage IoU " << Comparison.CoverageIoU << ", colour difference " << Comparison.MeanColorDifference;
-    ExpectMonochromeMatches(Foreground, Monochrome);
+    ExpectTonesKeepThePicture(Expected, Monochrome);
+    TConvertOptions Silhouette;
+    Silhouette.Monochrome = TMonochrome::Silhouette;
+    ExpectMonochromeMatches(Foreground,
+                            drawing::TVectorDrawable(test::ReadAsSvg(Svg, Silhouette).Monochrome).Draw(Side, Side));
+    // Where the picture stands on the canvas is no loss.
     if (!FindingsAllowed)
         for (const TFinding& Finding : Layers.Report)
-            ADD_FAILURE() << "reported: " << FormatFinding(Finding);
+            if (Finding.Kind == TFindingKind::Loss)
+                ADD_FAILURE() << "reported: " << FormatFinding(Finding);
 }
 
 TEST(SvgPictures, EachFeatureFixtureDrawsAsTheSvg)

@@ -16,7 +16,9 @@ TDrawables Read(const std::string& Svg, TColor Picked = clBlack)
 {
     TConvertOptions Options;
     Options.FillColor = Picked;
-    return test::ReadAsSvg(Svg, Options);
+    TDrawables Drawables = test::ReadAsSvg(Svg, Options);
+    Drawables.Report = test::Losses(std::move(Drawables.Report));
+    return Drawables;
 }
 
 // Every element under the drawable's root, one line each, depth first: its name and its
@@ -147,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#00FF00",
                    "item offset=1 color=#FF0000"}},
+        TReadCase{"AStretchedStrokeWithoutLengthDrawsNothing",
+                  "<path d='M4 4' fill='none' stroke='red' transform='scale(2 1)'/><path d='M4 4h0' fill='none' "
+                  "stroke='red' stroke-linecap='square' stroke-width='2' transform='scale(2 1)'/>",
+                  {"path pathData=M6 3V5H10V3Z fillColor=#FF0000"}},
         TReadCase{"RadialGradientAndSingleStops",
                   "<radialGradient id='r' cx='.5' cy='.5' r='.5'><stop offset='.2' stop-color='#fff'/><stop "
                   "offset='.1' stop-color='#000'/></radialGradient><linearGradient id='one'><stop stop-color='lime'/>"
@@ -234,14 +240,17 @@ TEST(SvgReading, LaysOutEachElementOnALineOfItsOwnAndLeavesOutClipsOverNothing)
     }
 }
 
-TEST(SvgReading, MonochromeIsTheSameGeometryInWhiteWithItsAlpha)
+TEST(SvgReading, TheSilhouetteIsTheSameGeometryInWhiteWithItsAlpha)
 {
+    TConvertOptions Silhouette;
+    Silhouette.Monochrome = TMonochrome::Silhouette;
     const TDrawables Drawables =
-        Read(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
+        test::ReadAsSvg(Open + "<path d='M0 0h9v9z' fill='#ff000080'/><path d='M0 0h9v9z' fill='none' stroke='blue' opacity='.5'/>"
                     "<linearGradient id='g'><stop stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0'/>"
                     "</linearGradient><linearGradient id='o'><stop stop-color='red'/><stop offset='1' stop-color='blue'/>"
                     "</linearGradient><path d='M0 0h9v9z' fill='url(#g)'/><path d='M0 0h9v9z' fill='url(#o)' "
-                    "fill-opacity='.25'/><path d='M0 0h9v9z' fill='none'/></svg>");
+                    "fill-opacity='.25'/><path d='M0 0h9v9z' fill='none'/></svg>",
+                        Silhouette);
     EXPECT_EQ(Summary(Drawables.Monochrome),
               (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#80FFFFFF",
                                         "path pathData=M0 0H9V9Z strokeColor=#80FFFFFF strokeWidth=1",

@@ -49,4 +49,10 @@ TDrawables ReadAsSvg(std::string_view Svg, TConvertOptions Options)
     return ConvertSvgBytes(Svg, "icon.svg", Options);
 }
 
+TReport Losses(TReport Report)
+{
+    std::erase_if(Report, [](const TFinding& Finding) { return Finding.Kind != TFindingKind::Loss; });
+    return Report;
+}
+
 } // namespace quillmere::test

@@ -36,4 +36,7 @@ std::string DataPath(std::string_view Name);
 // What the full SVG reading makes of Svg with Options, the input named "icon.svg" in messages.
 TDrawables ReadAsSvg(std::string_view Svg, TConvertOptions Options = {});
 
+// The findings of Report that are losses: where the picture stands and how the themed icon shows it are left out.
+TReport Losses(TReport Report);
+
 } // namespace quillmere::test

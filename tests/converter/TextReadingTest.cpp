@@ -20,7 +20,7 @@ std::string ReadText(std::string_view Bytes, TTextSearch Search)
     TConvertOptions Options;
     Options.FillColor = 0x00336699;
     try {
-        const TReport Report = WriteTextReading(Bytes, "in.svg", Options, {Foreground, Monochrome}, Search);
+        const TReport Report = WriteTextReading(Bytes, "in.svg", Options, {Foreground, Monochrome}, Search).Report;
         std::string Out = Foreground.Text + "\n" + Monochrome.Text + "\n";
         for (const TFinding& Finding : Report)
             Out += FormatFinding(Finding) + (Finding.KeptByFullReading ? " (kept)\n" : "\n");

@@ -29,7 +29,8 @@ run --res "$work/p1/res" "$data/launcher.svg"
 check "export: status 0" test "$status" = 0
 check "export: the sixteen paths in order" test "$out" = "$(files "$work/p1/res" ic_launcher "$work/p1/ic_launcher-playstore.png")"
 check "export: all written" test "$(files "$work/p1/res" ic_launcher "$work/p1/ic_launcher-playstore.png" | xargs ls 2>/dev/null | wc -l)" = 16
-check "export: no message" test -z "$err"
+check "export: the themed icon's and the safe zone's warnings only" test "$err" = "quillmere-convert: warning: $data/launcher.svg: monochrome: the picture's colours become one silhouette in the themed icon (--read svg keeps them apart in tones)
+quillmere-convert: warning: $data/launcher.svg: safe zone: the picture reaches 45 dp from the centre, beyond the 33 dp that no launcher mask cuts; a round mask cuts 36 % of it (--scale fit puts it inside)"
 check "export: other files untouched" test "$(cat "$work/p1/res/drawable/other.xml")" = keep
 check "export: background white by default" grep -q '#FFFFFF' "$work/p1/res/drawable/ic_launcher_background.xml"
 check "export: no temporary left" test "$(find "$work/p1" -name '.*' | wc -l)" = 0
@@ -117,7 +118,7 @@ done
 for args in "--res $work/u --name Ic_Launcher" "--res $work/u --name 2icon" "--res $work/u --name class" \
     "--res $work/u --name ic.launcher" "--res $work/u --name=" "--res $work/u --scale 0" "--res $work/u --scale abc" \
     "--res $work/u --scale=-5" "--res $work/u --scale 1001" "--res $work/u --background nocolour" \
-    "--name ic_quill" "--scale fit" "--store-icon x.png" "--res $work/u --output-dir $work/o" "--res"; do
+    "--name ic_quill" "--monochrome grey" "--monochrome tones" "--store-icon x.png" "--res $work/u --output-dir $work/o" "--res"; do
     # shellcheck disable=SC2086
     run $args "$data/icon.svg"
     check "usage error for '$args'" test "$status" = 2

@@ -66,9 +66,15 @@ done
 cp "$data/report/circle.svg" "$data/report/clean.svg" "$work/"
 run "$work/circle.svg"
 check "findings: still converted" test "$status" = 0
-check "findings: one warning a line" test "$err" = "quillmere-convert: warning: $work/circle.svg: <circle>: not drawn (2 times, first on line 3)"
+check "findings: one warning a line" test "$(head -n 1 "$work/err")" = "quillmere-convert: warning: $work/circle.svg: <circle>: not drawn (2 times, first on line 3)"
+check "findings: the picture beyond the safe zone" test "$(tail -n 1 "$work/err")" = "quillmere-convert: warning: $work/circle.svg: safe zone: the picture reaches 76.4 dp from the centre, beyond the 33 dp that no launcher mask cuts; a round mask cuts 100 % of it (--scale fit puts it inside)"
+run --scale 70 "$work/clean.svg"
+check "clean SVG inside the safe zone: silence" test -z "$err"
 run "$work/clean.svg"
-check "clean SVG: silence" test -z "$err"
+check "clean SVG at full size: a round mask cuts it" test "$err" = "quillmere-convert: warning: $work/clean.svg: safe zone: the picture reaches 45 dp from the centre, beyond the 33 dp that no launcher mask cuts; a round mask cuts 36 % of it (--scale fit puts it inside)"
+run --scale fit "$work/clean.svg"
+check "--scale fit: no warning" test -z "$err"
+check "--scale fit: as large as the safe zone takes" grep -q 'android:scaleX="3.249"' "$work/clean_Foreground.xml"
 run --quiet "$work/circle.svg"
 check "--quiet: no warnings" test -z "$err"
 
@@ -78,9 +84,9 @@ check "--strict: status 1" test "$status" = 1
 check "--strict: warning still shown" grep -qxF "quillmere-convert: warning: $work/circle.svg: <circle>: not drawn (2 times, first on line 3)" "$work/err"
 check "--strict: the failure named" grep -q "^quillmere-convert: The SVG file \"$work/circle.svg\" holds what the drawables leave out" "$work/err"
 check "--strict: nothing written for it" test -z "$(ls "$work" | grep '^circle_')"
-check "--strict: a clean SVG still converted" test -f "$work/clean_Background.xml"
-check "summary after several inputs" test "$(tail -n 1 "$work/err")" = "quillmere-convert: 2 SVGs: 1 converted, 0 of them with warnings; 1 failed"
-run "$work/circle.svg" "$work/clean.svg"
+check "--strict: a picture beyond the safe zone still converted" test -f "$work/clean_Background.xml"
+check "summary after several inputs" test "$(tail -n 1 "$work/err")" = "quillmere-convert: 2 SVGs: 1 converted, 1 of them with warnings; 1 failed"
+run --scale 70 "$work/circle.svg" "$work/clean.svg"
 check "summary counts warnings" test "$(tail -n 1 "$work/err")" = "quillmere-convert: 2 SVGs: 2 converted, 1 of them with warnings; 0 failed"
 
 cp "$data/report/png-renamed.svg" "$work/photo.svg"
@@ -90,7 +96,7 @@ check "a PNG named .svg is not an SVG" test "$err" = "quillmere-convert: warning
 # Read as SVG: shapes and strokes are drawn, mapped onto the 108 viewport, with no warning.
 run --read svg --output-dir "$work" "$data/svg/shapes.svg"
 check "--read svg: converted" test "$status" = 0
-check "--read svg: no warnings" test -z "$err"
+check "--read svg: only the safe zone's warning" test "$err" = "quillmere-convert: warning: $data/svg/shapes.svg: safe zone: the picture reaches 63.9 dp from the centre, beyond the 33 dp that no launcher mask cuts; a round mask cuts 54 % of it (--scale fit puts it inside)"
 check "--read svg: a circle drawn" grep -q 'android:pathData="M45 67.5C45' "$work/shapes_Foreground.xml"
 check "--read svg: a stroke drawn" grep -q 'android:strokeWidth="6.75"' "$work/shapes_Foreground.xml"
 run --read=svg --precision 2 --output-dir "$work" "$data/svg/shapes.svg"

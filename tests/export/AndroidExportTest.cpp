@@ -1,5 +1,6 @@
 #include "quillmere/AndroidExport.h"
 #include "quillmere/drawing/SvgDrawing.h"
+#include "quillmere/drawing/VectorDrawable.h"
 #include "TestFiles.h"
 
 #include <cairo.h>
@@ -166,41 +167,72 @@ TEST(AndroidExport, LegacyIconsLookLikeTheSvgUnderTheLauncherMask)
     }
 }
 
-TEST(AndroidExport, FitPutsTheArtworksBoundsInsideTheSafeZone)
+// The farthest pixel the drawable paints, from the canvas centre, in dp: measured from the
+// pixel's far corner, so that an anti-aliased edge counts whole.
+double PaintedReach(const std::string& Drawable)
 {
-    const auto Square = [](double Left, double Top, double Right, double Bottom) {
-        const auto N = [](double V) { return std::to_string(V); };
-        return "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
-               "android:height=\"108dp\" android:viewportWidth=\"108\" android:viewportHeight=\"108\"><path "
-               "android:fillColor=\"#FF0000\" android:pathData=\"M" + N(Left) + " " + N(Top) + "H" + N(Right) +
-               "V" + N(Bottom) + "H" + N(Left) + "z\"/></vector>";
+    constexpr int PixelsPerDp = 4;
+    constexpr int Size = 108 * PixelsPerDp;
+    const drawing::TImage Drawn = drawing::TVectorDrawable(Drawable).Draw(Size, Size);
+    double Farthest = 0;
+    for (int Y = 0; Y < Size; ++Y)
+        for (int X = 0; X < Size; ++X)
+            if ((Drawn.At(X, Y) >> 24) != 0) {
+                const double Dx = std::max(std::abs(X - Size / 2.0), std::abs(X + 1 - Size / 2.0));
+                const double Dy = std::max(std::abs(Y - Size / 2.0), std::abs(Y + 1 - Size / 2.0));
+                Farthest = std::max(Farthest, std::hypot(Dx, Dy) / PixelsPerDp);
+            }
+    return Farthest;
+}
+
+TEST(AndroidExport, FitPutsEveryPaintedPixelInsideTheSafeZoneAsLargeAsItGoes)
+{
+    const auto Svg = [](const std::string& Body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">" + Body + "</svg>";
     };
     const struct {
-        double Left, Top, Right, Bottom;
-    } Cases[] = {{0, 0, 108, 108}, {44, 44, 64, 64}, {54, 10, 60, 54}, {20, 50, 100, 58}};
-    for (const auto& Case : Cases) {
-        // The farthest corner from the centre lands on the circle.
-        const double Dx = std::max(std::abs(Case.Left - 54), std::abs(Case.Right - 54));
-        const double Dy = std::max(std::abs(Case.Top - 54), std::abs(Case.Bottom - 54));
-        const double Exact = 33 / std::hypot(Dx, Dy);
-        const double Scale = SafeZoneScale(Square(Case.Left, Case.Top, Case.Right, Case.Bottom));
-        EXPECT_LE(Scale, Exact) << Case.Left << "," << Case.Top;
-        EXPECT_GT(Scale, Exact * 0.97) << Case.Left << "," << Case.Top;
+        const char* Name;
+        std::string Svg;
+    } Cases[] = {
+        {"full-bleed square", Svg("<path fill=\"#C00\" d=\"M0 0H108V108H0z\"/>")},
+        {"small square", Svg("<path fill=\"#C00\" d=\"M44 44H64V64H44z\"/>")},
+        {"off-centre bar", Svg("<path fill=\"#C00\" d=\"M20 50H100V58H20z\"/>")},
+        {"full-bleed disc", Svg("<path fill=\"#C00\" d=\"M0 54A54 54 0 1 0 108 54A54 54 0 1 0 0 54z\"/>")},
+        {"beyond the canvas", Svg("<path fill=\"#C00\" d=\"M-50 -50H158V158H-50z\"/>")},
+        {"round flag", Svg("<clipPath id=\"c\"><circle cx=\"54\" cy=\"54\" r=\"54\"/></clipPath>"
+                            "<g clip-path=\"url(#c)\"><path fill=\"#fff\" d=\"M0 0H108V108H0z\"/>"
+                            "<path fill=\"#00f\" d=\"M0 0H108V40H0z\"/></g>")},
+        {"wide stroke", Svg("<path stroke=\"#C00\" stroke-width=\"20\" stroke-linecap=\"square\" fill=\"none\" "
+                            "d=\"M30 54H78\"/>")},
+    };
+    for (const TReading Reading : {TReading::Svg, TReading::Text}) {
+        for (const auto& Case : Cases) {
+            TConvertOptions Options;
+            Options.Reading = Reading;
+            Options.FitSafeZone = true;
+            const TDrawables Drawables = ConvertSvgBytes(Case.Svg, "fit.svg", Options);
+            const double Reach = PaintedReach(Drawables.Foreground);
+            SCOPED_TRACE(std::string(Case.Name) + (Reading == TReading::Svg ? ", full reading" : ", text reading"));
+            EXPECT_LE(Reach, 33.0);
+            // The text reading draws no stroke: a path without a fill paints nothing there.
+            if (Reading == TReading::Svg || Case.Svg.find("stroke") == std::string::npos) {
+                EXPECT_GT(Reach, 32.0);
+            }
+            EXPECT_TRUE(std::ranges::none_of(Drawables.Report, [](const TFinding& Finding) {
+                return Finding.Kind == TFindingKind::Placement;
+            }));
+        }
     }
-    EXPECT_EQ(SafeZoneScale("<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" "
-                            "android:width=\"108dp\" android:height=\"108dp\" android:viewportWidth=\"108\" "
-                            "android:viewportHeight=\"108\"/>"),
-              1.0);
 }
 
 TEST(AndroidExport, FitIsTheScaleTheExportUses)
 {
     TScratchDir Dir;
     TAndroidExportOptions Options;
-    Options.FitSafeZone = true;
+    Options.Convert.FitSafeZone = true;
     const TAndroidExport Result = Export(Dir, "launcher.svg", Options);
-    // The artwork spans 9 to 99 dp: its corners lie 45 * sqrt(2) dp from the centre.
-    EXPECT_NEAR(Result.Scale, 33 / (45 * std::sqrt(2.0)), 0.02);
+    // The artwork is a disc of 45 dp radius.
+    EXPECT_NEAR(Result.Scale, 33 / 45.0, 0.02);
 }
 
 TEST(AndroidExport, AnInvalidNameWritesNothing)

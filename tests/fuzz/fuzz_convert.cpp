@@ -294,7 +294,7 @@ std::string ReadText(std::string_view Bytes, TColor FillColor, quillmere::detail
     std::string Out;
     if (const auto Error = ErrorOf([&] {
             for (const quillmere::TFinding& Finding :
-                 quillmere::detail::WriteTextReading(Bytes, "icon.svg", Options, {Foreground, Monochrome}, Search))
+                 quillmere::detail::WriteTextReading(Bytes, "icon.svg", Options, {Foreground, Monochrome}, Search).Report)
                 Out += quillmere::FormatFinding(Finding) + (Finding.KeptByFullReading ? " (kept)\n" : "\n");
             return true;
         }))

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ namespace quillmere {
 // document as SVG (shapes, styles, transforms, strokes, gradients, clips).
 enum class TReading { Text, Svg };
 
+// What a finding tells: something of the SVG the drawables lose or draw otherwise; where
+// the picture stands on the launcher's canvas; or how the themed icon shows the picture.
+// A strict conversion refuses losses only.
+enum class TFindingKind { Loss, Placement, ThemedIcon };
+
 // One kind of thing the SVG holds that the drawables leave out or draw otherwise.
 struct TFinding {
     // What the SVG writes, as it writes it: "<circle>", "transform", "style", "stroke", ...
@@ -32,6 +38,7 @@ struct TFinding {
     std::size_t Line = 0;
     // Whether reading the SVG as SVG (TReading::Svg) would keep it.
     bool KeptByFullReading = false;
+    TFindingKind Kind = TFindingKind::Loss;
 };
 
 // What one conversion left out, in the order first found; empty for a faithful one.
@@ -39,6 +46,14 @@ using TReport = std::vector<TFinding>;
 
 // One line for the user that names the finding, its count and its first line.
 std::string FormatFinding(const TFinding& Finding);
+
+// How the monochrome layer, from whose alpha alone Android draws the themed icon, shows
+// a picture of several colours: one white silhouette, or each painted region with an
+// alpha from its colour's luminance, darker more opaque, so that the colours stay apart.
+enum class TMonochrome { Silhouette, Tones };
+
+// Diameter in dp of the safe zone, the circle at the centre of the 108 dp canvas that no launcher mask cuts.
+inline constexpr double SafeZoneDp = 66;
 
 // Everything one conversion of an SVG into its drawables may be told.
 struct TConvertOptions {
@@ -51,7 +66,12 @@ struct TConvertOptions {
     int Precision = 5;
     // The artwork scaled about the canvas centre (1: as the SVG places it).
     double Scale = 1.0;
-    // A finding fails the conversion and nothing is written.
+    // Scale is replaced by the largest that puts the painted picture (fills, and strokes
+    // with their width) inside the safe zone; TDrawables::Scale tells which it was.
+    bool FitSafeZone = false;
+    // Unset: the reading's own, Silhouette for the text reading, Tones for the full one.
+    std::optional<TMonochrome> Monochrome;
+    // A loss among the findings fails the conversion and nothing is written.
     bool Strict = false;
     // Read-only outputs are replaced as well.
     bool Force = false;
@@ -59,7 +79,7 @@ struct TConvertOptions {
     std::uint64_t MaxInputSize = DefaultMaxInputSize;
 };
 
-// Thrown by a strict conversion that has findings; what() names the first of them.
+// Thrown by a strict conversion that has a loss among its findings; what() names the first loss.
 class EStrictError : public EConvertError {
 public:
     EStrictError(const std::string& Message, TReport Report)
@@ -86,6 +106,8 @@ struct TDrawables {
     std::string Monochrome;
     std::string Background;
     TReport Report;
+    // The scale the artwork was drawn at: the options' Scale, or the one FitSafeZone found.
+    double Scale = 1.0;
 };
 
 // Converts SVG bytes already in memory; SvgName names the input in messages.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "output/FileIo.h"
+#include "quillmere/SvgXmlConverter.h"
 
 #include <pugixml.hpp>
 
@@ -74,6 +75,12 @@ public:
 private:
     TLayerSink& Sink;
     std::exception_ptr Error;
+};
+
+// What writing the path layers of one conversion found, and the scale it drew the artwork at.
+struct TLayersResult {
+    TReport Report;
+    double Scale = 1.0;
 };
 
 // The two path layers of one conversion.

@@ -167,31 +167,40 @@ private:
 
 } // namespace
 
-void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const TLayerSinks& Layers)
+void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const TLayerSinks& Layers,
+                         const std::vector<TResolvedPath>* ToneMonochrome)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(TViewportMapping{}, Drawing.HasGradients());
     TResolvedLayer Foreground(Layers.Foreground, Frame, Precision, false);
-    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Precision, true);
+    // The tones paint as they are: their colours are the monochrome's already.
+    TResolvedLayer Monochrome(Layers.Monochrome, Frame, Precision, ToneMonochrome == nullptr);
+    const bool Silhouette = ToneMonochrome == nullptr;
     for (const TResolvedItem& Item : Drawing.Items()) {
         switch (Item.Kind) {
         case TResolvedItem::TKind::Clip: {
             const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
             Foreground.OpenClip(Data);
-            Monochrome.OpenClip(Data);
+            if (Silhouette)
+                Monochrome.OpenClip(Data);
             break;
         }
         case TResolvedItem::TKind::EndClip:
             Foreground.CloseClip();
-            Monochrome.CloseClip();
+            if (Silhouette)
+                Monochrome.CloseClip();
             break;
         case TResolvedItem::TKind::Path: {
             const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
             Foreground.AddPath(Item.Path, Data);
-            Monochrome.AddPath(Item.Path, Data);
+            if (Silhouette)
+                Monochrome.AddPath(Item.Path, Data);
             break;
         }
         }
     }
+    if (!Silhouette)
+        for (const TResolvedPath& Path : *ToneMonochrome)
+            Monochrome.AddPath(Path, EscapedAttribute(WritePathData(Path.Outline, Precision)));
     Foreground.Finish();
     Monochrome.Finish();
 }

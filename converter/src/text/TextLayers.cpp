@@ -32,7 +32,8 @@ std::string CheckedPathData(std::string Data, std::optional<char32_t> Forbidden,
 // written and ColorOf its raw fill as an Android colour.
 template <typename TChar, typename TDataOf, typename TColorOf>
 TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TColorOf&& ColorOf, TColor FillColor,
-                        const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome)
+                        const TViewportMapping& Mapping, TLayerSink* Foreground, TLayerSink* Monochrome,
+                        const TPaintedPathHandler* Painted)
 {
     const TDrawableFrame Frame = MakeDrawableFrame(Mapping);
     std::optional<TDrawableWriter> ForegroundOut;
@@ -62,6 +63,8 @@ TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
         EscapedData.clear();
         AppendEscapedAttributeValue(EscapedData, Data);
         const std::string Color = Fill ? ColorOf(*Fill) : Picked;
+        if (Painted && !IsInvisibleColor(Color))
+            (*Painted)(Data, Color);
         if (ForegroundOut) {
             EscapedColor.clear();
             AppendEscapedAttributeValue(EscapedColor, Color);
@@ -86,7 +89,7 @@ TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
 
 TTextLayers WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome)
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted)
 {
     const auto DataOf = [&](std::u16string_view Raw) {
         std::optional<char32_t> Forbidden;
@@ -94,12 +97,12 @@ TTextLayers WriteTextLayers(std::u16string_view Text, const std::string& SvgName
         return CheckedPathData(std::move(Data), Forbidden, SvgName);
     };
     const auto ColorOf = [&](std::u16string_view Raw) { return ResolveFillColor(Raw, Gradients, FillColor); };
-    return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
+    return WriteLayers(Text, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome, Painted);
 }
 
 TTextLayers WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome)
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted)
 {
     const auto DataOf = [&](std::string_view Raw) {
         std::optional<char32_t> Forbidden;
@@ -109,7 +112,7 @@ TTextLayers WriteTextLayers(const TByteText& Text, const std::string& SvgName, T
     const auto ColorOf = [&](std::string_view Raw) {
         return ResolveFillColor(Widen(Raw, Text.Encoding), Gradients, FillColor);
     };
-    return WriteLayers(Text.Bytes, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome);
+    return WriteLayers(Text.Bytes, DataOf, ColorOf, FillColor, Mapping, Foreground, Monochrome, Painted);
 }
 
 bool IsInvisibleColor(std::string_view AndroidColor)

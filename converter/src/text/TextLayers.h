@@ -7,11 +7,15 @@
 #include "text/SvgScanner.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillmere::detail {
+
+// Told each path the foreground paints, with its data and colour as written.
+using TPaintedPathHandler = std::function<void(std::string_view Data, std::string_view Color)>;
 
 // What the text search drew: how many paths, and where the path tags start whose data
 // Android cannot read, which it left out, as offsets in the text searched.
@@ -26,13 +30,14 @@ struct TTextLayers {
 // paths without a fill get FillColor. The monochrome has the same paths filled and
 // stroked in white, and a path whose fill is invisible in the foreground gets an
 // invisible fill and stroke instead; a path whose data Android cannot read is left out of
-// both. SvgName names the input in messages. Text is searched in UTF-16 or in the file's bytes.
+// both. SvgName names the input in messages. Painted, when given, is told each path whose fill
+// is not invisible. Text is searched in UTF-16 or in the file's bytes.
 TTextLayers WriteTextLayers(std::u16string_view Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome);
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted = nullptr);
 TTextLayers WriteTextLayers(const TByteText& Text, const std::string& SvgName, TColor FillColor,
                             const TViewportMapping& Mapping, TGradientColors& Gradients, TLayerSink* Foreground,
-                            TLayerSink* Monochrome);
+                            TLayerSink* Monochrome, const TPaintedPathHandler* Painted = nullptr);
 
 // Whether an Android colour text, as the foreground writes it, has alpha zero.
 bool IsInvisibleColor(std::string_view AndroidColor);

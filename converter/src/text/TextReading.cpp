@@ -1,5 +1,7 @@
 #include "text/TextReading.h"
 
+#include "output/MonochromeTones.h"
+#include "output/PaintedArea.h"
 #include "text/SvgText.h"
 #include "text/TextReport.h"
 #include "viewport/Viewport.h"
@@ -7,7 +9,10 @@
 #include "text/SvgScanner.h"
 #include "text/TextLayers.h"
 
+#include <algorithm>
 #include <future>
+#include <string>
+#include <vector>
 
 namespace quillmere::detail {
 
@@ -24,12 +29,58 @@ TRootViewport RootOf(const TText& Text, double Scale)
     return Root;
 }
 
+// What the foreground of the text reading paints, and in how many colours, gathered as its paths are written.
+class TPaintedPaths {
+public:
+    explicit TPaintedPaths(const TViewportMapping& Mapping)
+        : Matrix{Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY},
+          Handler([this](std::string_view Data, std::string_view Color) { Add(Data, Color); })
+    {
+    }
+    TPaintedPaths(const TPaintedPaths&) = delete;
+    TPaintedPaths& operator=(const TPaintedPaths&) = delete;
+
+    const TPaintedPathHandler* Handle() const { return &Handler; }
+    const TPaintedArea& Area() const { return Painted; }
+    bool SeveralColors() const { return Colors.size() > 1; }
+
+private:
+    void Add(std::string_view Data, std::string_view Color)
+    {
+        if (Colors.size() < 2 && std::find(Colors.begin(), Colors.end(), Color) == Colors.end())
+            Colors.emplace_back(Color);
+        // Android fills with the non-zero rule.
+        bool Error = false;
+        TOutline Outline = ParsePathData(Data, Error);
+        Outline.Transform(Matrix);
+        Painted.AddFill(Outline, false);
+    }
+
+    TMatrix Matrix;
+    TPaintedPathHandler Handler;
+    TPaintedArea Painted;
+    std::vector<std::string> Colors;
+};
+
+// The scale that fits what the foreground of Text paints into the safe zone.
+template <typename TText>
+double FitScale(const TText& Text, const std::string& SvgName, const TConvertOptions& Options)
+{
+    const TRootViewport Root = RootOf(Text, 1.0);
+    TGradientColors Gradients(Text);
+    TPaintedPaths Painted(Root.Mapping);
+    WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, nullptr, nullptr, Painted.Handle());
+    return SafeZoneFitScale(Painted.Area());
+}
+
 // WriteTextReading over Text, the decoded text or the file's bytes.
 template <typename TText>
-TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string& SvgName,
-                 const TConvertOptions& Options, const TLayerSinks& Layers)
+TLayersResult ReadText(std::string_view SvgBytes, const TText& Text, const std::string& SvgName,
+                       const TConvertOptions& Options, const TLayerSinks& Layers)
 {
-    const TRootViewport Root = RootOf(Text, Options.Scale);
+    TLayersResult Result;
+    Result.Scale = Options.FitSafeZone ? FitScale(Text, SvgName, Options) : Options.Scale;
+    const TRootViewport Root = RootOf(Text, Result.Scale);
     TGradientColors Gradients(Text);
     // A large SVG's XML is read on another core while its layers are written: parsing it
     // is a large share of the work. The two then share nothing they change; a small
@@ -41,9 +92,15 @@ TReport ReadText(std::string_view SvgBytes, const TText& Text, const std::string
         TGradientColors XmlGradients(Text);
         return ReadXmlFindings(SvgBytes, Text, XmlGradients, Root.Problems);
     });
-    const TTextLayers Drawn =
-        WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, &Layers.Foreground, &Layers.Monochrome);
-    return CompleteReport(Xml.get(), Text, Drawn, SvgName);
+    TPaintedPaths Painted(Root.Mapping);
+    const TTextLayers Drawn = WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients,
+                                              &Layers.Foreground, &Layers.Monochrome, Painted.Handle());
+    Result.Report = CompleteReport(Xml.get(), Text, Drawn, SvgName);
+    if (Painted.SeveralColors())
+        Result.Report.push_back(MergedColorsFinding(TReading::Text));
+    if (auto Placement = SafeZoneFinding(Painted.Area()))
+        Result.Report.push_back(std::move(*Placement));
+    return Result;
 }
 
 // Read's answer for the text the search runs over, the file's bytes or their UTF-16
@@ -62,8 +119,8 @@ auto WithSearchedText(std::string_view SvgBytes, const std::string& SvgName, TTe
 
 } // namespace
 
-TReport WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
-                         const TLayerSinks& Layers, TTextSearch Search)
+TLayersResult WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
+                               const TLayerSinks& Layers, TTextSearch Search)
 {
     return WithSearchedText(SvgBytes, SvgName, Search,
                             [&](const auto& Text) { return ReadText(SvgBytes, Text, SvgName, Options, Layers); });

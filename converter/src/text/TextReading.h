@@ -14,9 +14,10 @@ namespace quillmere::detail {
 enum class TTextSearch { BytesWhereAlike, Utf16 };
 
 // The foreground and monochrome of SvgBytes by the text reading into Layers, in the fill
-// colour and scale of Options, and what they leave out. SvgName names the input in messages.
-TReport WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
-                         const TLayerSinks& Layers, TTextSearch Search = TTextSearch::BytesWhereAlike);
+// colour and scale of Options (the monochrome always a silhouette), what they leave out
+// and the scale drawn at. SvgName names the input in messages.
+TLayersResult WriteTextReading(std::string_view SvgBytes, const std::string& SvgName, const TConvertOptions& Options,
+                               const TLayerSinks& Layers, TTextSearch Search = TTextSearch::BytesWhereAlike);
 
 // The layers of SvgBytes whose sinks are given, as WriteTextReading writes them at scale 1
 // with FillColor, without the report.

@@ -16,8 +16,6 @@ struct TAndroidExportOptions {
     std::string Name{DefaultIconName};
     // Where the store icon goes; empty: NAME-playstore.png beside the res folder.
     std::string StoreIconPath;
-    // Convert.Scale is replaced by the scale that puts the artwork inside the safe zone.
-    bool FitSafeZone = false;
     TConvertOptions Convert;
 };
 
@@ -58,9 +56,5 @@ struct TOtherForm {
 // out, as the resource build leaves them out. Sorted by path.
 std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::string& Name,
                                          const std::vector<std::string>& Written);
-
-// The scale about the canvas centre that puts the bounds of what Foreground draws inside
-// the safe zone, the 66 dp circle no launcher mask cuts, smaller or larger; 1 when it draws nothing.
-double SafeZoneScale(std::string_view Foreground);
 
 } // namespace quillmere

@@ -1,0 +1,332 @@
+#include "output/PaintedArea.h"
+
+#include "output/Viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace quillmere::detail {
+
+namespace {
+
+// Curves are flattened to within this many dp of their course: far below a launcher's pixel.
+constexpr double Flatness = 0.01;
+constexpr double Centre = ViewportSize / 2;
+// A round mask shows the middle 72 dp of the canvas.
+constexpr double RoundMaskRadius = 36;
+// The fit aims this far inside the safe zone, so that the anti-aliased pixels at the
+// picture's edge stay inside it too.
+constexpr double FitMargin = 0.5;
+// The farthest a point of the canvas lies from its centre.
+const double CanvasCorner = std::hypot(Centre, Centre);
+
+double Distance(TPoint P)
+{
+    return std::hypot(P.X - Centre, P.Y - Centre);
+}
+
+TPoint OnCanvas(TPoint P)
+{
+    return {std::clamp(P.X, 0.0, ViewportSize), std::clamp(P.Y, 0.0, ViewportSize)};
+}
+
+std::string Percent(double Share)
+{
+    const long Whole = std::lround(Share * 100);
+    if (Whole == 0 && Share > 0)
+        return "less than 1 %";
+    return std::to_string(Whole) + " %";
+}
+
+} // namespace
+
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline)
+{
+    std::vector<TPolyline> Lines;
+    TPoint Current, Start;
+    std::size_t Next = 0;
+    const auto Add = [&](TPoint P) {
+        if (Lines.empty())
+            Lines.push_back({{Current}, false});
+        Lines.back().Points.push_back(P);
+        Current = P;
+    };
+    const auto Steps = [](double Deviation) {
+        return static_cast<int>(std::clamp(std::ceil(std::sqrt(Deviation / Flatness)), 1.0, 256.0));
+    };
+    for (const TSegment Segment : Outline.Segments) {
+        switch (Segment) {
+        case TSegment::Move:
+            // A sub-path of a single point paints nothing.
+            if (!Lines.empty() && Lines.back().Points.size() == 1)
+                Lines.pop_back();
+            Current = Start = Outline.Points[Next++];
+            Lines.push_back({{Current}, false});
+            break;
+        case TSegment::Line:
+            Add(Outline.Points[Next++]);
+            break;
+        case TSegment::Quad: {
+            const TPoint P0 = Current, C = Outline.Points[Next], P = Outline.Points[Next + 1];
+            Next += 2;
+            const int N = Steps(std::hypot(P0.X - 2 * C.X + P.X, P0.Y - 2 * C.Y + P.Y) / 4);
+            for (int I = 1; I <= N; ++I) {
+                const double T = double(I) / N, U = 1 - T;
+                Add({U * U * P0.X + 2 * U * T * C.X + T * T * P.X, U * U * P0.Y + 2 * U * T * C.Y + T * T * P.Y});
+            }
+            break;
+        }
+        case TSegment::Cubic: {
+            const TPoint P0 = Current, C1 = Outline.Points[Next], C2 = Outline.Points[Next + 1],
+                         P = Outline.Points[Next + 2];
+            Next += 3;
+            const double Deviation = std::max(std::hypot(P0.X - 2 * C1.X + C2.X, P0.Y - 2 * C1.Y + C2.Y),
+                                              std::hypot(C1.X - 2 * C2.X + P.X, C1.Y - 2 * C2.Y + P.Y));
+            const int N = Steps(Deviation * 0.75);
+            for (int I = 1; I <= N; ++I) {
+                const double T = double(I) / N, U = 1 - T;
+                const double A = U * U * U, B = 3 * U * U * T, C = 3 * U * T * T, D = T * T * T;
+                Add({A * P0.X + B * C1.X + C * C2.X + D * P.X, A * P0.Y + B * C1.Y + C * C2.Y + D * P.Y});
+            }
+            break;
+        }
+        case TSegment::Close:
+            if (!Lines.empty())
+                Lines.back().Closed = true;
+            Current = Start;
+            // What follows a close without a move starts where the closed one did.
+            Lines.push_back({{Current}, false});
+            break;
+        }
+    }
+    if (!Lines.empty() && Lines.back().Points.size() == 1)
+        Lines.pop_back();
+    return Lines;
+}
+
+TPaintedArea::TPaintedArea() : Painted(std::make_unique<TGrid>()) {}
+
+TPaintedArea::~TPaintedArea() = default;
+
+template <typename TMark>
+void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark)
+{
+    double Top = ViewportSize, Bottom = 0;
+    for (const TPolyline& Line : Lines)
+        for (const TPoint& P : Line.Points) {
+            Top = std::min(Top, P.Y);
+            Bottom = std::max(Bottom, P.Y);
+        }
+    const int FirstRow = std::max(0, static_cast<int>(std::ceil(Top - 0.5)));
+    const int LastRow = std::min(Cells - 1, static_cast<int>(std::floor(Bottom - 0.5)));
+    std::vector<std::pair<double, int>> Crossings;
+    for (int Row = FirstRow; Row <= LastRow; ++Row) {
+        const double Y = Row + 0.5;
+        Crossings.clear();
+        for (const TPolyline& Line : Lines) {
+            const std::size_t Count = Line.Points.size();
+            if (Count < 3)
+                continue;
+            // Every sub-path is filled as if closed.
+            for (std::size_t I = 0; I < Count; ++I) {
+                const TPoint A = Line.Points[I], B = Line.Points[(I + 1) % Count];
+                if ((A.Y <= Y) == (B.Y <= Y))
+                    continue;
+                Crossings.push_back({A.X + (Y - A.Y) / (B.Y - A.Y) * (B.X - A.X), A.Y < B.Y ? 1 : -1});
+            }
+        }
+        std::sort(Crossings.begin(), Crossings.end());
+        int Winding = 0;
+        for (std::size_t I = 0; I + 1 < Crossings.size(); ++I) {
+            Winding += Crossings[I].second;
+            const bool Inside = EvenOdd ? (I % 2 == 0) : Winding != 0;
+            if (!Inside)
+                continue;
+            const int From = std::max(0, static_cast<int>(std::ceil(Crossings[I].first - 0.5)));
+            const int To = std::min(Cells - 1, static_cast<int>(std::floor(Crossings[I + 1].first - 0.5)));
+            for (int Column = From; Column <= To; ++Column)
+                Mark(static_cast<std::size_t>(Row * Cells + Column));
+        }
+    }
+}
+
+void TPaintedArea::Reached(double Picture, double Canvas)
+{
+    for (const double Clip : ClipReach) {
+        Picture = std::min(Picture, Clip);
+        Canvas = std::min(Canvas, Clip);
+    }
+    PictureReach = std::max(PictureReach, Picture);
+    CanvasReach = std::max(CanvasReach, Canvas);
+}
+
+void TPaintedArea::Mark(std::size_t Cell)
+{
+    if (ClipGrids.empty() || ClipGrids.back()->test(Cell))
+        Painted->set(Cell);
+}
+
+void TPaintedArea::OpenClip(const TOutline& Outline)
+{
+    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
+    auto Grid = std::make_unique<TGrid>();
+    Rasterize(Lines, false, [&](std::size_t Cell) { Grid->set(Cell); });
+    double Reach = 0;
+    for (const TPolyline& Line : Lines)
+        for (const TPoint& P : Line.Points)
+            Reach = std::max(Reach, Distance(P));
+    if (!ClipGrids.empty()) {
+        *Grid &= *ClipGrids.back();
+        Reach = std::min(Reach, ClipReach.back());
+    }
+    ClipGrids.push_back(std::move(Grid));
+    ClipReach.push_back(Reach);
+}
+
+void TPaintedArea::CloseClip()
+{
+    ClipGrids.pop_back();
+    ClipReach.pop_back();
+}
+
+void TPaintedArea::AddFill(const TOutline& Outline, bool EvenOdd)
+{
+    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
+    double Picture = 0, Canvas = 0;
+    for (const TPolyline& Line : Lines) {
+        if (Line.Points.size() < 3)
+            continue;
+        for (const TPoint& P : Line.Points) {
+            Picture = std::max(Picture, Distance(P));
+            Canvas = std::max(Canvas, Distance(OnCanvas(P)));
+        }
+    }
+    if (Picture == 0)
+        return;
+    Reached(Picture, Canvas);
+    Rasterize(Lines, EvenOdd, [this](std::size_t Cell) { Mark(Cell); });
+}
+
+void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit)
+{
+    if (!(Width > 0))
+        return;
+    const double Half = Width / 2;
+    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
+    double Picture = 0, Canvas = 0;
+    const auto Take = [&](TPoint P, double Extra) {
+        Picture = std::max(Picture, Distance(P) + Extra);
+        Canvas = std::max(Canvas, std::min(Distance(OnCanvas(P)) + Extra, CanvasCorner));
+    };
+    std::vector<std::size_t> Stroked;
+    for (const TPolyline& Line : Lines) {
+        const std::vector<TPoint>& Points = Line.Points;
+        const std::size_t Count = Points.size();
+        if (Count < 2)
+            continue;
+        // Round caps and joins reach half the width from the line; square caps and miter
+        // joins reach their corners and tips.
+        for (const TPoint& P : Points)
+            Take(P, Half);
+        for (std::size_t I = 0; I < Count; ++I) {
+            const bool Interior = I > 0 && I + 1 < Count;
+            if (Join == TJoin::Miter && (Interior || Line.Closed)) {
+                const TPoint Here = Points[I];
+                const TPoint Before = Points[I > 0 ? I - 1 : Count - 1], After = Points[I + 1 < Count ? I + 1 : 0];
+                const double Ax = Before.X - Here.X, Ay = Before.Y - Here.Y, Bx = After.X - Here.X, By = After.Y - Here.Y;
+                const double La = std::hypot(Ax, Ay), Lb = std::hypot(Bx, By);
+                if (La > 0 && Lb > 0) {
+                    const double Cos = std::clamp((Ax * Bx + Ay * By) / (La * Lb), -1.0, 1.0);
+                    const double Sin = std::sqrt((1 - Cos) / 2);
+                    if (Sin > 0 && 1 / Sin <= MiterLimit) {
+                        double Mx = -(Ax / La + Bx / Lb), My = -(Ay / La + By / Lb);
+                        const double Lm = std::hypot(Mx, My);
+                        if (Lm > 0)
+                            Take({Here.X + Mx / Lm * Half / Sin, Here.Y + My / Lm * Half / Sin}, 0);
+                    }
+                }
+            }
+        }
+        if (Cap == TCap::Square && !Line.Closed)
+            for (const auto& [End, Inner] : {std::pair{Points[0], Points[1]}, std::pair{Points[Count - 1], Points[Count - 2]}}) {
+                const double Length = std::hypot(End.X - Inner.X, End.Y - Inner.Y);
+                if (Length == 0) {
+                    Take(End, Half * std::sqrt(2.0));
+                    continue;
+                }
+                const double Tx = (End.X - Inner.X) / Length * Half, Ty = (End.Y - Inner.Y) / Length * Half;
+                Take({End.X + Tx - Ty, End.Y + Ty + Tx}, 0);
+                Take({End.X + Tx + Ty, End.Y + Ty - Tx}, 0);
+            }
+        // The stroke's cells: those whose centres lie within half the width of a segment.
+        const std::size_t Segments = Line.Closed ? Count : Count - 1;
+        for (std::size_t I = 0; I < Segments; ++I) {
+            const TPoint A = Points[I], B = Points[(I + 1) % Count];
+            const int X0 = std::max(0, static_cast<int>(std::floor(std::min(A.X, B.X) - Half)));
+            const int X1 = std::min(Cells - 1, static_cast<int>(std::ceil(std::max(A.X, B.X) + Half)));
+            const int Y0 = std::max(0, static_cast<int>(std::floor(std::min(A.Y, B.Y) - Half)));
+            const int Y1 = std::min(Cells - 1, static_cast<int>(std::ceil(std::max(A.Y, B.Y) + Half)));
+            const double Dx = B.X - A.X, Dy = B.Y - A.Y, Length2 = Dx * Dx + Dy * Dy;
+            for (int Y = Y0; Y <= Y1; ++Y)
+                for (int X = X0; X <= X1; ++X) {
+                    const double Px = X + 0.5 - A.X, Py = Y + 0.5 - A.Y;
+                    const double T = Length2 > 0 ? std::clamp((Px * Dx + Py * Dy) / Length2, 0.0, 1.0) : 0;
+                    if (std::hypot(Px - T * Dx, Py - T * Dy) <= Half)
+                        Stroked.push_back(static_cast<std::size_t>(Y * Cells + X));
+                }
+        }
+    }
+    if (Picture == 0)
+        return;
+    Reached(Picture, Canvas);
+    for (const std::size_t Cell : Stroked)
+        Mark(Cell);
+}
+
+void TPaintedArea::Add(const TResolvedPath& Path)
+{
+    if (Path.Fill.Visible)
+        AddFill(Path.Outline, Path.FillEvenOdd);
+    if (Path.Stroke.Visible)
+        AddStroke(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit);
+}
+
+double TPaintedArea::ShareOutsideRoundMask() const
+{
+    std::size_t All = 0, Outside = 0;
+    for (int Y = 0; Y < Cells; ++Y)
+        for (int X = 0; X < Cells; ++X) {
+            if (!Painted->test(static_cast<std::size_t>(Y * Cells + X)))
+                continue;
+            ++All;
+            if (Distance({X + 0.5, Y + 0.5}) > RoundMaskRadius)
+                ++Outside;
+        }
+    return All == 0 ? 0 : double(Outside) / double(All);
+}
+
+double SafeZoneFitScale(const TPaintedArea& Area)
+{
+    if (Area.Reach() <= 0)
+        return 1.0;
+    return std::floor((SafeZoneDp / 2 - FitMargin) / Area.Reach() * 1000) / 1000;
+}
+
+std::optional<TFinding> SafeZoneFinding(const TPaintedArea& Area)
+{
+    // A hair's breadth over is a curve's flattening at the edge, not a cut.
+    const double Reach = Area.ReachOnCanvas();
+    if (Reach <= SafeZoneDp / 2 + 0.05)
+        return std::nullopt;
+    TFinding Finding;
+    Finding.Subject = "safe zone";
+    Finding.Effect = "the picture reaches " + FormatNumber(Reach, 3) +
+                     " dp from the centre, beyond the 33 dp that no launcher mask cuts; a round mask cuts " +
+                     Percent(Area.ShareOutsideRoundMask()) + " of it (--scale fit puts it inside)";
+    Finding.Kind = TFindingKind::Placement;
+    return Finding;
+}
+
+} // namespace quillmere::detail

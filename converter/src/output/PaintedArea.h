@@ -1,0 +1,75 @@
+// Where a drawable's painted picture stands on the launcher's 108 x 108 dp canvas: how far
+// from the centre it reaches, and how much of it a round mask cuts. Gathered path by path
+// in bounded memory, so that drawings of a million paths cost no more than their reading.
+#pragma once
+
+#include "quillmere/SvgXmlConverter.h"
+#include "svg/Geometry.h"
+#include "svg/ResolvedPaths.h"
+
+#include <array>
+#include <bitset>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillmere::detail {
+
+// One sub-path with its curves flattened to within a hundredth of a dp.
+struct TPolyline {
+    std::vector<TPoint> Points;
+    bool Closed = false;
+};
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline);
+
+class TPaintedArea {
+public:
+    TPaintedArea();
+    ~TPaintedArea();
+
+    // Starts a clip by Outline (non-zero rule) over what is added until its CloseClip.
+    void OpenClip(const TOutline& Outline);
+    void CloseClip();
+    void AddFill(const TOutline& Outline, bool EvenOdd);
+    void AddStroke(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit);
+    // A resolved path's fill and stroke.
+    void Add(const TResolvedPath& Path);
+
+    // Distance in dp from the canvas centre of the farthest painted point, also off the canvas; 0 when nothing is painted.
+    double Reach() const { return PictureReach; }
+    // The same for what the canvas shows.
+    double ReachOnCanvas() const { return CanvasReach; }
+    // Share (0 to 1) of the painted canvas that a round mask leaves out.
+    double ShareOutsideRoundMask() const;
+
+    // The canvas's cells of 1 dp a side, in rows, by which the share is measured.
+    static constexpr int Cells = 108;
+
+private:
+    using TGrid = std::bitset<Cells * Cells>;
+
+    // Marks the cells whose centres Lines fill by the rule.
+    template <typename TMark>
+    static void Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark);
+    // Takes how far the points painted reach, as far as the open clips let them.
+    void Reached(double Picture, double Canvas);
+    // Paints a cell, as far as the open clips let it.
+    void Mark(std::size_t Cell);
+
+    std::unique_ptr<TGrid> Painted;
+    // Each open clip's cells, cut by those around it, and how far it reaches.
+    std::vector<std::unique_ptr<TGrid>> ClipGrids;
+    std::vector<double> ClipReach;
+    double PictureReach = 0;
+    double CanvasReach = 0;
+};
+
+// The largest scale, to a tenth of a per cent, that puts the picture Area gathered at
+// scale 1 inside the safe zone; 1 when nothing is painted.
+double SafeZoneFitScale(const TPaintedArea& Area);
+
+// A placement finding when the painted picture on the canvas reaches beyond the safe zone,
+// with the share of it a round mask cuts.
+std::optional<TFinding> SafeZoneFinding(const TPaintedArea& Area);
+
+} // namespace quillmere::detail
