@@ -1,6 +1,6 @@
 #include "output/PaintedArea.h"
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
