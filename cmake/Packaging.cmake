@@ -13,7 +13,13 @@ line converter (quillmere-convert) that can also write an Android resource tree.
 # Without the debugging symbols a RelWithDebInfo build carries.
 set(CPACK_STRIP_FILES ON)
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(WIN32)
+  # The converter with the README, unpacked into a folder of the user's choice.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME quillmere-convert-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # quillmere_VERSION_ARCH.deb, the name apt and dpkg users expect.

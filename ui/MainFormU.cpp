@@ -57,17 +57,26 @@ QString DroppedSvg(const QMimeData* Data)
     return Path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? Path : QString();
 }
 
-// What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep more.
+// What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep
+// more; then how the icon sits on the launcher and shows as a themed icon, which loses nothing.
 QString FindingsNote(const TReport& Report, TReading Reading)
 {
-    QStringList Lines{QStringLiteral("The drawables leave out some of the SVG:")};
+    QStringList Losses, Launcher;
     bool FullReadingKeepsMore = false;
     for (const TFinding& Finding : Report) {
-        Lines << QString::fromStdString(FormatFinding(Finding));
+        (Finding.Kind == TFindingKind::Loss ? Losses : Launcher) << QString::fromStdString(FormatFinding(Finding));
         FullReadingKeepsMore = FullReadingKeepsMore || Finding.KeptByFullReading;
     }
+    QStringList Lines;
+    if (!Losses.isEmpty())
+        Lines << QStringLiteral("The drawables leave out some of the SVG:") << Losses;
     if (FullReadingKeepsMore && Reading == TReading::Text)
         Lines << QString() << QStringLiteral("\"Read as full SVG\" would keep more of it.");
+    if (!Launcher.isEmpty()) {
+        if (!Lines.isEmpty())
+            Lines << QString();
+        Lines << QStringLiteral("On the launcher:") << Launcher;
+    }
     return Lines.join(QLatin1Char('\n'));
 }
 
@@ -388,13 +397,17 @@ void TMainForm::ConvertFinished(const TConversionResult& Result)
     }
     // The icons of the files as written, which may differ from the file shown if it changed since.
     imgLauncher->SetDrawables(Result.Foreground, Result.Monochrome, Result.Background);
-    txtFindings->setPlainText(Result.Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
-                                                    : FindingsNote(Result.Report, FWorkOptions.Reading));
+    const QString Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    const bool Lossless = std::ranges::none_of(Result.Report, [](const TFinding& Finding) {
+        return Finding.Kind == TFindingKind::Loss;
+    });
+    txtFindings->setPlainText(!Lossless       ? Note
+                              : Note.isEmpty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
+                                               : QStringLiteral("Nothing: the drawables keep all of the SVG.\n\n") + Note);
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the three drawables are in");
     Box.Folder = FWorkFolder;
-    if (!Result.Report.empty())
-        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    Box.Note = Note;
     Box.OfferFullReading = FWorkOptions.Reading == TReading::Text &&
                            std::any_of(Result.Report.begin(), Result.Report.end(),
                                        [](const TFinding& Finding) { return Finding.KeptByFullReading; });
@@ -444,8 +457,7 @@ void TMainForm::ExportFinished(const TConversionResult& Result)
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the icon is in");
     Box.Folder = FWorkFolder;
-    if (!Result.Report.empty())
-        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
     FDialogs->ShowResult(this, Box);
 }
 

@@ -149,11 +149,13 @@ TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
 }
 
 // The subjects and effects of Report, one line each.
+// The report's losses, one line each; where the picture sits on the launcher is tested apart.
 std::vector<std::string> Lines(const TReport& Report)
 {
     std::vector<std::string> Found;
     for (const TFinding& Finding : Report)
-        Found.push_back(FormatFinding(Finding));
+        if (Finding.Kind == TFindingKind::Loss)
+            Found.push_back(FormatFinding(Finding));
     return Found;
 }
 
@@ -189,7 +191,7 @@ TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
     // Android reads these as the SVG means them: nothing is left out.
     for (const char* Data : {"M0 0h9v9z", "M0,0 L 5e-50 1e3 z", "m0 0 .5.5-1-1", "M+1 1\n\tl2 2"}) {
         const std::string Svg = std::string("<svg viewBox=\"0 0 108 108\"><path d=\"") + Data + "\"/></svg>";
-        EXPECT_TRUE(ConvertSvgBytes(Svg, "x.svg", {}).Report.empty()) << Data;
+        EXPECT_TRUE(Lines(ConvertSvgBytes(Svg, "x.svg", {}).Report).empty()) << Data;
     }
 }
 

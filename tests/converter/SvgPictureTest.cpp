@@ -91,6 +91,9 @@ void ExpectTonesKeepThePicture(const TImage& Svg, const TImage& Monochrome)
             ++Vanished;
     }
     EXPECT_LE(Vanished, Samples.size() / 100);
+    // Nothing opaque to compare: a picture all translucent, or nothing drawn.
+    if (Samples.empty())
+        return;
     double MeanL = 0, MeanA = 0;
     for (const auto& [L, A] : Samples) {
         MeanL += L / Samples.size();

@@ -72,12 +72,26 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
             break;
         case TResolvedItem::TKind::Path: {
             const TResolvedPath& Path = Item.Path;
+            // The tones are written in output coordinates: a path drawn in a frame is taken
+            // out of it, its gradient drawn round there.
+            TOutline Outline = Path.Outline;
+            double StrokeWidth = Path.StrokeWidth;
+            const auto InOutput = [&](TResolvedPaint Paint) {
+                if (Path.Frame && Paint.Gradient) {
+                    Paint.Gradient->Frame = *Path.Frame;
+                    DrawRound(*Paint.Gradient);
+                }
+                return Paint;
+            };
+            if (Path.Frame) {
+                Outline.Transform(*Path.Frame);
+                StrokeWidth *= Path.Frame->MeanScale();
+            }
             if (Path.Fill.Visible)
-                Parts.push_back({Clipped(FillRegion(Path.Outline, Path.FillEvenOdd)), &Path.Fill});
+                Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), InOutput(Path.Fill)});
             if (Path.Stroke.Visible)
-                Parts.push_back(
-                    {Clipped(StrokeRegion(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
-                     &Path.Stroke});
+                Parts.push_back({Clipped(StrokeRegion(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
+                                 InOutput(Path.Stroke)});
             break;
         }
         }
@@ -126,7 +140,7 @@ std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts)
         if (Part.Region.empty())
             continue;
         Shown[I] = Difference(Part.Region, Covered);
-        if (IsOpaque(*Part.Paint))
+        if (IsOpaque(Part.Paint))
             Covered = Covered.empty() ? Part.Region : Union(Covered, Part.Region);
     }
     std::vector<TResolvedPath> Paths;
@@ -136,7 +150,7 @@ std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts)
         TResolvedPath Path;
         Path.Outline = OutlineOf(Shown[I]);
         Path.FillEvenOdd = true;
-        Path.Fill = TonePaint(*Parts[I].Paint);
+        Path.Fill = TonePaint(Parts[I].Paint);
         Paths.push_back(std::move(Path));
     }
     return Paths;
