@@ -34,6 +34,7 @@ quillmere::TConvertOptions OptionsFor(std::string_view Bytes)
     Options.Precision = static_cast<int>(Choice % 17) + 1;
     Options.Scale = (Choice & 0x10) ? 0.75 : 1.0;
     Options.FillColor = (Choice & 0x20) ? static_cast<quillmere::TColor>(0x80000005) : 0x00123456;
+    Options.Monochrome = (Choice & 0x40) ? quillmere::TMonochrome::Tones : quillmere::TMonochrome::Silhouette;
     return Options;
 }
 
@@ -126,8 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     pugi::xml_document ForegroundDocument, MonochromeDocument;
     std::size_t ForegroundPaths = 0, MonochromePaths = 0;
-    if (Geometry(Parse(ForegroundDocument, Foreground.Text), false, ForegroundPaths) !=
-        Geometry(Parse(MonochromeDocument, Monochrome.Text), true, MonochromePaths))
+    const auto ForegroundGeometry = Geometry(Parse(ForegroundDocument, Foreground.Text), false, ForegroundPaths);
+    const auto MonochromeGeometry = Geometry(Parse(MonochromeDocument, Monochrome.Text), true, MonochromePaths);
+    // In tones the monochrome is made of the regions the paths paint, not of the paths.
+    if (OptionsFor(Bytes).Monochrome == quillmere::TMonochrome::Silhouette && ForegroundGeometry != MonochromeGeometry)
         Fail("the layers hold different paths");
     // Each path comes from an element of the input or from a <use> copy, and copies are bounded.
     if (ForegroundPaths > std::max<std::size_t>(50000, 4 * Size))

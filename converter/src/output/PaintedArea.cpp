@@ -12,6 +12,14 @@ namespace quillmere::detail {
 
 namespace {
 
+// A row or column of the grid for a coordinate in cells; coordinates far off the canvas,
+// which an int cannot hold, become the nearest index just beyond it.
+int CellIndex(double Cell)
+{
+    constexpr double Beyond = TPaintedArea::Cells;
+    return !(Cell > -1) ? -1 : Cell < Beyond ? static_cast<int>(Cell) : static_cast<int>(Beyond);
+}
+
 // Curves are flattened to within this many dp of their course: far below a launcher's pixel.
 constexpr double Flatness = 0.01;
 constexpr double Centre = ViewportSize / 2;
@@ -120,8 +128,8 @@ void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, 
             Top = std::min(Top, P.Y);
             Bottom = std::max(Bottom, P.Y);
         }
-    const int FirstRow = std::max(0, static_cast<int>(std::ceil(Top - 0.5)));
-    const int LastRow = std::min(Cells - 1, static_cast<int>(std::floor(Bottom - 0.5)));
+    const int FirstRow = std::max(0, CellIndex(std::ceil(Top - 0.5)));
+    const int LastRow = std::min(Cells - 1, CellIndex(std::floor(Bottom - 0.5)));
     std::vector<std::pair<double, int>> Crossings;
     for (int Row = FirstRow; Row <= LastRow; ++Row) {
         const double Y = Row + 0.5;
@@ -145,8 +153,8 @@ void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, 
             const bool Inside = EvenOdd ? (I % 2 == 0) : Winding != 0;
             if (!Inside)
                 continue;
-            const int From = std::max(0, static_cast<int>(std::ceil(Crossings[I].first - 0.5)));
-            const int To = std::min(Cells - 1, static_cast<int>(std::floor(Crossings[I + 1].first - 0.5)));
+            const int From = std::max(0, CellIndex(std::ceil(Crossings[I].first - 0.5)));
+            const int To = std::min(Cells - 1, CellIndex(std::floor(Crossings[I + 1].first - 0.5)));
             for (int Column = From; Column <= To; ++Column)
                 Mark(static_cast<std::size_t>(Row * Cells + Column));
         }
