@@ -58,16 +58,39 @@ QString DroppedSvg(const QMimeData* Data)
 }
 
 // What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep more.
-QString FindingsNote(const TReport& Report, TReading Reading)
+// Whether the report names something the drawables lose, rather than where the picture
+// stands on the launcher or how its themed icon shows it.
+bool HasLosses(const TReport& Report)
 {
-    QStringList Lines{QStringLiteral("The drawables leave out some of the SVG:")};
+    return std::any_of(Report.begin(), Report.end(),
+                       [](const TFinding& Finding) { return Finding.Kind == TFindingKind::Loss; });
+}
+
+// What the drawables lose, one finding a line; with Placement, then also where the picture
+// stands on the launcher and how its themed icon shows it.
+QString FindingsNote(const TReport& Report, TReading Reading, bool Placement = false)
+{
+    QStringList Lines;
     bool FullReadingKeepsMore = false;
     for (const TFinding& Finding : Report) {
+        if (Finding.Kind != TFindingKind::Loss)
+            continue;
+        if (Lines.isEmpty())
+            Lines << QStringLiteral("The drawables leave out some of the SVG:");
         Lines << QString::fromStdString(FormatFinding(Finding));
         FullReadingKeepsMore = FullReadingKeepsMore || Finding.KeptByFullReading;
     }
     if (FullReadingKeepsMore && Reading == TReading::Text)
         Lines << QString() << QStringLiteral("\"Read as full SVG\" would keep more of it.");
+    bool Apart = Lines.isEmpty();
+    for (const TFinding& Finding : Report) {
+        if (!Placement || Finding.Kind == TFindingKind::Loss)
+            continue;
+        if (!Apart)
+            Lines << QString();
+        Apart = true;
+        Lines << QString::fromStdString(FormatFinding(Finding));
+    }
     return Lines.join(QLatin1Char('\n'));
 }
 
@@ -389,11 +412,11 @@ void TMainForm::ConvertFinished(const TConversionResult& Result)
     // The icons of the files as written, which may differ from the file shown if it changed since.
     imgLauncher->SetDrawables(Result.Foreground, Result.Monochrome, Result.Background);
     txtFindings->setPlainText(Result.Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
-                                                    : FindingsNote(Result.Report, FWorkOptions.Reading));
+                                                    : FindingsNote(Result.Report, FWorkOptions.Reading, true));
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the three drawables are in");
     Box.Folder = FWorkFolder;
-    if (!Result.Report.empty())
+    if (HasLosses(Result.Report))
         Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
     Box.OfferFullReading = FWorkOptions.Reading == TReading::Text &&
                            std::any_of(Result.Report.begin(), Result.Report.end(),
@@ -444,7 +467,7 @@ void TMainForm::ExportFinished(const TConversionResult& Result)
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the icon is in");
     Box.Folder = FWorkFolder;
-    if (!Result.Report.empty())
+    if (HasLosses(Result.Report))
         Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
     FDialogs->ShowResult(this, Box);
 }

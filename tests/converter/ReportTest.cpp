@@ -152,7 +152,7 @@ TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
 std::vector<std::string> Lines(const TReport& Report)
 {
     std::vector<std::string> Found;
-    for (const TFinding& Finding : Report)
+    for (const TFinding& Finding : test::Losses(Report))
         Found.push_back(FormatFinding(Finding));
     return Found;
 }
@@ -189,7 +189,7 @@ TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
     // Android reads these as the SVG means them: nothing is left out.
     for (const char* Data : {"M0 0h9v9z", "M0,0 L 5e-50 1e3 z", "m0 0 .5.5-1-1", "M+1 1\n\tl2 2"}) {
         const std::string Svg = std::string("<svg viewBox=\"0 0 108 108\"><path d=\"") + Data + "\"/></svg>";
-        EXPECT_TRUE(ConvertSvgBytes(Svg, "x.svg", {}).Report.empty()) << Data;
+        EXPECT_TRUE(test::Losses(ConvertSvgBytes(Svg, "x.svg", {}).Report).empty()) << Data;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <quillmere/drawing/Compare.h>
 #include <quillmere/drawing/VectorDrawable.h>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -147,7 +149,7 @@ std::string SvgOf(const TRootCase& Case)
 std::string Describe(const TReport& Report)
 {
     std::string Text;
-    for (const TFinding& Finding : Report)
+    for (const TFinding& Finding : test::Losses(Report))
         Text += FormatFinding(Finding) + "\n";
     return Text;
 }

@@ -522,8 +522,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("Scale");
         QTest::newRow("as the SVG places it") << 100 << false << 1.0;
         QTest::newRow("half") << 50 << false << 0.5;
-        // The square's corners, 20 * sqrt(2) from the centre, on the 33 dp safe zone's edge.
-        QTest::newRow("fit to the safe zone") << 100 << true << 1.166;
+        // The square's corners, 20 * sqrt(2) from the centre, half a dp inside the 33 dp safe zone's edge.
+        QTest::newRow("fit to the safe zone") << 100 << true << 1.149;
     }
     // A black 40 dp square in the middle of the canvas, drawn at the chosen size by the launcher
     // icons, the SVG's preview, the files Convert writes, and offered to the export.
@@ -823,8 +823,8 @@ private Q_SLOTS:
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         QCOMPARE(Window.LauncherCentre(), qRgb(0, 0xFF, 0));
-        QCOMPARE(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText(),
-                 QStringLiteral("Nothing: the drawables keep all of the SVG."));
+        // Nothing lost: only where the picture stands on the launcher is told.
+        QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText().startsWith(QStringLiteral("safe zone: ")));
 
         Window.Open(Dir.filePath(QStringLiteral("gone.svg")));
         QVERIFY(!Window.Launcher()->HasPicture());

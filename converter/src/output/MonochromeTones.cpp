@@ -1,5 +1,7 @@
 #include "output/MonochromeTones.h"
 
+#include "output/PaintedArea.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -37,9 +39,12 @@ TResolvedPaint TonePaint(const TResolvedPaint& Paint)
 {
     TResolvedPaint Tone = Paint;
     Tone.Argb = ToneColor(Paint.Argb);
-    if (Tone.Gradient)
+    if (Tone.Gradient) {
+        // The tones are drawn in output coordinates: a gradient stretched by its frame is drawn round.
+        DrawRound(*Tone.Gradient);
         for (auto& Stop : Tone.Gradient->Stops)
             Stop.second = ToneColor(Stop.second);
+    }
     return Tone;
 }
 
@@ -72,11 +77,12 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
             break;
         case TResolvedItem::TKind::Path: {
             const TResolvedPath& Path = Item.Path;
+            const TOutline Outline = OutputOutline(Path);
             if (Path.Fill.Visible)
-                Parts.push_back({Clipped(FillRegion(Path.Outline, Path.FillEvenOdd)), &Path.Fill});
+                Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), &Path.Fill});
             if (Path.Stroke.Visible)
                 Parts.push_back(
-                    {Clipped(StrokeRegion(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
+                    {Clipped(StrokeRegion(Outline, OutputStrokeWidth(Path), Path.Cap, Path.Join, Path.MiterLimit)),
                      &Path.Stroke});
             break;
         }

@@ -1,6 +1,6 @@
 #include "output/PaintedArea.h"
 
-#include "output/Viewport.h"
+#include "viewport/Viewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -285,12 +285,26 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
         Mark(Cell);
 }
 
+TOutline OutputOutline(const TResolvedPath& Path)
+{
+    TOutline Outline = Path.Outline;
+    if (Path.Frame)
+        Outline.Transform(*Path.Frame);
+    return Outline;
+}
+
+double OutputStrokeWidth(const TResolvedPath& Path)
+{
+    return Path.Frame ? Path.StrokeWidth * Path.Frame->MeanScale() : Path.StrokeWidth;
+}
+
 void TPaintedArea::Add(const TResolvedPath& Path)
 {
+    const TOutline Outline = OutputOutline(Path);
     if (Path.Fill.Visible)
-        AddFill(Path.Outline, Path.FillEvenOdd);
+        AddFill(Outline, Path.FillEvenOdd);
     if (Path.Stroke.Visible)
-        AddStroke(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit);
+        AddStroke(Outline, OutputStrokeWidth(Path), Path.Cap, Path.Join, Path.MiterLimit);
 }
 
 double TPaintedArea::ShareOutsideRoundMask() const
