@@ -294,6 +294,72 @@ TEST(Report, StrictFailsOnAFindingAndWritesNothing)
     EXPECT_THROW(ConvertSvgBytes(ReadBytes(DataPath("report/png-renamed.svg")), "x.svg", Options), EStrictError);
 }
 
+// A picture beyond the safe zone is told, in both readings, with the share a round mask
+// cuts; a strict conversion lets it pass, and the fitted one is silent. The stripe's ends
+// stand out of the disc.
+TEST(Report, APictureBeyondTheSafeZoneIsAPlacementThatStrictAllows)
+{
+    const std::string RoundFlag =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\"><path fill=\"#d80027\" "
+        "d=\"M0 256a256 256 0 1 0 512 0a256 256 0 1 0-512 0z\"/><path fill=\"#eee\" d=\"M0 256h512v60H0z\"/></svg>";
+    const struct {
+        TReading Reading;
+        bool Fit;
+        const char* Effect;
+    } Cases[] = {
+        {TReading::Text, false, "the picture reaches 55.5 dp from the centre, beyond the 33 dp that no launcher mask cuts; "
+                                "a round mask cuts 56 % of it (--scale fit puts it inside)"},
+        {TReading::Svg, false, "the picture reaches 55.5 dp from the centre, beyond the 33 dp that no launcher mask cuts; "
+                               "a round mask cuts 56 % of it (--scale fit puts it inside)"},
+        {TReading::Text, true, nullptr},
+        {TReading::Svg, true, nullptr},
+    };
+    for (const auto& Case : Cases) {
+        TConvertOptions Options;
+        Options.Reading = Case.Reading;
+        Options.FitSafeZone = Case.Fit;
+        Options.Strict = true;
+        const TDrawables Drawables = ConvertSvgBytes(RoundFlag, "flag.svg", Options);
+        std::vector<std::string> Placements;
+        for (const TFinding& Finding : Drawables.Report)
+            if (Finding.Kind == TFindingKind::Placement)
+                Placements.push_back(Finding.Subject + ": " + Finding.Effect);
+        if (Case.Effect)
+            EXPECT_EQ(Placements, std::vector<std::string>{std::string("safe zone: ") + Case.Effect});
+        else
+            EXPECT_TRUE(Placements.empty()) << Placements.front();
+        EXPECT_EQ(Drawables.Scale, Case.Fit ? 0.585 : 1.0);
+    }
+}
+
+// The text reading's silhouette merges colours, which it says, naming the reading that keeps them.
+TEST(Report, ASilhouetteOfSeveralColoursIsTold)
+{
+    const std::string TwoColours = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">"
+                                   "<path fill=\"#f00\" d=\"M40 40h10v10H40z\"/><path fill=\"#00f\" d=\"M50 50h10v10H50z\"/></svg>";
+    const std::string OneColour = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">"
+                                  "<path fill=\"#f00\" d=\"M40 40h10v10H40z\"/><path fill=\"#f00\" d=\"M50 50h10v10H50z\"/></svg>";
+    const auto Themed = [](const std::string& Svg, TReading Reading, std::optional<TMonochrome> Monochrome) {
+        TConvertOptions Options;
+        Options.Reading = Reading;
+        Options.Monochrome = Monochrome;
+        std::vector<std::string> Found;
+        for (const TFinding& Finding : ConvertSvgBytes(Svg, "two.svg", Options).Report)
+            if (Finding.Kind == TFindingKind::ThemedIcon)
+                Found.push_back(FormatFinding(Finding));
+        return Found;
+    };
+    EXPECT_EQ(Themed(TwoColours, TReading::Text, std::nullopt),
+              std::vector<std::string>{"monochrome: the picture's colours become one silhouette in the themed icon "
+                                       "(--read svg keeps them apart in tones)"});
+    EXPECT_EQ(Themed(TwoColours, TReading::Svg, TMonochrome::Silhouette),
+              std::vector<std::string>{"monochrome: the picture's colours become one silhouette in the themed icon "
+                                       "(--monochrome tones keeps them apart)"});
+    EXPECT_TRUE(Themed(TwoColours, TReading::Svg, std::nullopt).empty());
+    EXPECT_TRUE(Themed(OneColour, TReading::Text, std::nullopt).empty());
+    EXPECT_TRUE(Themed(OneColour, TReading::Svg, TMonochrome::Silhouette).empty());
+}
+
 TEST(Report, StrictWritesACleanSvg)
 {
     TScratchDir Dir;
