@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Platform.h"
 
 #include <quillmere/Ascii.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace quillmere::cli {
 
@@ -284,14 +284,15 @@ TSvgList ListSvgs(const TOptions& Options)
     TSvgList List;
     for (const std::string& Input : Options.Inputs) {
         std::error_code Error;
-        if (Input == StdinInput || !std::filesystem::is_directory(Input, Error)) {
+        const std::filesystem::path InputPath = quillmere::platform::FsPath(Input);
+        if (Input == StdinInput || !std::filesystem::is_directory(InputPath, Error)) {
             List.Svgs.push_back(Input);
             continue;
         }
         std::vector<std::string> Names;
-        for (std::filesystem::directory_iterator Entry(Input, Error), End; !Error && Entry != End;
+        for (std::filesystem::directory_iterator Entry(InputPath, Error), End; !Error && Entry != End;
              Entry.increment(Error)) {
-            const std::string Name = Entry->path().filename().string();
+            const std::string Name = quillmere::platform::Utf8Of(Entry->path().filename());
             if (Name.size() > 4 && Name[0] != '.' && ascii::EqualsIgnoringCase(std::string_view(Name).substr(Name.size() - 4), ".svg") &&
                 !Entry->is_directory(Error))
                 Names.push_back(Name);
@@ -306,7 +307,7 @@ TSvgList ListSvgs(const TOptions& Options)
             continue;
         }
         std::sort(Names.begin(), Names.end());
-        const std::string Folder = Input.ends_with('/') ? Input : Input + "/";
+        const std::string Folder = quillmere::platform::IsSeparator(Input.back()) ? Input : Input + "/";
         for (const std::string& Name : Names)
             List.Svgs.push_back(Folder + Name);
     }
@@ -318,36 +319,13 @@ std::string ReadPath(const std::string& Input)
     return Input == StdinInput ? "/dev/stdin" : Input;
 }
 
-namespace {
-
-// Whether Path is a device or a socket, or lies in a folder the system makes up.
-bool IsSystemPlace(const std::string& Path)
-{
-    struct stat Info {};
-    if (::stat(Path.c_str(), &Info) == 0 && (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode) || S_ISSOCK(Info.st_mode)))
-        return true;
-    const std::size_t Slash = Path.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
-    std::error_code Error;
-    const std::string Real = std::filesystem::canonical(Folder, Error).string();
-    if (Error)
-        return false;
-    for (const std::string_view System : {"/dev", "/proc", "/sys"}) {
-        if (Real.starts_with(System) && (Real.size() == System.size() || Real[System.size()] == '/'))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 TOutputPaths OutputPathsOf(const std::string& Input, const TOptions& Options)
 {
     if (Input == StdinInput)
         return quillmere::DeriveOutputPaths(Options.Name.value_or(StdinName) + ".svg", Options.OutputDir.value_or(""));
     if (Options.OutputDir)
         return quillmere::DeriveOutputPaths(Input, *Options.OutputDir);
-    if (IsSystemPlace(Input))
+    if (quillmere::platform::IsSystemPlace(Input))
         return quillmere::DeriveOutputPaths(Input, "");
     return quillmere::DeriveOutputPaths(Input);
 }

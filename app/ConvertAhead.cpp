@@ -1,9 +1,8 @@
 #include "ConvertAhead.h"
 
+#include "Platform.h"
+
 #include <algorithm>
-#include <csignal>
-#include <pthread.h>
-#include <sys/stat.h>
 
 namespace quillmere::cli {
 
@@ -25,8 +24,8 @@ std::vector<off_t> RegularFileSizes(const std::vector<std::string>& Paths)
     std::vector<off_t> Sizes;
     Sizes.reserve(Paths.size());
     for (const std::string& Path : Paths) {
-        struct stat Info {};
-        Sizes.push_back(::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) ? Info.st_size : -1);
+        const platform::TPathStatus Status = platform::StatusOf(Path);
+        Sizes.push_back(Status.Kind == platform::TPathStatus::Regular ? static_cast<off_t>(Status.Size) : -1);
     }
     return Sizes;
 }
@@ -41,15 +40,10 @@ TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const std::ve
     const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), 8});
     // The workers start with SIGINT and SIGTERM blocked, so that a stop always reaches the
     // thread that writes, which holds it back while it puts a set of drawables in place.
-    sigset_t Stops;
-    sigset_t Old;
-    sigemptyset(&Stops);
-    sigaddset(&Stops, SIGINT);
-    sigaddset(&Stops, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &Stops, &Old);
-    for (std::size_t I = 0; I < Count; ++I)
-        Workers.emplace_back([this] { Work(); });
-    ::pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+    platform::WithStopsBlocked([&] {
+        for (std::size_t I = 0; I < Count; ++I)
+            Workers.emplace_back([this] { Work(); });
+    });
 }
 
 TConvertAhead::~TConvertAhead()

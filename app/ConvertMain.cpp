@@ -1,10 +1,10 @@
 // quillmere-convert: the window's "Convert" for build scripts and batch work.
 #include "CommandLine.h"
 #include "ConvertAhead.h"
+#include "Platform.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,53 +12,29 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace quillmere::cli;
 
-// Everything open files can cost: a batch keeps the drawables of many SVGs open until
-// they are written together.
-void RaiseOpenFileLimit()
-{
-    rlimit Limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur < Limit.rlim_max) {
-        Limit.rlim_cur = Limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &Limit);
-    }
-}
-
 // Whether stdout and stderr go to one file, a terminal say: then each SVG's paths are
 // flushed before its warnings, so that the two come out in order. Otherwise the paths
 // are written out in blocks.
 bool OutputsShareAFile()
 {
-    struct stat Out {};
-    struct stat Err {};
-    return ::fstat(STDOUT_FILENO, &Out) == 0 && ::fstat(STDERR_FILENO, &Err) == 0 && Out.st_dev == Err.st_dev &&
-           Out.st_ino == Err.st_ino;
+    return quillmere::platform::SameFile(fileno(stdout), fileno(stderr));
 }
 
 // The export draws PNG icons with cairo, whose libraries would double the start-up of every
 // plain conversion; it lives in a program of its own, started in this process's place.
 [[noreturn]] void StartExport(char** Argv)
 {
-    std::string Here;
-    char Self[PATH_MAX];
-    const ssize_t Length = ::readlink("/proc/self/exe", Self, sizeof Self - 1);
-    if (Length > 0) {
-        Here.assign(Self, static_cast<std::size_t>(Length));
-        Here.erase(Here.rfind('/') + 1);
-    }
+    const std::string Here = quillmere::platform::ProgramFolder();
     const std::string Beside = Here + ExportProgram;
     const std::string Installed = Here + QUILLMERE_LIBEXEC_DIR "/" + ExportProgram;
-    const std::string& Path = ::access(Beside.c_str(), X_OK) == 0 ? Beside : Installed;
-    ::execv(Path.c_str(), Argv);
-    PrintError("cannot start " + Path + ": " + std::strerror(errno));
+    const std::string& Path = quillmere::platform::IsProgram(Beside) ? Beside : Installed;
+    PrintError("cannot start " + Path + ": " + quillmere::platform::RunInstead(Path, Argv));
     std::exit(1);
 }
 
@@ -69,23 +45,17 @@ bool OutputsShareAFile()
 // it, once; other C libraries ignore the variable, and a choice of the user's stands.
 void PreferHugePages(const std::vector<off_t>& Sizes, char** Argv)
 {
-    constexpr const char* Name = "GLIBC_TUNABLES";
-    constexpr const char* Setting = "glibc.malloc.hugetlb=1";
     constexpr off_t LargeInput = 1 << 20;
-    const char* Tunables = std::getenv(Name);
-    if (Tunables && std::strstr(Tunables, "glibc.malloc.hugetlb="))
-        return;
-    if (std::none_of(Sizes.begin(), Sizes.end(), [](off_t Size) { return Size >= LargeInput; }))
-        return;
-    const std::string Value = Tunables && *Tunables ? std::string(Tunables) + ":" + Setting : Setting;
-    if (::setenv(Name, Value.c_str(), 1) == 0)
-        ::execv("/proc/self/exe", Argv);
+    if (std::any_of(Sizes.begin(), Sizes.end(), [](off_t Size) { return Size >= LargeInput; }))
+        quillmere::platform::RestartWithHugePages(Argv);
 }
 
 } // namespace
 
 int main(int Argc, char** Argv)
 {
+    Argv = quillmere::platform::Utf8Arguments(Argc, Argv);
+    quillmere::platform::UseUtf8StandardStreams();
     const TOptions Options = ParseArguments(Argc, Argv);
     if (Options.ResDir)
         StartExport(Argv);
@@ -107,9 +77,13 @@ int main(int Argc, char** Argv)
             return 1;
         }
     }
+#ifdef SIGXFSZ
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    RaiseOpenFileLimit();
+#endif
+    // Everything open files can cost: a batch keeps the drawables of many SVGs open until
+    // they are written together.
+    quillmere::platform::RaiseOpenFileLimit();
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);
     Batch.ProtectInputs(Inputs);

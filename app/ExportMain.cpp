@@ -1,9 +1,9 @@
 // quillmere-export: quillmere-convert --res, which puts an icon into an Android project.
 #include "CommandLine.h"
+#include "Platform.h"
 
 #include <csignal>
 #include <cstdio>
-#include <malloc.h>
 #include <string>
 
 namespace {
@@ -15,8 +15,7 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
 {
     // The icons are drawn one after another, a few megabytes of pixels each: memory kept
     // in the process when freed is reused, where the kernel would fault in fresh pages.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    quillmere::platform::KeepFreedMemory();
     try {
         quillmere::TAndroidExportOptions Export = Options.Export;
         Export.Convert = Options.Convert;
@@ -38,6 +37,8 @@ bool ExportOne(const std::string& Svg, const TOptions& Options)
 
 int main(int Argc, char** Argv)
 {
+    Argv = quillmere::platform::Utf8Arguments(Argc, Argv);
+    quillmere::platform::UseUtf8StandardStreams();
     const TOptions Options = ParseArguments(Argc, Argv);
     if (!Options.ResDir) {
         PrintError("the export needs --res DIR");
@@ -53,7 +54,9 @@ int main(int Argc, char** Argv)
                    std::to_string(List.Svgs.size()));
         return 2;
     }
+#ifdef SIGXFSZ
     // A file grown past the size limit fails its write with a message instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     return ExportOne(ReadPath(List.Svgs.front()), Options) ? 0 : 1;
 }

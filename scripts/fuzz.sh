@@ -18,6 +18,7 @@ mkdir -p "$findings" "$scratch/fuzz_convert" "$scratch/fuzz_color" "$scratch/fuz
 
 cp tests/data/*.svg "$scratch/fuzz_convert/"
 cp tests/data/svg/*.svg "$scratch/fuzz_svg_reading/"
+find tests/data/conformance -name '*.svg' -exec cp {} "$scratch/fuzz_svg_reading/" \;
 cp tests/data/drawing/*.xml "$scratch/fuzz_drawable/"
 cp tests/data/*.svg tests/data/report/*.svg "$scratch/fuzz_report_stream/"
 n=0

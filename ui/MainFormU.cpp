@@ -57,39 +57,25 @@ QString DroppedSvg(const QMimeData* Data)
     return Path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ? Path : QString();
 }
 
-// What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep more.
-// Whether the report names something the drawables lose, rather than where the picture
-// stands on the launcher or how its themed icon shows it.
-bool HasLosses(const TReport& Report)
+// What the drawables leave out, one finding a line, and whether reading the SVG as SVG would keep
+// more; then how the icon sits on the launcher and shows as a themed icon, which loses nothing.
+QString FindingsNote(const TReport& Report, TReading Reading)
 {
-    return std::any_of(Report.begin(), Report.end(),
-                       [](const TFinding& Finding) { return Finding.Kind == TFindingKind::Loss; });
-}
-
-// What the drawables lose, one finding a line; with Placement, then also where the picture
-// stands on the launcher and how its themed icon shows it.
-QString FindingsNote(const TReport& Report, TReading Reading, bool Placement = false)
-{
-    QStringList Lines;
+    QStringList Losses, Launcher;
     bool FullReadingKeepsMore = false;
     for (const TFinding& Finding : Report) {
-        if (Finding.Kind != TFindingKind::Loss)
-            continue;
-        if (Lines.isEmpty())
-            Lines << QStringLiteral("The drawables leave out some of the SVG:");
-        Lines << QString::fromStdString(FormatFinding(Finding));
+        (Finding.Kind == TFindingKind::Loss ? Losses : Launcher) << QString::fromStdString(FormatFinding(Finding));
         FullReadingKeepsMore = FullReadingKeepsMore || Finding.KeptByFullReading;
     }
+    QStringList Lines;
+    if (!Losses.isEmpty())
+        Lines << QStringLiteral("The drawables leave out some of the SVG:") << Losses;
     if (FullReadingKeepsMore && Reading == TReading::Text)
         Lines << QString() << QStringLiteral("\"Read as full SVG\" would keep more of it.");
-    bool Apart = Lines.isEmpty();
-    for (const TFinding& Finding : Report) {
-        if (!Placement || Finding.Kind == TFindingKind::Loss)
-            continue;
-        if (!Apart)
+    if (!Launcher.isEmpty()) {
+        if (!Lines.isEmpty())
             Lines << QString();
-        Apart = true;
-        Lines << QString::fromStdString(FormatFinding(Finding));
+        Lines << QStringLiteral("On the launcher:") << Launcher;
     }
     return Lines.join(QLatin1Char('\n'));
 }
@@ -411,13 +397,17 @@ void TMainForm::ConvertFinished(const TConversionResult& Result)
     }
     // The icons of the files as written, which may differ from the file shown if it changed since.
     imgLauncher->SetDrawables(Result.Foreground, Result.Monochrome, Result.Background);
-    txtFindings->setPlainText(Result.Report.empty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
-                                                    : FindingsNote(Result.Report, FWorkOptions.Reading, true));
+    const QString Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    const bool Lossless = std::ranges::none_of(Result.Report, [](const TFinding& Finding) {
+        return Finding.Kind == TFindingKind::Loss;
+    });
+    txtFindings->setPlainText(!Lossless       ? Note
+                              : Note.isEmpty() ? QStringLiteral("Nothing: the drawables keep all of the SVG.")
+                                               : QStringLiteral("Nothing: the drawables keep all of the SVG.\n\n") + Note);
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the three drawables are in");
     Box.Folder = FWorkFolder;
-    if (HasLosses(Result.Report))
-        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    Box.Note = Note;
     Box.OfferFullReading = FWorkOptions.Reading == TReading::Text &&
                            std::any_of(Result.Report.begin(), Result.Report.end(),
                                        [](const TFinding& Finding) { return Finding.KeptByFullReading; });
@@ -467,8 +457,7 @@ void TMainForm::ExportFinished(const TConversionResult& Result)
     TResultBox Box;
     Box.Lead = QStringLiteral("Success: the icon is in");
     Box.Folder = FWorkFolder;
-    if (HasLosses(Result.Report))
-        Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
+    Box.Note = FindingsNote(Result.Report, FWorkOptions.Reading);
     FDialogs->ShowResult(this, Box);
 }
 

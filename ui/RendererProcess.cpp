@@ -1,6 +1,7 @@
 #include "RendererProcess.h"
 
 #include <quillmere/preview/PreviewProtocol.h>
+#include <quillmere/preview/RendererLimits.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstring>
 #include <utility>
-#include <sys/prctl.h>
 
 namespace quillmere {
 
@@ -107,7 +107,7 @@ void TRendererProcess::Start(const QStringList& Arguments, const char* Input, st
     static const QProcessEnvironment Environment = RendererEnvironment();
     Process->setProcessEnvironment(Environment);
     // A renderer whose window is gone has nobody to draw for.
-    Process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    Process->setChildProcessModifier([] { preview::EndWithWindow(); });
     connect(Process, &QProcess::finished, this, &TRendererProcess::Take);
     Process->start(FProgram, Arguments);
     if (!Process->waitForStarted(TimeLimitMs)) {

@@ -1,3 +1,4 @@
+#include "Platform.h"
 #include "output/Background.h"
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
@@ -10,7 +11,6 @@
 #include <new>
 #include <optional>
 #include <span>
-#include <sys/resource.h>
 
 namespace quillmere {
 
@@ -174,10 +174,7 @@ namespace {
 // Half of what the process may open, so the caller keeps room for its own files.
 std::size_t StagedFileBudget()
 {
-    rlimit Limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
-        return 4096;
-    return std::max<std::size_t>(static_cast<std::size_t>(Limit.rlim_cur) / 2, 3);
+    return std::max<std::size_t>(platform::OpenFileLimit() / 2, 3);
 }
 
 std::vector<TConvertBatch::TResult> ResultsOf(std::vector<TOutputBatch::TPlaced> Placed)

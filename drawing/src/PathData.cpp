@@ -1,9 +1,10 @@
 #include <quillmere/drawing/PathData.h>
 
+#include "CFloat.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 
 namespace quillmere::drawing {
 
@@ -55,10 +56,9 @@ std::size_t NumberEnd(std::string_view Text, std::size_t Start, std::size_t End,
 // process may run in another, so the C locale is asked for by name.
 float ReadFloat(const char* Start, bool& Failed)
 {
-    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     char* End = nullptr;
     errno = 0;
-    const float Value = strtof_l(Start, &End, CLocale);
+    const float Value = StrtofC(Start, &End);
     Failed = (std::isinf(Value) && errno == ERANGE) || End == Start;
     return Value;
 }

@@ -1,5 +1,6 @@
 #include <quillmere/drawing/VectorDrawable.h>
 
+#include "CFloat.h"
 #include "Gradient.h"
 #include "PathGeometry.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -110,10 +110,9 @@ std::string Trimmed(std::string_view Text)
 // A number as aapt2 reads it; what follows it goes to Rest, else it must be nothing.
 std::optional<float> ReadNumber(std::string_view Text, std::string* Rest = nullptr)
 {
-    static const locale_t CLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     const std::string Value = Trimmed(Text);
     char* End = nullptr;
-    const float Number = strtof_l(Value.c_str(), &End, CLocale);
+    const float Number = StrtofC(Value.c_str(), &End);
     if (End == Value.c_str() || !std::isfinite(Number))
         return std::nullopt;
     if (Rest)

@@ -1,14 +1,13 @@
 #include "quillmere/AndroidExport.h"
 
 #include "IconPngs.h"
+#include "Platform.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillmere {
@@ -18,14 +17,6 @@ namespace {
 [[noreturn]] void ThrowFolderError(const std::string& Folder, int Error)
 {
     throw EFileWriteError("Cannot create folder \"" + Folder + "\". " + std::strerror(Error));
-}
-
-std::string FolderOf(const std::string& Path)
-{
-    const std::size_t Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return {};
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
 // The folders an export makes, parents first; removed again, if still empty, unless kept.
@@ -39,25 +30,25 @@ public:
         if (Kept)
             return;
         for (auto Folder = Made.rbegin(); Folder != Made.rend(); ++Folder)
-            ::rmdir(Folder->c_str());
+            platform::RemoveEmptyFolder(*Folder);
     }
 
     void Make(const std::string& Folder)
     {
         if (Folder.empty())
             return;
-        struct stat Info {};
-        if (::stat(Folder.c_str(), &Info) == 0) {
-            if (!S_ISDIR(Info.st_mode))
+        const platform::TPathStatus Status = platform::StatusOf(Folder);
+        if (Status.Kind != platform::TPathStatus::Missing) {
+            if (Status.Kind != platform::TPathStatus::Folder)
                 ThrowFolderError(Folder, ENOTDIR);
             return;
         }
         // A file on the way up is named rather than the folder below it.
-        if (errno != ENOENT && errno != ENOTDIR)
-            ThrowFolderError(Folder, errno);
-        Make(FolderOf(Folder));
-        if (::mkdir(Folder.c_str(), 0777) != 0)
-            ThrowFolderError(Folder, errno);
+        if (Status.Error != ENOENT && Status.Error != ENOTDIR)
+            ThrowFolderError(Folder, Status.Error);
+        Make(platform::FolderOf(Folder));
+        if (const int Error = platform::MakeFolder(Folder))
+            ThrowFolderError(Folder, Error);
         Made.push_back(Folder);
     }
 
@@ -96,9 +87,9 @@ std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::s
     }
     std::vector<TOtherForm> Found;
     std::error_code Error;
-    for (std::filesystem::directory_iterator Folder(ResDir, Error), End; !Error && Folder != End;
+    for (std::filesystem::directory_iterator Folder(platform::FsPath(ResDir), Error), End; !Error && Folder != End;
          Folder.increment(Error)) {
-        const std::string FolderName = Folder->path().filename().string();
+        const std::string FolderName = platform::Utf8Of(Folder->path().filename());
         const std::string Type = FolderName.substr(0, FolderName.find('-'));
         const auto Kind = std::find_if(std::begin(Resources), std::end(Resources),
                                        [&](const auto& R) { return R.first == Type; });
@@ -108,7 +99,7 @@ std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::s
         const bool OursToo = std::find(OurFolders.begin(), OurFolders.end(), FolderName) != OurFolders.end();
         for (std::filesystem::directory_iterator File(Folder->path(), Ignored), FileEnd; !Ignored && File != FileEnd;
              File.increment(Ignored)) {
-            const std::string FileName = File->path().filename().string();
+            const std::string FileName = platform::Utf8Of(File->path().filename());
             // A resource's name is its file's name up to the first dot ("icon.9.png" is "icon").
             const std::string Resource = FileName.substr(0, FileName.find('.'));
             if (FileName[0] == '.' ||
@@ -116,7 +107,7 @@ std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::s
                 std::find(Ours.begin(), Ours.end(), FolderName + "/" + FileName) != Ours.end())
                 continue;
             const std::string Id = std::string(Type) + "/" + Resource;
-            Found.push_back({File->path().string(),
+            Found.push_back({platform::Utf8Of(File->path()),
                              OursToo ? "a second file for " + Id + ", which fails the build"
                                      : "used for " + Id + " instead of the new icon where " +
                                            (FolderName == Type ? "no other folder matches"
@@ -175,13 +166,13 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
 
     TMadeFolders Folders;
     for (const TOutputFile& File : Files)
-        Folders.Make(FolderOf(File.Path));
+        Folders.Make(platform::FolderOf(File.Path));
     ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
     Folders.Keep();
     for (const TOtherForm& Other : OtherForms) {
-        if (::unlink(Other.Path.c_str()) != 0)
+        if (const int Failure = platform::RemoveFile(Other.Path))
             throw EFileWriteError("Cannot remove file \"" + Other.Path + "\", the icon in another form. " +
-                                  std::strerror(errno));
+                                  std::strerror(Failure));
         Result.Removed.push_back(Other.Path);
     }
 

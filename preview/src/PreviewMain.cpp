@@ -8,6 +8,7 @@
 #include <quillmere/drawing/SvgDrawing.h>
 #include <quillmere/drawing/VectorDrawable.h>
 #include <quillmere/preview/PreviewProtocol.h>
+#include <quillmere/preview/RendererLimits.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -27,20 +27,6 @@ namespace {
 // cairo draws no larger image.
 constexpr long MaxSide = 32767;
 
-// An SVG may make librsvg take memory without bound (an entity used thousands of times) or spin;
-// the window stops a drawing after its time limit, but the machine must not be driven into swap
-// meanwhile, nor a renderer whose window is gone spin on. AddressSanitizer reserves terabytes of
-// address space, so its builds go without the memory cap.
-void LimitResources()
-{
-#if !QUILLMERE_SANITIZED
-    constexpr rlim_t AddressSpace = rlim_t(1) << 30;
-    const rlimit Memory{AddressSpace, AddressSpace};
-    ::setrlimit(RLIMIT_AS, &Memory);
-#endif
-    const rlimit Cpu{5, 6};
-    ::setrlimit(RLIMIT_CPU, &Cpu);
-}
 
 bool ReadSide(const char* Text, int& Side)
 {
@@ -170,7 +156,11 @@ int DrawIcons(const quillmere::TDrawables& Drawables, int Size, std::optional<do
 int main(int argc, char* argv[])
 {
     using namespace quillmere;
-    LimitResources();
+    // An SVG may make librsvg take memory without bound (an entity used thousands of times) or
+    // spin; the window stops a drawing after its time limit, but the machine must not be driven
+    // into swap meanwhile, nor a renderer whose window is gone spin on. AddressSanitizer reserves
+    // terabytes of address space, so its builds go without the memory cap.
+    quillmere::preview::LimitRendererResources(!QUILLMERE_SANITIZED);
     const bool Icons = argc >= 3 && std::strcmp(argv[1], preview::IconsOption) == 0;
     int Width = 0;
     int Height = 0;

@@ -202,6 +202,8 @@ TEST(Convert, FailuresRaiseTheirMessageAndLeaveOutputsAlone)
     EXPECT_EQ(Files, 6u);
 }
 
+// Unix permissions; FileIoWindowsTest.cpp holds what Windows keeps of a replaced file.
+#ifndef _WIN32
 TEST(Convert, AReadOnlyFolderIsAnError)
 {
     if (::geteuid() == 0)
@@ -225,6 +227,7 @@ TEST(Convert, ReplacedOutputKeepsItsPermissions)
     ASSERT_EQ(::stat((Dir / "out.xml").c_str(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 0777, 0640u);
 }
+#endif
 
 TEST(Convert, OutputPathsComeFromTheStem)
 {

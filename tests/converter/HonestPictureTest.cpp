@@ -56,6 +56,12 @@ void Keep(const std::string& File, const char* Reading, const drawing::TImage& S
     drawing::WritePng(Drawable, Stem + "-drawable.png");
 }
 
+// Whether a finding tells of a picture the drawable draws otherwise; that it is large does not.
+bool TellsOfALoss(const TFinding& Finding)
+{
+    return Finding.Subject != "the foreground drawable";
+}
+
 TEST(HonestPictures, EachIconLooksLikeItsSvgOrTheReportSaysWhy)
 {
     const auto Files = Icons();
@@ -85,7 +91,7 @@ TEST(HonestPictures, EachIconLooksLikeItsSvgOrTheReportSaysWhy)
                 ++Faithful;
                 continue;
             }
-            if (!Drawables.Report.empty()) {
+            if (std::ranges::any_of(Drawables.Report, TellsOfALoss)) {
                 ++Explained;
                 continue;
             }

@@ -149,11 +149,13 @@ TEST(Report, ASheetComesBeforeTheStyleAttributeOfItsElement)
 }
 
 // The subjects and effects of Report, one line each.
+// The report's losses, one line each; where the picture sits on the launcher is tested apart.
 std::vector<std::string> Lines(const TReport& Report)
 {
     std::vector<std::string> Found;
-    for (const TFinding& Finding : test::Losses(Report))
-        Found.push_back(FormatFinding(Finding));
+    for (const TFinding& Finding : Report)
+        if (Finding.Kind == TFindingKind::Loss)
+            Found.push_back(FormatFinding(Finding));
     return Found;
 }
 
@@ -189,7 +191,7 @@ TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
     // Android reads these as the SVG means them: nothing is left out.
     for (const char* Data : {"M0 0h9v9z", "M0,0 L 5e-50 1e3 z", "m0 0 .5.5-1-1", "M+1 1\n\tl2 2"}) {
         const std::string Svg = std::string("<svg viewBox=\"0 0 108 108\"><path d=\"") + Data + "\"/></svg>";
-        EXPECT_TRUE(test::Losses(ConvertSvgBytes(Svg, "x.svg", {}).Report).empty()) << Data;
+        EXPECT_TRUE(Lines(ConvertSvgBytes(Svg, "x.svg", {}).Report).empty()) << Data;
     }
 }
 
@@ -292,72 +294,6 @@ TEST(Report, StrictFailsOnAFindingAndWritesNothing)
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()), 1);
     EXPECT_THROW(ConvertSvgBytes(ReadBytes(DataPath("report/png-renamed.svg")), "x.svg", Options), EStrictError);
-}
-
-// A picture beyond the safe zone is told, in both readings, with the share a round mask
-// cuts; a strict conversion lets it pass, and the fitted one is silent. The stripe's ends
-// stand out of the disc.
-TEST(Report, APictureBeyondTheSafeZoneIsAPlacementThatStrictAllows)
-{
-    const std::string RoundFlag =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 512 512\"><path fill=\"#d80027\" "
-        "d=\"M0 256a256 256 0 1 0 512 0a256 256 0 1 0-512 0z\"/><path fill=\"#eee\" d=\"M0 256h512v60H0z\"/></svg>";
-    const struct {
-        TReading Reading;
-        bool Fit;
-        const char* Effect;
-    } Cases[] = {
-        {TReading::Text, false, "the picture reaches 55.5 dp from the centre, beyond the 33 dp that no launcher mask cuts; "
-                                "a round mask cuts 56 % of it (--scale fit puts it inside)"},
-        {TReading::Svg, false, "the picture reaches 55.5 dp from the centre, beyond the 33 dp that no launcher mask cuts; "
-                               "a round mask cuts 56 % of it (--scale fit puts it inside)"},
-        {TReading::Text, true, nullptr},
-        {TReading::Svg, true, nullptr},
-    };
-    for (const auto& Case : Cases) {
-        TConvertOptions Options;
-        Options.Reading = Case.Reading;
-        Options.FitSafeZone = Case.Fit;
-        Options.Strict = true;
-        const TDrawables Drawables = ConvertSvgBytes(RoundFlag, "flag.svg", Options);
-        std::vector<std::string> Placements;
-        for (const TFinding& Finding : Drawables.Report)
-            if (Finding.Kind == TFindingKind::Placement)
-                Placements.push_back(Finding.Subject + ": " + Finding.Effect);
-        if (Case.Effect)
-            EXPECT_EQ(Placements, std::vector<std::string>{std::string("safe zone: ") + Case.Effect});
-        else
-            EXPECT_TRUE(Placements.empty()) << Placements.front();
-        EXPECT_EQ(Drawables.Scale, Case.Fit ? 0.585 : 1.0);
-    }
-}
-
-// The text reading's silhouette merges colours, which it says, naming the reading that keeps them.
-TEST(Report, ASilhouetteOfSeveralColoursIsTold)
-{
-    const std::string TwoColours = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">"
-                                   "<path fill=\"#f00\" d=\"M40 40h10v10H40z\"/><path fill=\"#00f\" d=\"M50 50h10v10H50z\"/></svg>";
-    const std::string OneColour = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">"
-                                  "<path fill=\"#f00\" d=\"M40 40h10v10H40z\"/><path fill=\"#f00\" d=\"M50 50h10v10H50z\"/></svg>";
-    const auto Themed = [](const std::string& Svg, TReading Reading, std::optional<TMonochrome> Monochrome) {
-        TConvertOptions Options;
-        Options.Reading = Reading;
-        Options.Monochrome = Monochrome;
-        std::vector<std::string> Found;
-        for (const TFinding& Finding : ConvertSvgBytes(Svg, "two.svg", Options).Report)
-            if (Finding.Kind == TFindingKind::ThemedIcon)
-                Found.push_back(FormatFinding(Finding));
-        return Found;
-    };
-    EXPECT_EQ(Themed(TwoColours, TReading::Text, std::nullopt),
-              std::vector<std::string>{"monochrome: the picture's colours become one silhouette in the themed icon "
-                                       "(--read svg keeps them apart in tones)"});
-    EXPECT_EQ(Themed(TwoColours, TReading::Svg, TMonochrome::Silhouette),
-              std::vector<std::string>{"monochrome: the picture's colours become one silhouette in the themed icon "
-                                       "(--monochrome tones keeps them apart)"});
-    EXPECT_TRUE(Themed(TwoColours, TReading::Svg, std::nullopt).empty());
-    EXPECT_TRUE(Themed(OneColour, TReading::Text, std::nullopt).empty());
-    EXPECT_TRUE(Themed(OneColour, TReading::Svg, TMonochrome::Silhouette).empty());
 }
 
 TEST(Report, StrictWritesACleanSvg)

@@ -6,8 +6,6 @@
 #include <quillmere/drawing/Compare.h>
 #include <quillmere/drawing/VectorDrawable.h>
 
-#include "TestFiles.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -146,11 +144,13 @@ std::string SvgOf(const TRootCase& Case)
            "<path fill=\"#3a3\" d=\"M26 4h18v16H26z\"/>\n<path fill=\"#fc0\" d=\"M3 28h10v16H3z\"/>\n</svg>\n";
 }
 
+// The findings both readings must share: the themed icon's differ, each reading having its own default.
 std::string Describe(const TReport& Report)
 {
     std::string Text;
-    for (const TFinding& Finding : test::Losses(Report))
-        Text += FormatFinding(Finding) + "\n";
+    for (const TFinding& Finding : Report)
+        if (Finding.Kind != TFindingKind::ThemedIcon)
+            Text += FormatFinding(Finding) + "\n";
     return Text;
 }
 

@@ -91,6 +91,9 @@ void ExpectTonesKeepThePicture(const TImage& Svg, const TImage& Monochrome)
             ++Vanished;
     }
     EXPECT_LE(Vanished, Samples.size() / 100);
+    // Nothing opaque to compare: a picture all translucent, or nothing drawn.
+    if (Samples.empty())
+        return;
     double MeanL = 0, MeanA = 0;
     for (const auto& [L, A] : Samples) {
         MeanL += L / Samples.size();
@@ -102,8 +105,8 @@ void ExpectTonesKeepThePicture(const TImage& Svg, const TImage& Monochrome)
         Axx += (A - MeanA) * (A - MeanA);
         Lxa += (L - MeanL) * (A - MeanA);
     }
-    // One tone, or one alpha where the drawable is not the SVG's picture (its report says why).
-    if (Samples.empty() || Lxx / Samples.size() < 1e-3 || Axx == 0)
+    // Nothing painted opaquely, or in one tone only, has no tones to keep.
+    if (Samples.empty() || Lxx / Samples.size() < 1e-3)
         return;
     EXPECT_LE(Lxa / std::sqrt(Lxx * Axx), -0.7);
 }

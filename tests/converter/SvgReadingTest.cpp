@@ -149,6 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"path pathData=M0 0H9V9H0Z", "aapt:attr name=android:fillColor",
                    "gradient type=linear startX=0 startY=0 endX=9 endY=0", "item offset=0 color=#00FF00",
                    "item offset=1 color=#FF0000"}},
+        TReadCase{"AStretchedStrokeWithoutLengthDrawsNothing",
+                  "<path d='M4 4' fill='none' stroke='red' transform='scale(2 1)'/><path d='M4 4h0' fill='none' "
+                  "stroke='red' stroke-linecap='square' stroke-width='2' transform='scale(2 1)'/>",
+                  {"path pathData=M6 3V5H10V3Z fillColor=#FF0000"}},
         TReadCase{"RadialGradientAndSingleStops",
                   "<radialGradient id='r' cx='.5' cy='.5' r='.5'><stop offset='.2' stop-color='#fff'/><stop "
                   "offset='.1' stop-color='#000'/></radialGradient><linearGradient id='one'><stop stop-color='lime'/>"

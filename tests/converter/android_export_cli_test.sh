@@ -101,8 +101,11 @@ for target in logo.svg alias.png; do
 done
 
 # Stopped once the first file is in place: the stop waits until all sixteen are.
-can_trace || skip "stopped while placing: strace cannot trace here"
-can_trace && for signal in TERM INT; do
+if [ -n "${QUILLMERE_WINDOWS:-}" ]; then
+    skip "stopped while placing: Wine hands signals to no console handler"
+elif ! can_trace; then
+    skip "stopped while placing: strace cannot trace here"
+else for signal in TERM INT; do
     mkdir -p "$work/stop-$signal"
     run --res "$work/stop-$signal/res" "$data/launcher.svg"
     old_inodes=$(inodes "$work/stop-$signal")
@@ -112,7 +115,7 @@ can_trace && for signal in TERM INT; do
     check "SIG$signal while placing: every file new" test \
         "$(paste -d ' ' <(echo "$old_inodes") <(inodes "$work/stop-$signal") | awk '$1 == $2' | wc -l)" = 0
     check "SIG$signal while placing: the new background" grep -q '#FF0000' "$work/stop-$signal/res/drawable/ic_launcher_background.xml"
-done
+done; fi
 
 # Bad input: a usage error says why and writes nothing.
 for args in "--res $work/u --name Ic_Launcher" "--res $work/u --name 2icon" "--res $work/u --name class" \
@@ -172,7 +175,9 @@ check "missing SVG: nothing made" test ! -e "$work/p4"
 
 # A converter installed without its export program says so, writes nothing and fails.
 mkdir "$work/alone" "$work/lone"
+# The Windows build's converter is a script that starts the .exe beside it under Wine.
 cp "$convert" "$work/alone/"
+[ -f "$convert.exe" ] && cp "$convert.exe" "$work/alone/"
 program="$work/alone/$(basename "$convert")"
 run --res "$work/lone/res" "$data/launcher.svg"
 check "no export program: status 1" test "$status" = 1

@@ -118,6 +118,26 @@ for args in "--read pdf x.svg" "--precision 0 x.svg" "--precision 18 x.svg" "--p
     check "usage error for '$args'" test "$status" = 2
 done
 
+# Names outside ASCII convert (on Windows whatever its code page), and on Windows a
+# backslash separates folders as a slash does.
+mkdir "$work/names"
+for name in "Ěšč" "图标" "emoji 😀"; do cp "$data/icon.svg" "$work/names/$name.svg"; done
+run "$work/names/Ěšč.svg" "$work/names/图标.svg" "$work/names/emoji 😀.svg"
+check "non-ASCII names: status 0" test "$status" = 0
+check "non-ASCII names: converted" cmp -s "$work/names/emoji 😀_Foreground.xml" "$work/names/图标_Foreground.xml"
+check "non-ASCII names: printed" grep -qxF "$work/names/Ěšč_Monochrome.xml" "$work/out"
+if [ -n "${QUILLMERE_WINDOWS:-}" ]; then
+    mkdir "$work/names/dir.v2"
+    cp "$data/icon.svg" "$work/names/dir.v2/noext"
+    cd "$work" || exit 1
+    run 'names\图标.svg' 'names\dir.v2\noext' --output-dir 'names\out'
+    check "backslashes: status 0" test "$status" = 0
+    check "backslashes: the folder kept" test "$(sed -n 1p "$work/out")" = 'names\out/图标_Foreground.xml'
+    check "backslashes: a dot in a folder is no extension" test -s "$work/names/out/noext_Background.xml"
+    run 'names\dir.v2\noext'
+    check "backslashes: beside the input" test -s "$work/names/dir.v2/noext_Monochrome.xml"
+fi
+
 run -h
 check "-h" test "$status" = 0
 check "-h shows usage" grep -q "^Usage: quillmere-convert" "$work/out"

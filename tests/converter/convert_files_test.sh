@@ -12,6 +12,8 @@ cleanup() {
 trap cleanup EXIT
 program=$convert
 source "$(dirname "$0")/../CommandChecks.sh"
+# Set when the converter is the Windows build run under Wine.
+windows=${QUILLMERE_WINDOWS:-}
 
 # Files in a folder, one name a line, hidden ones included.
 listing() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort); }
@@ -29,6 +31,7 @@ check "stdin pipe: status 0" test $? = 0
 for layer in Foreground Monochrome Background; do
     check "stdin pipe: $layer as from the file" cmp -s "$work/pipe/stdin_$layer.xml" "$work/ref/icon_$layer.xml"
 done
+if [ -z "$windows" ]; then
 run --output-dir "$work/pipe" <(cat "$data/icon.svg")
 check "process substitution: status 0" test "$status" = 0
 name=$(basename "$(head -n 1 "$work/out")")
@@ -40,6 +43,9 @@ mkfifo "$work/fifo.svg"
 timeout 10 "$convert" --output-dir "$work/pipe" "$work/fifo.svg" >"$work/out" 2>"$work/err"
 check "FIFO: read once, no hang" test $? = 0
 check "FIFO: monochrome as from the file" cmp -s "$work/pipe/fifo_Monochrome.xml" "$work/ref/icon_Monochrome.xml"
+else
+    skip "FIFOs and process substitution (/dev/fd): Windows has neither"
+fi
 
 # Devices and descriptors write into the current folder, named after their last path
 # component; "-" is standard input, named after --name. Nothing goes into /dev.
@@ -49,10 +55,14 @@ cat "$data/icon.svg" | "$convert" /dev/stdin >"$work/out" 2>/dev/null
 check "/dev/stdin: status 0" test $? = 0
 check "/dev/stdin: the paths printed" test "$(cat "$work/out")" = "$(printf 'stdin_%s.xml\n' Foreground Monochrome Background)"
 check "/dev/stdin: nothing in /dev" test ! -e /dev/stdin_Foreground.xml
-run <(cat "$data/icon.svg")
-name=$(head -n 1 "$work/out")
-check "process substitution: into the current folder" test "$name" = "$(basename "$name")"
-check "process substitution: named after the descriptor" test -n "$(echo "$name" | grep -x '[0-9]*_Foreground.xml')"
+if [ -z "$windows" ]; then
+    run <(cat "$data/icon.svg")
+    name=$(head -n 1 "$work/out")
+    check "process substitution: into the current folder" test "$name" = "$(basename "$name")"
+    check "process substitution: named after the descriptor" test -n "$(echo "$name" | grep -x '[0-9]*_Foreground.xml')"
+    fd=${name%_Foreground.xml}
+    others="${fd}_Background.xml ${fd}_Foreground.xml ${fd}_Monochrome.xml "
+fi
 cat "$data/icon.svg" | "$convert" - >"$work/out" 2>/dev/null
 check "-: status 0" test $? = 0
 cat "$data/colors.svg" | "$convert" --name logo --output-dir "$work/here/sub" - >"$work/out" 2>/dev/null
@@ -61,13 +71,14 @@ check "- with --name: named after it" test "$(head -n 1 "$work/out")" = "$work/h
 for layer in Foreground Monochrome Background; do
     check "stdin, -: $layer as from the file" cmp -s "stdin_$layer.xml" "$work/ref/icon_$layer.xml"
 done
-fd=${name%_Foreground.xml}
-check "-: nothing else written" test "$(listing . | tr '\n' ' ')" = "${fd}_Background.xml ${fd}_Foreground.xml ${fd}_Monochrome.xml stdin_Background.xml stdin_Foreground.xml stdin_Monochrome.xml sub "
-# A FIFO in an ordinary folder keeps its drawables beside it.
-mkfifo "$work/here/sub/pipe.svg"
-(cat "$data/icon.svg" >"$work/here/sub/pipe.svg" &)
-timeout 10 "$convert" "$work/here/sub/pipe.svg" >/dev/null 2>&1
-check "FIFO: drawables beside it" cmp -s "$work/here/sub/pipe_Foreground.xml" "$work/ref/icon_Foreground.xml"
+check "-: nothing else written" test "$(listing . | tr '\n' ' ')" = "${others:-}stdin_Background.xml stdin_Foreground.xml stdin_Monochrome.xml sub "
+if [ -z "$windows" ]; then
+    # A FIFO in an ordinary folder keeps its drawables beside it.
+    mkfifo "$work/here/sub/pipe.svg"
+    (cat "$data/icon.svg" >"$work/here/sub/pipe.svg" &)
+    timeout 10 "$convert" "$work/here/sub/pipe.svg" >/dev/null 2>&1
+    check "FIFO: drawables beside it" cmp -s "$work/here/sub/pipe_Foreground.xml" "$work/ref/icon_Foreground.xml"
+fi
 cd "$work" || exit 1
 for args in "--name logo $data/icon.svg" "--name a/b -" "--name .. -" "--output-dir= $data/icon.svg"; do
     # shellcheck disable=SC2086
@@ -136,8 +147,15 @@ echo old >"$work/shared/icon_Foreground.xml"
 ln -s ../shared/icon_Foreground.xml "$work/linked/icon_Foreground.xml"
 run --output-dir "$work/linked" "$data/icon.svg"
 check "symlinked output: status 0" test "$status" = 0
-check "symlinked output: still a link" test -L "$work/linked/icon_Foreground.xml"
-check "symlinked output: target replaced" cmp -s "$work/shared/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
+if [ -z "$windows" ]; then
+    check "symlinked output: still a link" test -L "$work/linked/icon_Foreground.xml"
+    check "symlinked output: target replaced" cmp -s "$work/shared/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
+else
+    # Wine shows a Unix symlink as a plain file, which the rename replaces; Windows' own
+    # links are written through.
+    check "symlinked output, Wine: replaced by the file" cmp -s "$work/linked/icon_Foreground.xml" "$work/ref/icon_Foreground.xml"
+    check "symlinked output, Wine: its target kept" test "$(cat "$work/shared/icon_Foreground.xml")" = old
+fi
 
 # An output that is an input under any name is refused, read-only or forced alike, and
 # the input kept: LINK OUTPUT INPUTS... (the first input is the one refused).
@@ -207,8 +225,16 @@ for signal in KILL TERM INT; do
     done
     kill -s "$signal" "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    check "SIG$signal: killed by it" test $? -gt 128
-    check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
+    status=$?
+    if [ -z "$windows" ]; then
+        check "SIG$signal: killed by it" test "$status" -gt 128
+        check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
+    else
+        # Windows has no unnamed files, and Wine hands signals to no console handler: the
+        # staged files stay behind under hidden names, beside the old set.
+        check "SIG$signal: ended" test "$status" != 0 -o "$signal" = INT
+        check "SIG$signal: only hidden names left" test -z "$(listing "$work/kill-$signal" | grep -v '^\.huge_.*\.xml\.[a-z0-9]\{6\}$' | grep -v '^huge_')"
+    fi
     for layer in Foreground Monochrome Background; do
         check "SIG$signal: old $layer kept" test "$(cat "$work/kill-$signal/huge_$layer.xml")" = "old $layer"
     done
@@ -218,8 +244,11 @@ done
 # is whole, and the sets after it stay old.
 mkdir "$work/stop"
 for n in 1 2 3; do cp "$data/icon.svg" "$work/stop/i$n.svg"; done
-can_trace || skip "stopped while placing: strace cannot trace here"
-can_trace && for signal in TERM INT; do
+if [ -n "$windows" ]; then
+    skip "stopped while placing: Wine hands signals to no console handler"
+elif ! can_trace; then
+    skip "stopped while placing: strace cannot trace here"
+else for signal in TERM INT; do
     for n in 1 2 3; do
         for layer in Foreground Monochrome Background; do echo "old $layer" >"$work/stop/i${n}_$layer.xml"; done
     done
@@ -230,7 +259,16 @@ can_trace && for signal in TERM INT; do
         check "SIG$signal while placing: later sets' $layer old" test "$(cat "$work/stop/i2_$layer.xml" "$work/stop/i3_$layer.xml")" = "old $layer"$'\n'"old $layer"
     done
     check "SIG$signal while placing: no stray file" test "$(listing "$work/stop" | wc -l)" = 12
-done
+done; fi
+
+# A batch that stages more files than the C library lets a process keep open (Windows' 2,048,
+# of which a batch takes half) places sets early and still converts every SVG.
+mkdir "$work/many"
+for i in $(seq 350); do cp "$data/icon.svg" "$work/many/i$i.svg"; done
+run --quiet "$work"/many/*.svg
+check "many SVGs: status 0" test "$status" = 0
+check "many SVGs: every set written, nothing else" test "$(listing "$work/many" | grep -c '_.*\.xml$')" = 1050 -a \
+    "$(listing "$work/many" | wc -l)" = 1400
 
 # A large input starts the converter again with huge pages asked for: the same drawables as
 # when the user's own setting says otherwise.

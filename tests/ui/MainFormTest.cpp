@@ -43,6 +43,13 @@ namespace {
 
 // A blue square filling the canvas, and in its corner one path without fill, which
 // "Convert" gives the picked colour.
+// The part of a result box's note that names losses, without how the icon sits on the launcher.
+QString LossNote(const QString& Note)
+{
+    const qsizetype Launcher = Note.indexOf(QStringLiteral("On the launcher:"));
+    return Launcher < 0 ? Note : Note.left(Launcher).trimmed();
+}
+
 const QByteArray SquareSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">\n"
                               "<rect width=\"100\" height=\"100\" fill=\"#0000ff\"/>\n"
                               "<path d=\"M0 0h4v4H0z\"/>\n"
@@ -447,7 +454,10 @@ private Q_SLOTS:
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
         QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
-        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{QString()});
+        QCOMPARE(LossNote(Window.Dialogs->InfoNotes.value(0)), QString());
+        // The full-bleed square reaches beyond the safe zone, which the note says apart from losses.
+        QVERIFY2(Window.Dialogs->InfoNotes.value(0).startsWith(QStringLiteral("On the launcher:\nsafe zone: ")),
+                 qPrintable(Window.Dialogs->InfoNotes.value(0)));
         const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("logo_Foreground.xml")));
         QVERIFY2(Foreground.contains("android:pathData=\"M0 0H108V108H0Z\" android:fillColor=\"#0000FF\""),
                  Foreground.constData());
@@ -478,7 +488,7 @@ private Q_SLOTS:
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
         QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
-        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{Note});
+        QCOMPARE(LossNote(Window.Dialogs->InfoNotes.value(0)), Note);
     }
 
     void fullReadingIsOfferedWhereItKeepsMore_data()
@@ -637,7 +647,7 @@ private Q_SLOTS:
         Window.Dialogs->ExportAnswers << Request;
         Window.Click("btnExportAndroid");
         QCOMPARE(Window.Dialogs->Errors, QStringList());
-        QCOMPARE(Window.Dialogs->InfoNotes, QStringList{QString()});
+        QCOMPARE(LossNote(Window.Dialogs->InfoNotes.value(0)), QString());
         // The square is a <rect>, which only the full reading draws.
         const QByteArray Foreground = ReadFile(Dir.filePath(QStringLiteral("res/drawable/ic_launcher_foreground.xml")));
         QVERIFY2(Foreground.contains("#0000FF") || Foreground.contains("#0000ff") || Foreground.contains("#00F"),
@@ -823,8 +833,9 @@ private Q_SLOTS:
         Window.Click("btnConvert");
         QCOMPARE(Window.Dialogs->Infos, QStringList{Success(Dir)});
         QCOMPARE(Window.LauncherCentre(), qRgb(0, 0xFF, 0));
-        // Nothing lost: only where the picture stands on the launcher is told.
-        QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")->toPlainText().startsWith(QStringLiteral("safe zone: ")));
+        QVERIFY(Window.Control<QPlainTextEdit>("txtFindings")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Nothing: the drawables keep all of the SVG.")));
 
         Window.Open(Dir.filePath(QStringLiteral("gone.svg")));
         QVERIFY(!Window.Launcher()->HasPicture());

@@ -1,5 +1,7 @@
 #include "quillmere/AndroidResources.h"
 
+#include "Platform.h"
+
 namespace quillmere {
 
 namespace {
@@ -8,16 +10,16 @@ std::string Join(const std::string& Folder, const std::string& Name)
 {
     if (Folder.empty())
         return Name;
-    return Folder.back() == '/' ? Folder + Name : Folder + "/" + Name;
+    return platform::IsSeparator(Folder.back()) ? Folder + Name : Folder + "/" + Name;
 }
 
 // The folder that holds ResDir, where Android Studio keeps the store icon: by the
 // path's text, so a "res" that does not exist yet has one too.
 std::string ParentFolder(std::string ResDir)
 {
-    while (ResDir.size() > 1 && ResDir.back() == '/')
+    while (ResDir.size() > 1 && platform::IsSeparator(ResDir.back()))
         ResDir.pop_back();
-    const std::size_t Slash = ResDir.rfind('/');
+    const std::size_t Slash = platform::LastSeparator(ResDir);
     const std::string Last = Slash == std::string::npos ? ResDir : ResDir.substr(Slash + 1);
     if (Last.empty() || Last == "." || Last == "..")
         return Join(ResDir, "..");

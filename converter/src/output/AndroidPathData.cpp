@@ -169,6 +169,12 @@ std::string AndroidPathDataProblem(std::string_view Data)
             bool Keep = false;
             for (At = Number; At < Size; ++At) {
                 const TPathChar Here = KindOf(Data[At]);
+                // Most of a number is digits.
+                if (Here == TPathChar::Digit) {
+                    Digits += !SeenDot && !Exponent;
+                    PrevExponent = false;
+                    continue;
+                }
                 if (Here == TPathChar::Separator || Here == TPathChar::Command)
                     break;
                 if ((Here == TPathChar::Minus && At != Number && !PrevExponent) || (Here == TPathChar::Dot && SeenDot)) {
@@ -176,7 +182,6 @@ std::string AndroidPathDataProblem(std::string_view Data)
                     break;
                 }
                 SeenDot = SeenDot || Here == TPathChar::Dot;
-                Digits += Here == TPathChar::Digit && !SeenDot && !Exponent;
                 PrevExponent = Here == TPathChar::Exponent;
                 Exponent = Exponent || PrevExponent;
             }

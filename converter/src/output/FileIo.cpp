@@ -268,9 +268,9 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
 
 namespace {
 
-std::string IdentityKey(const struct stat& Info)
+std::string IdentityKey(std::uint64_t Device, std::uint64_t Inode)
 {
-    return std::to_string(Info.st_dev) + ":" + std::to_string(Info.st_ino);
+    return std::to_string(Device) + ":" + std::to_string(Inode);
 }
 
 } // namespace
@@ -279,14 +279,14 @@ void TInputFiles::Add(const std::string& Path)
 {
     struct stat Info {};
     if (::stat(Path.c_str(), &Info) == 0)
-        ByIdentity.emplace(IdentityKey(Info), Path);
+        ByIdentity.emplace(IdentityKey(Info.st_dev, Info.st_ino), Path);
 }
 
-const std::string* TInputFiles::Find(const struct stat& Info) const
+const std::string* TInputFiles::Find(std::uint64_t Device, std::uint64_t Inode) const
 {
     if (ByIdentity.empty())
         return nullptr;
-    const auto Found = ByIdentity.find(IdentityKey(Info));
+    const auto Found = ByIdentity.find(IdentityKey(Device, Inode));
     return Found == ByIdentity.end() ? nullptr : &Found->second;
 }
 
@@ -325,7 +325,7 @@ TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs
     if (Existed && !S_ISREG(Info.st_mode))
         throw EFileWriteError("Cannot create file \"" + Target + "\". It is not a regular file");
     // Before the read-only check: --force replaces a read-only output, never an input.
-    if (const std::string* Input = Existed && Inputs ? Inputs->Find(Info) : nullptr)
+    if (const std::string* Input = Existed && Inputs ? Inputs->Find(Info.st_dev, Info.st_ino) : nullptr)
         throw EFileWriteError("Cannot create file \"" + Target + "\". It is the input \"" + *Input + "\"");
     if (Existed && !Force && IsReadOnly(Real, Info))
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");

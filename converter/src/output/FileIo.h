@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -26,8 +25,9 @@ class TInputFiles {
 public:
     // Adds the file Path names, after symlinks; a path that names nothing is left out.
     void Add(const std::string& Path);
-    // The input, as it was added, that the file Info describes is; nullptr for none.
-    const std::string* Find(const struct stat& Info) const;
+    // The input, as it was added, that is the file Device and Inode identify (a volume
+    // and a file index on Windows); nullptr for none.
+    const std::string* Find(std::uint64_t Device, std::uint64_t Inode) const;
 
 private:
     std::unordered_map<std::string, std::string> ByIdentity;
@@ -35,7 +35,8 @@ private:
 
 // A file that will take Path's place, written unnamed in the folder of Path's target
 // (a symlink is written through and stays). Until Place, nothing of it is seen and a
-// killed process leaves nothing behind. A Path that is one of Inputs is refused
+// killed process leaves nothing behind (on Windows it has a hidden name there, which a
+// process killed outright may leave). A Path that is one of Inputs is refused
 // (`... It is the input "INPUT"`); an existing read-only Path is refused unless Force; a
 // replaced file keeps its mode and, where the process may, its owner.
 // Errors throw EFileWriteError: `Cannot create file "PATH". REASON`.
@@ -128,8 +129,8 @@ private:
 
     // A folder as the file system knows it, whatever path names it.
     struct TFolderId {
-        dev_t Device;
-        ino_t Inode;
+        std::uint64_t Device;
+        std::uint64_t Inode;
     };
     // The identity of the folder at Path, looked up once per batch: a batch of icons
     // writes thousands of files into the same few folders.

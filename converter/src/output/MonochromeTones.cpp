@@ -1,7 +1,5 @@
 #include "output/MonochromeTones.h"
 
-#include "output/PaintedArea.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -39,12 +37,9 @@ TResolvedPaint TonePaint(const TResolvedPaint& Paint)
 {
     TResolvedPaint Tone = Paint;
     Tone.Argb = ToneColor(Paint.Argb);
-    if (Tone.Gradient) {
-        // The tones are drawn in output coordinates: a gradient stretched by its frame is drawn round.
-        DrawRound(*Tone.Gradient);
+    if (Tone.Gradient)
         for (auto& Stop : Tone.Gradient->Stops)
             Stop.second = ToneColor(Stop.second);
-    }
     return Tone;
 }
 
@@ -77,13 +72,22 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
             break;
         case TResolvedItem::TKind::Path: {
             const TResolvedPath& Path = Item.Path;
+            // The tones are written in output coordinates: a path drawn in a frame is taken
+            // out of it, its gradient drawn round there.
             const TOutline Outline = OutputOutline(Path);
+            const double StrokeWidth = Path.Frame ? Path.StrokeWidth * Path.Frame->MeanScale() : Path.StrokeWidth;
+            const auto InOutput = [&](TResolvedPaint Paint) {
+                if (Path.Frame && Paint.Gradient) {
+                    Paint.Gradient->Frame = *Path.Frame;
+                    DrawRound(*Paint.Gradient);
+                }
+                return Paint;
+            };
             if (Path.Fill.Visible)
-                Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), &Path.Fill});
+                Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), InOutput(Path.Fill)});
             if (Path.Stroke.Visible)
-                Parts.push_back(
-                    {Clipped(StrokeRegion(Outline, OutputStrokeWidth(Path), Path.Cap, Path.Join, Path.MiterLimit)),
-                     &Path.Stroke});
+                Parts.push_back({Clipped(StrokeRegion(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
+                                 InOutput(Path.Stroke)});
             break;
         }
         }
@@ -132,7 +136,7 @@ std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts)
         if (Part.Region.empty())
             continue;
         Shown[I] = Difference(Part.Region, Covered);
-        if (IsOpaque(*Part.Paint))
+        if (IsOpaque(Part.Paint))
             Covered = Covered.empty() ? Part.Region : Union(Covered, Part.Region);
     }
     std::vector<TResolvedPath> Paths;
@@ -142,7 +146,7 @@ std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts)
         TResolvedPath Path;
         Path.Outline = OutlineOf(Shown[I]);
         Path.FillEvenOdd = true;
-        Path.Fill = TonePaint(*Parts[I].Paint);
+        Path.Fill = TonePaint(Parts[I].Paint);
         Paths.push_back(std::move(Path));
     }
     return Paths;

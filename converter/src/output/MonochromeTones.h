@@ -14,7 +14,7 @@ namespace quillmere::detail {
 // One paint of a resolved path, its fill or its stroke, over the area its clips let it show.
 struct TPaintedPart {
     TRegion Region;
-    const TResolvedPaint* Paint = nullptr;
+    TResolvedPaint Paint;
 };
 
 // Whether Drawing is small enough to be drawn in tones: the regions cost time by the

@@ -1,5 +1,7 @@
 #include "quillmere/Files.h"
 
+#include "Platform.h"
+
 namespace quillmere {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // separator. A dot in a folder's name is no extension.
 std::string Stem(const std::string& Path)
 {
-    const std::size_t Slash = Path.rfind('/');
+    const std::size_t Slash = platform::LastSeparator(Path);
     const std::size_t Dot = Path.rfind('.');
     if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash))
         return Path;
@@ -30,11 +32,11 @@ TOutputPaths DeriveOutputPaths(const std::string& SvgPath)
 TOutputPaths DeriveOutputPaths(const std::string& SvgPath, const std::string& Folder)
 {
     std::string Name = Stem(SvgPath);
-    if (const std::size_t Slash = Name.rfind('/'); Slash != std::string::npos)
+    if (const std::size_t Slash = platform::LastSeparator(Name); Slash != std::string::npos)
         Name.erase(0, Slash + 1);
     if (Folder.empty())
         return FromStem(Name);
-    return FromStem(Folder.back() == '/' ? Folder + Name : Folder + "/" + Name);
+    return FromStem(platform::IsSeparator(Folder.back()) ? Folder + Name : Folder + "/" + Name);
 }
 
 } // namespace quillmere

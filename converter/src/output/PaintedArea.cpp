@@ -285,26 +285,12 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
         Mark(Cell);
 }
 
-TOutline OutputOutline(const TResolvedPath& Path)
-{
-    TOutline Outline = Path.Outline;
-    if (Path.Frame)
-        Outline.Transform(*Path.Frame);
-    return Outline;
-}
-
-double OutputStrokeWidth(const TResolvedPath& Path)
-{
-    return Path.Frame ? Path.StrokeWidth * Path.Frame->MeanScale() : Path.StrokeWidth;
-}
-
 void TPaintedArea::Add(const TResolvedPath& Path)
 {
-    const TOutline Outline = OutputOutline(Path);
     if (Path.Fill.Visible)
-        AddFill(Outline, Path.FillEvenOdd);
+        AddFill(OutputOutline(Path), Path.FillEvenOdd);
     if (Path.Stroke.Visible)
-        AddStroke(Outline, OutputStrokeWidth(Path), Path.Cap, Path.Join, Path.MiterLimit);
+        AddStroke(Path.Outline, Path.StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit);
 }
 
 double TPaintedArea::ShareOutsideRoundMask() const

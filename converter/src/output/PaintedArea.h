@@ -22,10 +22,6 @@ struct TPolyline {
 };
 std::vector<TPolyline> FlattenOutline(const TOutline& Outline);
 
-// A resolved path's outline, and its stroke's width, in output coordinates, its frame applied.
-TOutline OutputOutline(const TResolvedPath& Path);
-double OutputStrokeWidth(const TResolvedPath& Path);
-
 class TPaintedArea {
 public:
     TPaintedArea();

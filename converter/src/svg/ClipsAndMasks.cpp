@@ -25,8 +25,8 @@ struct TPiece {
 
 // The one outline that covers what the pieces cover together: appended where that is exact
 // (non-zero figures of one direction, unclipped), else their areas' union as polygons;
-// appended, Complex, where they hold too many lines for that.
-TOutline PiecesOutline(const std::vector<TPiece>& Pieces, bool& Complex)
+// appended, Complex, where they hold too many lines for that or Sweeps is spent.
+TOutline PiecesOutline(const std::vector<TPiece>& Pieces, TSweepBudget& Sweeps, bool& Complex)
 {
     bool Appendable = std::ranges::none_of(Pieces, [](const TPiece& Piece) { return Piece.EvenOdd || !Piece.Clips.empty(); });
     if (Appendable && Pieces.size() > 1) {
@@ -63,7 +63,7 @@ TOutline PiecesOutline(const std::vector<TPiece>& Pieces, bool& Complex)
                 return true;
         return false;
     };
-    if (auto Area = AreaOutline(Layers, Covered))
+    if (auto Area = AreaOutline(Layers, Covered, Sweeps))
         return std::move(*Area);
     Complex = true;
     for (const TPiece& Piece : Pieces)
@@ -186,7 +186,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     if (!Visible || Pieces.empty())
         return false;
     bool Complex = false;
-    TOutline Area = PiecesOutline(Pieces, Complex);
+    TOutline Area = PiecesOutline(Pieces, Sweeps, Complex);
     if (Complex)
         Document.Note("<clipPath>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", ClipPath);
     if (Area.Empty())
@@ -259,7 +259,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
     }
     const double Weighed = Pieces.empty() ? 0 : Weight(Pieces.front());
     bool Complex = false;
-    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Complex) : TOutline();
+    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Sweeps, Complex) : TOutline();
     if (Complex)
         Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
     if (Area.Empty()) {

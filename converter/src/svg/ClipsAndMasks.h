@@ -4,6 +4,7 @@
 
 #include "svg/Cascade.h"
 #include "svg/Geometry.h"
+#include "svg/Regions.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
 
@@ -24,7 +25,11 @@ struct TClipping {
 
 class TClipsAndMasks {
 public:
-    TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade) : Document(Document), Cascade(Cascade) {}
+    // Sweeps, where clip shapes are combined, take their work from Sweeps.
+    TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade, TSweepBudget& Sweeps)
+        : Document(Document), Cascade(Cascade), Sweeps(Sweeps)
+    {
+    }
 
     // What Element's clip-path and mask, by its Style, Matrix and Viewport, clip it by, into
     // Clipping; false when they hide everything. Shape is the element itself when it is a
@@ -50,6 +55,7 @@ private:
 
     TSvgDocument& Document;
     const TCascade& Cascade;
+    TSweepBudget& Sweeps;
     // The clipPaths being resolved, to stop at a reference back to one of them.
     std::vector<pugi::xml_node> Resolving;
 };

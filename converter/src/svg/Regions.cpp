@@ -13,10 +13,8 @@ namespace {
 constexpr double Tolerance = 0.01;
 // Lines per curve at the most, whatever its size.
 constexpr int MaxPieces = 256;
-// Lines an area is swept over at the most, and pairs of lines compared within bands:
-// its crossings are sought pairwise.
+// Lines an area is swept over at the most: its crossings are sought pairwise within bands.
 constexpr std::size_t MaxEdges = 20000;
-constexpr std::size_t MaxPairs = 20'000'000;
 
 double Distance(TPoint A, TPoint B)
 {
@@ -156,7 +154,7 @@ void ExtendSide(std::vector<TPoint>& Side, TPoint P)
 
 } // namespace
 
-std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered)
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget)
 {
     std::vector<TEdge> Edges;
     std::vector<double> Heights;
@@ -172,6 +170,13 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
                 if (Edges.size() > MaxEdges)
                     return std::nullopt;
             }
+    // Sorting the lines and their heights is work too, charged before it is done.
+    const std::size_t Setup = 16 * (Edges.size() + Heights.size()) + 1;
+    if (Setup > Budget.Pairs) {
+        Budget.Pairs = 0;
+        return std::nullopt;
+    }
+    Budget.Pairs -= Setup;
     std::ranges::sort(Heights);
     Heights.erase(std::unique(Heights.begin(), Heights.end()), Heights.end());
     std::ranges::sort(Edges, [](const TEdge& A, const TEdge& B) { return A.Top.Y < B.Top.Y; });
@@ -190,16 +195,18 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
     std::size_t Entering = 0;
-    std::size_t Pairs = 0;
     for (std::size_t H = 0; H + 1 < Heights.size(); ++H) {
         while (Entering < Edges.size() && Edges[Entering].Top.Y <= Heights[H])
             Active.push_back(&Edges[Entering++]);
         std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
         // Bands between vertices, cut again where lines cross, so that no two cross inside one.
         std::vector<double> Cuts{Heights[H], Heights[H + 1]};
-        Pairs += Active.size() * Active.size();
-        if (Pairs > MaxPairs)
+        const std::size_t Pairs = Active.size() * Active.size() + 1;
+        if (Pairs > Budget.Pairs) {
+            Budget.Pairs = 0;
             return std::nullopt;
+        }
+        Budget.Pairs -= Pairs;
         for (std::size_t I = 0; I < Active.size(); ++I)
             for (std::size_t J = I + 1; J < Active.size(); ++J)
                 if (const auto Y = Crossing(*Active[I], *Active[J], Heights[H], Heights[H + 1]))
@@ -209,6 +216,14 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;
             if (!(High > Low))
                 continue;
+            // Each band sorts its lines and walks them, asking of every layer at each: that,
+            // too, is work the budget counts.
+            const std::size_t Walk = Active.size() * (8 + Layers.size()) + 1;
+            if (Walk > Budget.Pairs) {
+                Budget.Pairs = 0;
+                return std::nullopt;
+            }
+            Budget.Pairs -= Walk;
             std::ranges::sort(Active, [&](const TEdge* A, const TEdge* B) { return A->XAt(Middle) < B->XAt(Middle); });
             std::ranges::fill(Windings, 0);
             // The covered stretches of this band, those that touch taken as one.
@@ -239,12 +254,22 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
                     Stretches.push_back(Stretch);
                 }
             }
-            for (const auto& [TopLeft, TopRight, BottomLeft, BottomRight] : Stretches) {
+            std::size_t Cursor = 0;
+            for (const auto& Stretch : Stretches) {
+                const TPoint TopLeft = Stretch[0], TopRight = Stretch[1], BottomLeft = Stretch[2],
+                             BottomRight = Stretch[3];
                 const auto Continues = [&](const TColumn& Column) {
                     return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, TopLeft.X) &&
                            Near(Column.Right.back().X, TopRight.X);
                 };
-                const auto Found = std::ranges::find_if(Open, Continues);
+                // The columns come in the order of their stretches: one pass over them finds
+                // each one that goes on; one not found starts a column of its own, as exact.
+                while (Cursor < Open.size() &&
+                       (Open[Cursor].Continued || Open[Cursor].Left.back().X < TopLeft.X - 1e-9))
+                    ++Cursor;
+                const auto Found = Cursor < Open.size() && Continues(Open[Cursor])
+                                       ? Open.begin() + static_cast<std::ptrdiff_t>(Cursor)
+                                       : Open.end();
                 if (Found != Open.end()) {
                     Found->Continued = true;
                     // A point in line with the two before it adds nothing.
@@ -269,8 +294,11 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
     return Area;
 }
 
-std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit)
+std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit,
+                                   TSweepBudget& Budget)
 {
+    if (Budget.Pairs == 0)
+        return std::nullopt;
     const double H = Width / 2;
     TOutline Pieces;
     std::size_t Lines = 0;
@@ -367,10 +395,10 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
                     Slice(End, std::atan2(N.Y, N.X), -std::numbers::pi);
             }
         }
-        if (Lines > MaxEdges)
+        if (Lines > MaxEdges || 16 * Lines > Budget.Pairs)
             return std::nullopt;
     }
-    return AreaOutline({{&Pieces, false}}, [](const std::vector<bool>& Inside) { return Inside[0]; });
+    return AreaOutline({{&Pieces, false}}, [](const std::vector<bool>& Inside) { return Inside[0]; }, Budget);
 }
 
 bool IsOneFigure(const TOutline& Outline, int& Direction)

@@ -6,6 +6,7 @@
 #include "svg/Geometry.h"
 #include "svg/ResolvedPaths.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,18 +19,28 @@ struct TLayer {
     bool EvenOdd = false;
 };
 
+// The work the sweeps of one document may do together: pairs of lines compared within
+// bands, a band's lines each with each, and the lines sorted and walked in each band,
+// weighed as eight pairs and one a layer for each line. A sweep that would exceed it
+// gives up, and so do all after it.
+struct TSweepBudget {
+    std::size_t Pairs = 50'000'000;
+};
+
 // Tells from whether a point is inside each layer whether the area covers it.
 using TCoverage = std::function<bool(const std::vector<bool>& Inside)>;
 
 // The area Covered says of Layers, as polygons that do not overlap, all drawn one way
 // round, so that the non-zero rule fills exactly it; curves become lines within a
-// hundredth of a unit. nullopt when the layers hold too many lines to sweep.
-std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered);
+// hundredth of a unit. nullopt when the layers hold too many lines to sweep, or the sweep
+// would spend more than what is left of Budget, from which it takes what it spends.
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget);
 
 // The area a stroke Width wide covers along Outline, with its caps and joins, as polygons
 // the non-zero rule fills; curves become lines within a hundredth of a unit. nullopt
-// when it holds too many lines to sweep.
-std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit);
+// when it holds too many lines to sweep or Budget is spent, as for AreaOutline.
+std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit,
+                                   TSweepBudget& Budget);
 
 // Whether Outline is one closed figure (one subpath) with an area, Direction then the sign
 // of that area: figures of one direction appended cover their union by the non-zero rule.

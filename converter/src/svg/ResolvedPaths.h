@@ -76,6 +76,15 @@ struct TResolvedPath {
     double MiterLimit = 4;
 };
 
+// Path's outline in output coordinates, its frame applied where it has one.
+inline TOutline OutputOutline(const TResolvedPath& Path)
+{
+    TOutline Outline = Path.Outline;
+    if (Path.Frame)
+        Outline.Transform(*Path.Frame);
+    return Outline;
+}
+
 // One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
 // end of the clip started last; or a path.
 struct TResolvedItem {

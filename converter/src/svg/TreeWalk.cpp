@@ -34,7 +34,7 @@ TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedC
       Scale(Scale),
       Drawing(Drawing),
       Cascade(Document),
-      Clips(Document, Cascade),
+      Clips(Document, Cascade, Sweeps),
       Paints(Document, Cascade, PickedColor),
       ElementBudget(std::max(MinElementBudget, 4 * Document.ElementCount()))
 {
@@ -411,7 +411,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         if (Largest > 0 && std::isfinite(Largest)) {
             TOutline Scaled = *Outline;
             Scaled.Transform(Scaling(Largest, Largest));
-            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit);
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
         }
         if (StrokeOutline)
             StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
@@ -455,7 +455,8 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     Path.Stroke = {};
     if (Path.Fill.Visible)
         AddPath(std::move(Path), Element);
-    if (FitCoordinates(Stroked.Outline, Element))
+    // A stroke without length or width covers nothing.
+    if (!Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element))
         AddPath(std::move(Stroked), Element);
 }
 

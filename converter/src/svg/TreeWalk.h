@@ -71,6 +71,8 @@ private:
     double Scale;
     TResolvedDrawing& Drawing;
     TCascade Cascade;
+    // What the sweeps that combine clip shapes and outline strokes may spend on this document.
+    TSweepBudget Sweeps;
     TClipsAndMasks Clips;
     TPaintServers Paints;
     std::vector<pugi::xml_node> UseStack;
