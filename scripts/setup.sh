@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillmere needs; skips what is there.
-# Usage: scripts/setup.sh [run|test]   run: what building and running the programs needs;
-# test (the default): that and what the tests, benchmarks, fuzzers and screenshots need.
+# Usage: scripts/setup.sh [run|package|test]   run: what building and running the programs
+# needs; package: that and what building the Debian package needs; test (the default): all of
+# that and what the tests, benchmarks, fuzzers and screenshots need.
 set -euo pipefail
 set_name=${1:-test}
 
@@ -10,6 +11,9 @@ run_packages=(
   libpugixml-dev libpng-dev libpolyclipping-dev
   qt6-base-dev librsvg2-dev libcairo2-dev
   fonts-liberation2
+)
+package_packages=(
+  dpkg-dev
 )
 test_packages=(
   libpcre2-dev
@@ -22,8 +26,9 @@ test_packages=(
 )
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,5 +1,5 @@
 #include "Platform.h"
-#include "output/Background.h"
+#include "output/DrawableWriter.h"
 #include "output/FileIo.h"
 #include "output/LayerSink.h"
 #include "svg/SvgReading.h"

@@ -1,3 +1,4 @@
+#include "output/PathDataText.h"
 #include "svg/Geometry.h"
 
 #include <gtest/gtest.h>

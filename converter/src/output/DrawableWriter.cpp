@@ -7,9 +7,11 @@
 namespace quillmere::detail {
 namespace {
 
-constexpr std::string_view DrawableRootStart =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-    "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\""
+constexpr std::string_view Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+// The root's start up to its first size attribute, alike in every drawable.
+constexpr std::string_view VectorStart =
+    "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\"";
+constexpr std::string_view PathLayerRootRest =
     " android:height=\"108dp\" android:viewportWidth=\"108.0\" android:viewportHeight=\"108.0\"";
 constexpr std::string_view AaptNamespace = " xmlns:aapt=\"http://schemas.android.com/aapt\"";
 
@@ -27,7 +29,7 @@ void AppendFloat(std::string& Out, double Value)
 TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping, bool Gradients)
 {
     TDrawableFrame Frame;
-    Frame.RootStart = DrawableRootStart;
+    Frame.RootStart.append(Declaration).append(VectorStart).append(PathLayerRootRest);
     if (Gradients)
         Frame.RootStart += AaptNamespace;
     if (!Mapping.IsIdentity()) {
@@ -42,6 +44,20 @@ TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping, bool Gradients
         }
     }
     return Frame;
+}
+
+std::string BackgroundDrawable(TColor Color)
+{
+    const std::string C = ColorToHex(Color);
+    return std::string(VectorStart) + "\r\n"
+           " android:height=\"108dp\"\r\n"
+           " android:viewportWidth=\"108\"\r\n"
+           " android:viewportHeight=\"108\"\r\n"
+           " android:tint=\"" + C + "\">\r\n"
+           " <group>\r\n"
+           " <path android:fillColor=\"" + C + "\" android:pathData=\"M0 0h108v108H0z\"/>\r\n"
+           " </group> \r\n"
+           "</vector>\r\n";
 }
 
 std::string EscapedAttribute(std::string_view Value)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "output/LayerSink.h"
+#include "quillmere/Colors.h"
 #include "viewport/Viewport.h"
 
 #include <cstddef>
@@ -24,6 +25,10 @@ struct TDrawableFrame {
 // The frame of drawables whose elements Mapping maps onto the viewport; Gradients
 // declares the namespace of Android's inline gradients on the root.
 TDrawableFrame MakeDrawableFrame(const TViewportMapping& Mapping, bool Gradients = false);
+
+// The whole background drawable in Color, in the fixed form of its own: nine CR LF lines,
+// no declaration, the colour both as the square's fill and as the tint.
+std::string BackgroundDrawable(TColor Color);
 
 // Value escaped for an attribute in double quotes.
 std::string EscapedAttribute(std::string_view Value);

@@ -1,5 +1,6 @@
 #include "output/PaintedArea.h"
 
+#include "output/PathDataText.h"
 #include "viewport/Viewport.h"
 
 #include <algorithm>

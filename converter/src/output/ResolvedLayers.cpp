@@ -1,6 +1,7 @@
 #include "output/ResolvedLayers.h"
 
 #include "output/DrawableWriter.h"
+#include "output/PathDataText.h"
 
 #include <algorithm>
 #include <cmath>

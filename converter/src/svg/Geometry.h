@@ -46,11 +46,4 @@ struct TBounds {
 // The exact bounding box of the drawn outline, curve extremes included.
 TBounds OutlineBounds(const TOutline& Outline);
 
-// Number text without exponent, at most Precision significant digits and no fractional digit
-// past the Precision-th; no needless zero, "-0" written "0".
-std::string FormatNumber(double Value, int Precision);
-
-// Path data Android's parser reads as written: absolute commands, no packed flags.
-std::string WritePathData(const TOutline& Outline, int Precision);
-
 } // namespace quillmere::detail

@@ -55,6 +55,9 @@ void TResolvedDrawing::CloseBoundsClip()
 void TResolvedDrawing::AddPath(TResolvedPath Path)
 {
     Gradients = Gradients || (Path.Fill.Visible && Path.Fill.Gradient) || (Path.Stroke.Visible && Path.Stroke.Gradient);
+    // The outline grew point by point; a drawing of many paths keeps it only as long as it is.
+    Path.Outline.Segments.shrink_to_fit();
+    Path.Outline.Points.shrink_to_fit();
     Steps.push_back({.Kind = TResolvedItem::TKind::Path, .Path = std::move(Path)});
 }
 

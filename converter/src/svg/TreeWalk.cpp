@@ -1,5 +1,6 @@
 #include "svg/TreeWalk.h"
 
+#include "output/PathDataText.h"
 #include "svg/ElementKinds.h"
 #include "svg/Regions.h"
 #include "svg/Shapes.h"
