@@ -261,6 +261,22 @@ TEST(SvgReading, TheSilhouetteIsTheSameGeometryInWhiteWithItsAlpha)
     EXPECT_NE(Drawables.Monochrome.find("xmlns:aapt=\"http://schemas.android.com/aapt\""), std::string::npos);
 }
 
+// Tones: each region keeps what shows of it, in white with an alpha by its colour's
+// luminance; one colour stays the silhouette; invisible stays invisible.
+TEST(SvgReading, TheMonochromeInTonesKeepsEachRegionApart)
+{
+    const TDrawables Drawables =
+        Read(Open + "<path d='M0 0h20v20H0z' fill='#000'/><path d='M10 0h20v20H10z' fill='#fff'/>"
+                    "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/></svg>");
+    EXPECT_EQ(Summary(Drawables.Monochrome),
+              (std::vector<std::string>{"path pathData=M10 20H0V0H10Z fillColor=#FFFFFF fillType=evenOdd",
+                                        "path pathData=M30 20H10V0H30Z fillColor=#4DFFFFFF fillType=evenOdd"}));
+    const std::string OneColour = Open + "<path d='M0 0h20v20H0z' fill='#f00'/><path d='M10 0h20v20H10z' fill='#f00'/></svg>";
+    TConvertOptions Silhouette;
+    Silhouette.Monochrome = TMonochrome::Silhouette;
+    EXPECT_EQ(Read(OneColour).Monochrome, test::ReadAsSvg(OneColour, Silhouette).Monochrome);
+}
+
 TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
 {
     const TDrawables Drawables =

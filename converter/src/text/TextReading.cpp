@@ -62,6 +62,40 @@ private:
     std::vector<std::string> Colors;
 };
 
+// Whether the SVG's bytes name two colours or more in a fill, stroke or stop colour, as an
+// attribute or a style declaration: the picture the text search may not draw whole, whose
+// colours its silhouette merges all the same.
+bool NamesSeveralColors(std::string_view Bytes)
+{
+    std::string First;
+    for (const std::string_view Property : {"fill", "stroke", "stop-color"}) {
+        for (std::size_t At = Bytes.find(Property); At != std::string_view::npos; At = Bytes.find(Property, At + 1)) {
+            std::size_t I = At + Property.size();
+            while (I < Bytes.size() && (Bytes[I] == ' ' || Bytes[I] == '\t'))
+                ++I;
+            if (I >= Bytes.size() || (Bytes[I] != '=' && Bytes[I] != ':'))
+                continue;
+            ++I;
+            while (I < Bytes.size() && (Bytes[I] == ' ' || Bytes[I] == '\t' || Bytes[I] == '"' || Bytes[I] == '\''))
+                ++I;
+            std::string Value;
+            constexpr std::string_view Ends = "\"';>} \t\r\n/";
+            while (I < Bytes.size() && Value.size() < 64 && Ends.find(Bytes[I]) == std::string_view::npos) {
+                const char C = Bytes[I++];
+                Value += C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C;
+            }
+            if (Value.empty() || Value == "none" || Value == "transparent" || Value == "inherit" ||
+                Value == "currentcolor" || Value.starts_with("url("))
+                continue;
+            if (First.empty())
+                First = Value;
+            else if (Value != First)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The scale that fits what the foreground of Text paints into the safe zone.
 template <typename TText>
 double FitScale(const TText& Text, const std::string& SvgName, const TConvertOptions& Options)
@@ -96,7 +130,7 @@ TLayersResult ReadText(std::string_view SvgBytes, const TText& Text, const std::
     const TTextLayers Drawn = WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients,
                                               &Layers.Foreground, &Layers.Monochrome, Painted.Handle());
     Result.Report = CompleteReport(Xml.get(), Text, Drawn, SvgName);
-    if (Painted.SeveralColors())
+    if (Painted.SeveralColors() || NamesSeveralColors(SvgBytes))
         Result.Report.push_back(MergedColorsFinding(TReading::Text));
     if (auto Placement = SafeZoneFinding(Painted.Area()))
         Result.Report.push_back(std::move(*Placement));
