@@ -470,7 +470,7 @@ TEST(ReportStream, EdgeCasesAreReportedAsByTheTree)
         {"control character", "<svg>\n<circle/>\x01</svg>", true},
         {"NUL", std::string("<svg>\n<circle/>\0<rect/></svg>", 29), false},
         {"Windows-1252", "<svg><text>\xE9</text></svg>", true},
-        {"another root", "<html><path d=\"M0\"/><circle/></html>", true},
+        {"another root", "<html><path d=\"M0\"/><circle/></html>", false},
         {"another root, empty", "<svg2 width=\"1mm\"/>\n<svg><circle/></svg>", false},
         {"empty", "", false},
     };

@@ -582,12 +582,10 @@ std::optional<TXmlFindings> ReadXmlBy(TXmlReading Reading, std::string_view Xml,
     if (Reading == TXmlReading::Tree) {
         NotSvg = ReadTree(Xml, Elements, Found);
     } else {
-        if (!StreamElements(Xml, Elements, PieceSize))
+        // Why a file is no SVG is the tree's to say: a stream may stop elsewhere in a broken prolog.
+        if (!StreamElements(Xml, Elements, PieceSize) || !Elements.RootIsSvg())
             return std::nullopt;
-        if (!Elements.RootIsSvg())
-            NotSvg.Reason = NoSvgRoot;
-        else
-            Elements.Finish();
+        Elements.Finish();
     }
     if (!NotSvg.Reason.empty()) {
         // The file's name is the subject, filled in by CompleteReport, which knows it.
