@@ -2,7 +2,7 @@
 // alone, so each painted region gets an alpha from its colour's luminance.
 #pragma once
 
-#include "output/Regions.h"
+#include "output/PaintRegions.h"
 #include "quillmere/SvgXmlConverter.h"
 #include "svg/ResolvedPaths.h"
 

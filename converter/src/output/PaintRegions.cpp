@@ -1,4 +1,4 @@
-#include "output/Regions.h"
+#include "output/PaintRegions.h"
 
 #include "output/PaintedArea.h"
 
