@@ -21,12 +21,19 @@ double Distance(TPoint A, TPoint B)
     return std::hypot(A.X - B.X, A.Y - B.Y);
 }
 
+// Count as a number of pieces from 1 to MaxPieces, held to that range before it becomes an
+// int: a huge or endless curve's count is beyond any int.
+int PieceCount(double Count)
+{
+    return static_cast<int>(std::clamp(std::isfinite(Count) ? Count : double(MaxPieces), 1.0, double(MaxPieces)));
+}
+
 // Lines enough to keep a curve within Tolerance: its deviation from a chord falls with the
 // square of the pieces, bounded by its control points' second differences.
 int Pieces(double SecondDifference, double Factor)
 {
     const double Count = std::ceil(std::sqrt(Factor * SecondDifference / Tolerance));
-    return std::clamp(static_cast<int>(std::isfinite(Count) ? Count : MaxPieces), 1, MaxPieces);
+    return PieceCount(Count);
 }
 
 // One subpath as lines, and whether it is closed.
@@ -322,7 +329,7 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
     // A slice of the pen's disc about Centre, Sweep radians on from the angle From.
     const auto Slice = [&](TPoint Centre, double From, double Sweep) {
         const double Step = 2 * std::acos(std::max(-1.0, 1 - Tolerance / std::max(H, Tolerance)));
-        const int Count = std::clamp(static_cast<int>(std::ceil(std::abs(Sweep) / Step)), 1, MaxPieces);
+        const int Count = PieceCount(std::ceil(std::abs(Sweep) / Step));
         std::vector<TPoint> Polygon{Centre};
         for (int I = 0; I <= Count; ++I) {
             const double Angle = From + Sweep * I / Count;
