@@ -112,8 +112,21 @@ void TDrawableWriter::Attribute(std::string_view Name, std::string_view Value)
     Piece.push_back(' ');
     Piece.append(Name);
     Piece.append("=\"");
-    Piece.append(Value);
+    AppendValue(Value);
     Piece.push_back('"');
+}
+
+void TDrawableWriter::AppendValue(std::string_view Value)
+{
+    // A value larger than a piece, a huge path's data, goes straight on instead of
+    // being copied once more.
+    if (Value.size() < PieceSize) {
+        Piece.append(Value);
+        return;
+    }
+    Sink.Write(Piece);
+    Piece.clear();
+    Sink.Write(Value);
 }
 
 void TDrawableWriter::Close()
@@ -144,7 +157,7 @@ void TDrawableWriter::AddPath(std::string_view PathData, std::string_view FillCo
     // Open, Attribute and Close in one: most drawables are nothing but these.
     StartChild();
     Piece.append("<path android:pathData=\"");
-    Piece.append(PathData);
+    AppendValue(PathData);
     Piece.append("\" android:fillColor=\"");
     Piece.append(FillColor);
     if (!StrokeColor.empty()) {

@@ -66,6 +66,8 @@ private:
     // opens, and starts the line of a new child.
     void StartChild();
     void NewLine(std::size_t Level);
+    // Value at the end of the piece.
+    void AppendValue(std::string_view Value);
     void FlushWhenFull();
 
     TLayerSink& Sink;

@@ -11,7 +11,8 @@ namespace quillmere::detail {
 // past the Precision-th; no needless zero, "-0" written "0".
 std::string FormatNumber(double Value, int Precision);
 
-// Path data Android's parser reads as written: absolute commands, no packed flags.
+// Path data Android's parser reads as written: absolute commands, no packed flags; it
+// holds nothing an attribute value escapes.
 std::string WritePathData(const TOutline& Outline, int Precision);
 
 } // namespace quillmere::detail

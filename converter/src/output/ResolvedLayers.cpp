@@ -179,7 +179,7 @@ void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const T
     for (const TResolvedItem& Item : Drawing.Items()) {
         switch (Item.Kind) {
         case TResolvedItem::TKind::Clip: {
-            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
+            const std::string Data = WritePathData(Item.Path.Outline, Precision);
             Foreground.OpenClip(Data);
             if (Silhouette)
                 Monochrome.OpenClip(Data);
@@ -191,7 +191,7 @@ void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const T
                 Monochrome.CloseClip();
             break;
         case TResolvedItem::TKind::Path: {
-            const std::string Data = EscapedAttribute(WritePathData(Item.Path.Outline, Precision));
+            const std::string Data = WritePathData(Item.Path.Outline, Precision);
             Foreground.AddPath(Item.Path, Data);
             if (Silhouette)
                 Monochrome.AddPath(Item.Path, Data);
@@ -201,7 +201,7 @@ void WriteResolvedLayers(const TResolvedDrawing& Drawing, int Precision, const T
     }
     if (!Silhouette)
         for (const TResolvedPath& Path : *ToneMonochrome)
-            Monochrome.AddPath(Path, EscapedAttribute(WritePathData(Path.Outline, Precision)));
+            Monochrome.AddPath(Path, WritePathData(Path.Outline, Precision));
     Foreground.Finish();
     Monochrome.Finish();
 }

@@ -203,7 +203,7 @@ TResolvedPaint TPaintServers::Resolve(const TPaint& Paint, double Alpha, const T
         if (SolidOnly) {
             FromKind(TPaint::TKind::Color, Solid);
         } else if (Gradient) {
-            Out.Gradient = std::move(Gradient);
+            Out.Gradient = std::move(*Gradient);
             Out.Alpha = Alpha;
             Out.Visible = Alpha > 0 && std::ranges::any_of(Out.Gradient->Stops, [](const auto& Stop) {
                               return (Stop.second >> 24) != 0;

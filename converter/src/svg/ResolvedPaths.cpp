@@ -55,9 +55,13 @@ void TResolvedDrawing::CloseBoundsClip()
 void TResolvedDrawing::AddPath(TResolvedPath Path)
 {
     Gradients = Gradients || (Path.Fill.Visible && Path.Fill.Gradient) || (Path.Stroke.Visible && Path.Stroke.Gradient);
-    // The outline grew point by point; a drawing of many paths keeps it only as long as it is.
-    Path.Outline.Segments.shrink_to_fit();
-    Path.Outline.Points.shrink_to_fit();
+    // The outline grew point by point; a drawing of many paths keeps it only as long as it
+    // is. A large one's spare room lies in pages never touched, and a copy would hold it twice.
+    constexpr std::size_t KeptAsItIs = std::size_t{1} << 16;
+    if (Path.Outline.Points.size() < KeptAsItIs) {
+        Path.Outline.Segments.shrink_to_fit();
+        Path.Outline.Points.shrink_to_fit();
+    }
     Steps.push_back({.Kind = TResolvedItem::TKind::Path, .Path = std::move(Path)});
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,11 +52,43 @@ inline void DrawRound(TResolvedGradient& Gradient)
     Gradient.Frame.reset();
 }
 
+// An optional gradient held apart, copied with what holds it: a paint of a plain colour,
+// as most are, takes a pointer's room instead of a whole gradient's.
+class TGradientBox {
+public:
+    TGradientBox() = default;
+    TGradientBox(const TGradientBox& Other)
+        : Held(Other.Held ? std::make_unique<TResolvedGradient>(*Other.Held) : nullptr)
+    {
+    }
+    TGradientBox(TGradientBox&&) noexcept = default;
+    TGradientBox& operator=(const TGradientBox& Other)
+    {
+        if (this != &Other)
+            Held = Other.Held ? std::make_unique<TResolvedGradient>(*Other.Held) : nullptr;
+        return *this;
+    }
+    TGradientBox& operator=(TGradientBox&&) noexcept = default;
+    TGradientBox& operator=(TResolvedGradient Gradient)
+    {
+        Held = std::make_unique<TResolvedGradient>(std::move(Gradient));
+        return *this;
+    }
+
+    explicit operator bool() const { return Held != nullptr; }
+    TResolvedGradient& operator*() const { return *Held; }
+    TResolvedGradient* operator->() const { return Held.get(); }
+    void reset() { Held.reset(); }
+
+private:
+    std::unique_ptr<TResolvedGradient> Held;
+};
+
 // What a fill or stroke draws: a colour or a gradient.
 struct TResolvedPaint {
     bool Visible = false;
     std::uint32_t Argb = 0;
-    std::optional<TResolvedGradient> Gradient;
+    TGradientBox Gradient;
     // Alpha over the gradient's own, from fill-opacity / stroke-opacity and opacity.
     double Alpha = 1;
 };
@@ -76,13 +110,31 @@ struct TResolvedPath {
     double MiterLimit = 4;
 };
 
-// Path's outline in output coordinates, its frame applied where it has one.
-inline TOutline OutputOutline(const TResolvedPath& Path)
+// A path's outline in output coordinates: the path's own where it has no frame, a copy
+// with the frame applied where it has one. It stands for a const TOutline& as long as it
+// lives and the path does.
+class TOutputOutline {
+public:
+    explicit TOutputOutline(const TResolvedPath& Path);
+    operator const TOutline&() const { return Moved ? *Moved : *Given; }
+
+private:
+    const TOutline* Given;
+    std::optional<TOutline> Moved;
+};
+
+inline TOutputOutline::TOutputOutline(const TResolvedPath& Path) : Given(&Path.Outline)
 {
-    TOutline Outline = Path.Outline;
-    if (Path.Frame)
-        Outline.Transform(*Path.Frame);
-    return Outline;
+    if (Path.Frame) {
+        Moved = Path.Outline;
+        Moved->Transform(*Path.Frame);
+    }
+}
+
+// Path's outline in output coordinates, its frame applied where it has one.
+inline TOutputOutline OutputOutline(const TResolvedPath& Path)
+{
+    return TOutputOutline(Path);
 }
 
 // One step of a resolved drawing: a clip that starts, with Path.Outline its outline; the
@@ -94,6 +146,7 @@ struct TResolvedItem {
 };
 
 // What the SVG draws, in document order, each path inside the clips started around it.
+// The steps stand in a deque: a drawing of many paths grows without moving them all.
 class TResolvedDrawing {
 public:
     // Starts a clip by Outline, in output coordinates, over what is added until its CloseClip.
@@ -105,12 +158,12 @@ public:
     void CloseBoundsClip();
     void AddPath(TResolvedPath Path);
 
-    const std::vector<TResolvedItem>& Items() const { return Steps; }
+    const std::deque<TResolvedItem>& Items() const { return Steps; }
     // Whether a visible fill or stroke is a gradient.
     bool HasGradients() const { return Gradients; }
 
 private:
-    std::vector<TResolvedItem> Steps;
+    std::deque<TResolvedItem> Steps;
     // Where each open clip stands in Steps.
     std::vector<std::size_t> OpenClips;
     bool Gradients = false;

@@ -12,8 +12,13 @@ namespace quillmere::detail {
 void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
 {
     Text = ExpandEntities(DecodeSvgBytes(Bytes), SvgName);
+    // pugixml parses Text in place, so that the tree holds no second copy of a large
+    // input; the lines and what pugixml passes over are read from Text before.
+    CountLines();
+    const TMarkupScan Markup = ScanMarkup(Text);
+    // The string's own terminating null goes with it, as pugixml adds one to a copy.
     const pugi::xml_parse_result Parsed =
-        Document.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
+        Document.load_buffer_inplace(Text.data(), Text.size() + 1, pugi::parse_default, pugi::encoding_utf8);
     const pugi::xml_node Svg = Root();
     const auto Where = [&] { return " at line " + std::to_string(LineOf(static_cast<std::size_t>(Parsed.offset))); };
     if (!Svg && !Parsed)
@@ -23,7 +28,7 @@ void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
     if (!Parsed)
         throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: " + Parsed.description() + Where());
     // What pugixml passes over although XML forbids it.
-    for (const TMarkupFlaw& Flaw : ScanMarkup(Text).Flaws) {
+    for (const TMarkupFlaw& Flaw : Markup.Flaws) {
         const auto [Subject, Effect] = DescribeFlaw(Flaw);
         NoteAt(Subject, Effect, LineOf(Flaw.Offset));
     }
@@ -61,18 +66,20 @@ pugi::xml_node TSvgDocument::FindId(std::string_view Id) const
     return Found == Ids.end() ? pugi::xml_node() : Found->second;
 }
 
-std::size_t TSvgDocument::LineOf(std::size_t Offset)
+void TSvgDocument::CountLines()
 {
-    if (LineStarts.empty()) {
-        LineStarts.push_back(0);
-        for (const char* Line = Text.data(), *End = Text.data() + Text.size();
-             (Line = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line))));)
-            LineStarts.push_back(static_cast<std::size_t>(++Line - Text.data()));
-    }
+    LineStarts.assign(1, 0);
+    for (const char* Line = Text.data(), *End = Text.data() + Text.size();
+         (Line = static_cast<const char*>(std::memchr(Line, '\n', static_cast<std::size_t>(End - Line))));)
+        LineStarts.push_back(static_cast<std::size_t>(++Line - Text.data()));
+}
+
+std::size_t TSvgDocument::LineOf(std::size_t Offset) const
+{
     return static_cast<std::size_t>(std::ranges::upper_bound(LineStarts, Offset) - LineStarts.begin());
 }
 
-std::size_t TSvgDocument::LineOf(pugi::xml_node Node)
+std::size_t TSvgDocument::LineOf(pugi::xml_node Node) const
 {
     const std::ptrdiff_t Offset = Node.offset_debug();
     return Offset < 0 ? 0 : LineOf(static_cast<std::size_t>(Offset));

@@ -18,6 +18,11 @@ namespace quillmere::detail {
 
 class TSvgDocument {
 public:
+    TSvgDocument() = default;
+    // The tree points into Text, which a move could leave behind in a short string's room.
+    TSvgDocument(const TSvgDocument&) = delete;
+    TSvgDocument& operator=(const TSvgDocument&) = delete;
+
     // Decodes and parses Bytes and indexes the tree; throws EConvertError, naming the
     // input SvgName, when it is not well-formed or its root is not <svg>.
     void Load(std::string_view Bytes, const std::string& SvgName);
@@ -42,10 +47,12 @@ private:
     // Counts one finding at Line.
     void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
     void Index();
-    std::size_t LineOf(std::size_t Offset);
-    std::size_t LineOf(pugi::xml_node Node);
+    // Where each line of Text starts, into LineStarts.
+    void CountLines();
+    std::size_t LineOf(std::size_t Offset) const;
+    std::size_t LineOf(pugi::xml_node Node) const;
 
-    // The decoded text, whose lines are counted only once a message needs one.
+    // The decoded text, which the tree is parsed in and holds its names and values in.
     std::string Text;
     pugi::xml_document Document;
     std::vector<std::size_t> LineStarts;

@@ -59,15 +59,20 @@ TLayersResult WriteFullSvgLayers(std::string_view SvgBytes, const std::string& S
     const std::uint32_t PickedColor = ParseColor(ColorToHex(Options.FillColor)).value_or(0xFF000000u);
     TLayersResult Result;
     Result.Scale = Options.FitSafeZone ? FitScale(SvgBytes, SvgName, PickedColor) : Options.Scale;
-    TSvgDocument Document;
-    Document.Load(SvgBytes, SvgName);
-    const TResolvedDrawing Drawing = Resolve(Document, Result.Scale, PickedColor);
+    // The tree goes before the layers are written: a large input's text and the
+    // drawables' never take room at once.
+    const TResolvedDrawing Drawing = [&] {
+        TSvgDocument Document;
+        Document.Load(SvgBytes, SvgName);
+        TResolvedDrawing Resolved = Resolve(Document, Result.Scale, PickedColor);
+        Result.Report = Document.TakeReport();
+        return Resolved;
+    }();
     const bool SeveralColors = HasSeveralColors(Drawing);
     const bool WantsTones = SeveralColors && Options.Monochrome.value_or(TMonochrome::Tones) == TMonochrome::Tones;
     const bool Tones = WantsTones && FitsTones(Drawing);
     const std::vector<TResolvedPath> ToneMonochrome = Tones ? TonePaths(PaintedParts(Drawing)) : std::vector<TResolvedPath>{};
     WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &ToneMonochrome : nullptr);
-    Result.Report = Document.TakeReport();
     if (SeveralColors && !Tones)
         Result.Report.push_back(MergedColorsFinding(TReading::Svg, WantsTones));
     TPaintedArea Area;

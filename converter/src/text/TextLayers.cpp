@@ -60,21 +60,26 @@ TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
             Drawn.Unreadable.push_back(static_cast<std::size_t>(Tag->data() - Text.data()));
             continue;
         }
-        EscapedData.clear();
-        AppendEscapedAttributeValue(EscapedData, Data);
+        // Most path data needs no escaping, and a huge one is written without a copy.
+        const bool Plain = !NeedsAttributeEscaping(Data);
+        if (!Plain) {
+            EscapedData.clear();
+            AppendEscapedAttributeValue(EscapedData, Data);
+        }
+        const std::string_view Written = Plain ? std::string_view(Data) : std::string_view(EscapedData);
         const std::string Color = Fill ? ColorOf(*Fill) : Picked;
         if (Painted && !IsInvisibleColor(Color))
             (*Painted)(Data, Color);
         if (ForegroundOut) {
             EscapedColor.clear();
             AppendEscapedAttributeValue(EscapedColor, Color);
-            ForegroundOut->AddPath(EscapedData, EscapedColor);
+            ForegroundOut->AddPath(Written, EscapedColor);
         }
         if (MonochromeOut) {
             // The picked colour, like black, is "#RRGGBB", never alpha zero: only the
             // tag's own fill can make a path invisible.
             const std::string& Mono = IsInvisibleColor(Color) ? Invisible : White;
-            MonochromeOut->AddPath(EscapedData, Mono, Mono);
+            MonochromeOut->AddPath(Written, Mono, Mono);
         }
         ++Drawn.Paths;
     }

@@ -375,6 +375,11 @@ std::size_t PlainPrefix(std::string_view Value)
 
 } // namespace
 
+bool NeedsAttributeEscaping(std::string_view Value)
+{
+    return PlainPrefix(Value) < Value.size();
+}
+
 void AppendEscapedAttributeValue(std::string& Out, std::string_view Value)
 {
     for (;;) {

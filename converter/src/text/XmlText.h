@@ -29,6 +29,8 @@ std::string DecodeAttributeValueToUtf8(std::string_view Value, TByteEncoding Enc
 // Appends Value as pugixml prints it inside a double-quoted attribute: &, < and " as
 // entities, characters below U+0020 as two-digit character references, the rest as it is.
 void AppendEscapedAttributeValue(std::string& Out, std::string_view Value);
+// Whether AppendEscapedAttributeValue would change Value.
+bool NeedsAttributeEscaping(std::string_view Value);
 
 // UTF-8 form of Value; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view Value);
