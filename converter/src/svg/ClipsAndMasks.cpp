@@ -101,7 +101,7 @@ bool TClipsAndMasks::Clip(pugi::xml_node Element, const TStyle& Style, const TMa
         return false;
     if (!Style.Mask.empty()) {
         bool Hidden = false;
-        MaskArea(Style.Mask, Element, Matrix, View, Shape, Clipping.Clips, Clipping.Alpha, Hidden);
+        MaskArea(Style.Mask, Element, Matrix, View, Shape, Clipping, Hidden);
         if (Hidden)
             return false;
     }
@@ -195,9 +195,50 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     return true;
 }
 
+bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix,
+                                const TViewport& View, const pugi::xml_node* Shape, TClipping& Clipping)
+{
+    const char* const Names[] = {"x", "y", "width", "height"};
+    const char* const Defaults[] = {"-10%", "-10%", "120%", "120%"};
+    const TAxis Axes[] = {TAxis::X, TAxis::Y, TAxis::X, TAxis::Y};
+    double Values[4];
+    TMatrix RegionMatrix = Matrix;
+    if (std::string_view(Mask.attribute("maskUnits").value()) == "userSpaceOnUse") {
+        for (int I = 0; I < 4; ++I) {
+            const auto Given = ParseLength(Mask.attribute(Names[I]).value(), Axes[I], View);
+            Values[I] = Given ? *Given : *ParseLength(Defaults[I], Axes[I], View);
+        }
+    } else {
+        const bool Set = std::ranges::any_of(Names, [&](const char* Name) { return bool(Mask.attribute(Name)); });
+        // A group's content lies inside its box, and so inside the default region, which
+        // reaches a tenth of the box beyond it on each side.
+        if (!Shape && !Set)
+            return true;
+        const auto Units = BoxMatrix("x, y, width and height of <mask>", Element, Shape, View);
+        if (!Units)
+            return Shape == nullptr;
+        RegionMatrix = RegionMatrix * *Units;
+        for (int I = 0; I < 4; ++I)
+            Values[I] = ParseNumberOrPercent(Mask.attribute(Names[I]).value())
+                            .value_or(*ParseNumberOrPercent(Defaults[I]));
+    }
+    const double X = Values[0], Y = Values[1], Width = Values[2], Height = Values[3];
+    if (!(Width > 0) || !(Height > 0))
+        return false;
+    TOutline Region;
+    Region.MoveTo({X, Y});
+    Region.LineTo({X + Width, Y});
+    Region.LineTo({X + Width, Y + Height});
+    Region.LineTo({X, Y + Height});
+    Region.Close();
+    Region.Transform(RegionMatrix);
+    Clipping.Region = std::move(Region);
+    Clipping.Upright = RegionMatrix.B == 0 && RegionMatrix.C == 0;
+    return true;
+}
+
 void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
-                              const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips,
-                              double& Alpha, bool& Hidden)
+                              const TViewport& View, const pugi::xml_node* Shape, TClipping& Clipping, bool& Hidden)
 {
     const auto Id = UrlReference(Reference);
     const pugi::xml_node Mask = Id ? Document.FindId(*Id) : pugi::xml_node();
@@ -262,12 +303,12 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
     TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Sweeps, Complex) : TOutline();
     if (Complex)
         Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
-    if (Area.Empty()) {
+    if (Area.Empty() || !MaskRegion(Mask, Element, Matrix, View, Shape, Clipping)) {
         Hidden = true;
         return;
     }
-    Clips.push_back(std::move(Area));
-    Alpha *= Weighed;
+    Clipping.Clips.push_back(std::move(Area));
+    Clipping.Alpha *= Weighed;
 }
 
 } // namespace quillmere::detail

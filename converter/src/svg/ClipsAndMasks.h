@@ -21,6 +21,10 @@ namespace quillmere::detail {
 struct TClipping {
     std::vector<TOutline> Clips;
     double Alpha = 1;
+    // The region of a mask drawn as a clip, which clips around all of Clips; Upright when
+    // it is a rectangle along the axes.
+    std::optional<TOutline> Region;
+    bool Upright = false;
 };
 
 class TClipsAndMasks {
@@ -47,7 +51,12 @@ private:
     // The outline the mask named by Reference leaves, appended to Clips, its weight multiplied
     // into Alpha; Hidden when it leaves nothing, noted and left out when it is more than a clip.
     void MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
-                  const pugi::xml_node* Shape, std::vector<TOutline>& Clips, double& Alpha, bool& Hidden);
+                  const pugi::xml_node* Shape, TClipping& Clipping, bool& Hidden);
+    // The rectangle Mask's x, y, width and height in its maskUnits leave, into Clipping's
+    // region; false when it is empty. A region in object bounding box units on a group is
+    // left out, noted where the mask sets one.
+    bool MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
+                    const pugi::xml_node* Shape, TClipping& Clipping);
     // The matrix of object bounding box units of Shape under Matrix; nullopt, noted as What
     // on Element, for a group, whose box is not measured.
     std::optional<TMatrix> BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,

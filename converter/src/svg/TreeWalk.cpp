@@ -135,7 +135,8 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         Document.Note("mix-blend-mode", "ignored", Element);
 
     std::size_t Clipped = 0;
-    if (!OpenClips(Element, Context, IsShape, Clipped, Masked))
+    bool Bounded = false;
+    if (!OpenClips(Element, Context, IsShape, Clipped, Bounded, Masked))
         return;
 
     const std::size_t DrawnBefore = Drawn.size();
@@ -158,8 +159,10 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
         Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
-    for (; Clipped > 0; --Clipped)
+    for (; Clipped > (Bounded ? 1 : 0); --Clipped)
         Drawing.CloseClip();
+    if (Bounded)
+        Drawing.CloseBoundsClip();
 }
 
 bool TTreeWalk::OwnTransform(pugi::xml_node Element, const TStyle& Style, const TViewport& View, TMatrix& Matrix)
@@ -210,7 +213,7 @@ bool TTreeWalk::OwnTransform(pugi::xml_node Element, const TStyle& Style, const 
 }
 
 bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
-                          double& Alpha)
+                          bool& Bounded, double& Alpha)
 {
     const TStyle& Style = Context.Style;
     if (Style.ClipPath.empty() && Style.Mask.empty())
@@ -221,6 +224,15 @@ bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool 
     for (TOutline& Clip : Clipping.Clips)
         if (!FitCoordinates(Clip, Element))
             return false;
+    if (Clipping.Region && !FitCoordinates(*Clipping.Region, Element))
+        return false;
+    // The region clips around the rest, so that it closes last and is taken back where
+    // nothing under it reaches beyond it.
+    if (Clipping.Region) {
+        Drawing.OpenClip(std::move(*Clipping.Region));
+        ++Opened;
+        Bounded = Clipping.Upright;
+    }
     for (TOutline& Clip : Clipping.Clips) {
         Drawing.OpenClip(std::move(Clip));
         ++Opened;

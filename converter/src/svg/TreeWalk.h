@@ -49,8 +49,10 @@ private:
     // transform-origin; false, noted, when the attribute is malformed.
     bool OwnTransform(pugi::xml_node Element, const TStyle& Style, const TViewport& View, TMatrix& Matrix);
     // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
-    // Alpha to the mask's; false when they hide everything.
-    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened, double& Alpha);
+    // Alpha to the mask's; false when they hide everything. Bounded tells that the first
+    // clip opened is an upright rectangle, closed with CloseBoundsClip.
+    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened, bool& Bounded,
+                   double& Alpha);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
