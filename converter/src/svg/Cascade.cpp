@@ -425,4 +425,52 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
     return WithAlpha(Color, OpacityText.empty() ? 1.0 : ParseOpacity(OpacityText).value_or(1.0));
 }
 
+bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View,
+                  TMatrix& Matrix)
+{
+    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix)) {
+        Matrix = {};
+        if (!Document.ElementTransform(Element, Matrix))
+            return false;
+    }
+    if (Style.TransformOrigin.empty())
+        return true;
+    // One to three values, keywords or lengths, percentages of the viewport; a keyword of
+    // the other axis first, or a single one, says which is which.
+    std::vector<std::string_view> Values;
+    for (std::size_t I = 0; I < Style.TransformOrigin.size();) {
+        const std::size_t End = std::min(Style.TransformOrigin.find(' ', I), Style.TransformOrigin.size());
+        if (End > I)
+            Values.push_back(std::string_view(Style.TransformOrigin).substr(I, End - I));
+        I = End + 1;
+    }
+    if (Values.empty() || Values.size() > 3)
+        return true;
+    const auto Keyword = [](std::string_view Value) -> std::optional<std::pair<char, double>> {
+        if (Value == "left" || Value == "top")
+            return std::pair{Value == "left" ? 'x' : 'y', 0.0};
+        if (Value == "right" || Value == "bottom")
+            return std::pair{Value == "right" ? 'x' : 'y', 1.0};
+        if (Value == "center")
+            return std::pair{'c', 0.5};
+        return std::nullopt;
+    };
+    if (Values.size() == 1)
+        Values.push_back("center");
+    const auto First = Keyword(Values[0]), Second = Keyword(Values[1]);
+    if ((First && First->first == 'y') || (Second && Second->first == 'x'))
+        std::swap(Values[0], Values[1]);
+    const auto Coordinate = [&](std::string_view Value, TAxis Axis) -> std::optional<double> {
+        const double Whole = Axis == TAxis::X ? View.Width : View.Height;
+        if (const auto Word = Keyword(Value))
+            return Word->second * Whole;
+        return ParseLength(Value, Axis, View);
+    };
+    const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
+    if (X && Y)
+        Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
+    return true;
+}
+
 } // namespace quillmere::detail

@@ -122,8 +122,10 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         Document.Note("clip-path", "not drawn: the clip refers to itself", Element);
         return false;
     }
+    TStyle ClipStyle;
+    Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
     TMatrix Own;
-    if (!Document.ElementTransform(ClipPath, Own))
+    if (!OwnTransform(Document, ClipPath, ClipStyle, View, Own))
         return false;
     // The clip's transform applies over its units, as browsers draw it.
     TMatrix ClipMatrix = Matrix * Own;
@@ -133,8 +135,6 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
             return Shape == nullptr;
         ClipMatrix = ClipMatrix * *Units;
     }
-    TStyle ClipStyle;
-    Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
     Resolving.push_back(ClipPath);
     // A clip path's own clip-path clips it in the user space of the element clipped.
     bool Visible = ClipStyle.ClipPath.empty() || ClipPathArea(ClipStyle.ClipPath, Element, Matrix, View, Shape, Clips);
@@ -143,12 +143,11 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         if (!Visible || Child.type() != pugi::node_element)
             continue;
         pugi::xml_node Target = Child;
-        TMatrix ChildMatrix = ClipMatrix;
-        if (!Document.ElementTransform(Child, Own))
-            continue;
-        ChildMatrix = ChildMatrix * Own;
         TStyle Style;
         Cascade.Compute(Child, ClipStyle, View, Style);
+        if (!OwnTransform(Document, Child, Style, View, Own))
+            continue;
+        TMatrix ChildMatrix = ClipMatrix * Own;
         if (LocalName(Child) == "use") {
             Target = Document.FindId(HrefId(Child));
             if (!Target || Target == ClipPath)
@@ -157,11 +156,11 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
                 ChildMatrix *
                 Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View).value_or(0),
                             ParseLength(Child.attribute("y").value(), TAxis::Y, View).value_or(0));
-            if (!Document.ElementTransform(Target, Own))
-                continue;
-            ChildMatrix = ChildMatrix * Own;
             const TStyle UseStyle = Style;
             Cascade.Compute(Target, UseStyle, View, Style);
+            if (!OwnTransform(Document, Target, Style, View, Own))
+                continue;
+            ChildMatrix = ChildMatrix * Own;
         }
         const std::string_view Name = LocalName(Target);
         if (!IsShapeElement(Name)) {
@@ -261,11 +260,11 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
     for (const pugi::xml_node Child : Mask.children()) {
         if (Child.type() != pugi::node_element)
             continue;
-        TMatrix Own;
-        if (!Document.ElementTransform(Child, Own))
-            continue;
         TStyle Style;
         Cascade.Compute(Child, MaskStyle, View, Style);
+        TMatrix Own;
+        if (!OwnTransform(Document, Child, Style, View, Own))
+            continue;
         const std::string_view Name = LocalName(Child);
         if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty()) {
             Drawable = false;

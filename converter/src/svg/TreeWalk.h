@@ -45,9 +45,6 @@ private:
     bool TakeBudget(pugi::xml_node Element);
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
-    // Element's own transform into Matrix: its style's, else its attribute's, about its
-    // transform-origin; false, noted, when the attribute is malformed.
-    bool OwnTransform(pugi::xml_node Element, const TStyle& Style, const TViewport& View, TMatrix& Matrix);
     // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
     // Alpha to the mask's; false when they hide everything. Bounded tells that the first
     // clip opened is an upright rectangle, closed with CloseBoundsClip.
