@@ -62,6 +62,7 @@ QUILLMERE_HOSTILE(PathTagsClosedAtTheEnd);
 QUILLMERE_HOSTILE(OneHugePathData);
 QUILLMERE_HOSTILE(FillsNamingMissingGradients);
 QUILLMERE_HOSTILE(Utf16WithUnpairedSurrogates);
+QUILLMERE_HOSTILE(TypeRulesOverManyPaths);
 BENCHMARK(BM_Ordinary)->ArgsProduct(SizesAndReadings)->ArgNames({"MB", "svg"})->Unit(benchmark::kMillisecond);
 
 } // namespace

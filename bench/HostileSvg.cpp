@@ -1,5 +1,7 @@
 #include "HostileSvg.h"
 
+#include <algorithm>
+
 namespace quillmere::bench {
 
 namespace {
@@ -21,6 +23,8 @@ std::string Unit(THostileShape Shape, std::size_t I)
         return "<path d=\"M0 0h1v1\" fill=\"url(#missing" + N + ")\"/>\n";
     case THostileShape::Utf16WithUnpairedSurrogates:
         return "<path d=\"M0 0h1v" + N + "\" fill=\"#3ddc84\"/>\n<!-- \x01 -->\n";
+    case THostileShape::TypeRulesOverManyPaths:
+        return "path{fill:#" + std::string(6 - std::min<std::size_t>(6, N.size()), '0') + N.substr(0, 6) + "}";
     }
     return {};
 }
@@ -49,6 +53,8 @@ std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
     std::string Svg = Head;
     if (Shape == THostileShape::OneHugePathData)
         Svg += "<path fill=\"#3ddc84\" d=\"M0 0 ";
+    if (Shape == THostileShape::TypeRulesOverManyPaths)
+        Svg += "<style>";
     for (std::size_t I = 0; I < Count; ++I)
         Svg += Unit(Shape, I);
     if (Shape == THostileShape::OneHugePathData)
@@ -57,6 +63,11 @@ std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
         Svg += "<path d=\"M0 0h1\" fill=\"url(#g0)\"/>";
     if (Shape == THostileShape::PathTagsClosedAtTheEnd)
         Svg += ">";
+    if (Shape == THostileShape::TypeRulesOverManyPaths) {
+        Svg += "</style>\n";
+        for (int I = 0; I < 3000; ++I)
+            Svg += "<path d=\"M" + std::to_string(I % 100) + " " + std::to_string(I / 100) + "h1v1z\"/>";
+    }
     Svg += "\n";
     Svg += Tail;
     return Shape == THostileShape::Utf16WithUnpairedSurrogates ? ToUtf16WithSurrogates(Svg) : Svg;

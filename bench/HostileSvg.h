@@ -1,5 +1,6 @@
 // SVG shapes on which a backtracking regular-expression engine, used one call per
-// match, needs time quadratic in the text's length.
+// match, needs time quadratic in the text's length, or a reader that tries each rule of a
+// style sheet on each element time of their product.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@ enum class THostileShape {
     FillsNamingMissingGradients,
     // A UTF-16 file with an unpaired surrogate between every two paths.
     Utf16WithUnpairedSurrogates,
+    // A style sheet of type rules, each picking every one of 3,000 paths after it.
+    TypeRulesOverManyPaths,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.

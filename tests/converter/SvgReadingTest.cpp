@@ -401,14 +401,17 @@ TEST(SvgReading, HugeNumbersNeverReachTheOutput)
 {
     const TDrawables Drawables =
         Read(Open + "<path d='M0 0L1e400 5H9z'/><path d='M0 0h1e30v9z' stroke='red' stroke-width='1e300'/>"
-                    "<path d='M0 0h9v9z' transform='scale(1e308) scale(1e308)'/></svg>");
+                    "<path d='M0 0h9v9z' transform='scale(1e308) scale(1e308)'/>"
+                    "<path d='M0 0h9v9z' fill='none' stroke='red' stroke-miterlimit='1e308'/></svg>");
     EXPECT_EQ(Summary(Drawables.Foreground),
               (std::vector<std::string>{
-                  "path pathData=M0 0H1000000V9Z fillColor=#000000 strokeColor=#FF0000 strokeWidth=1000000"}));
+                  "path pathData=M0 0H1000000V9Z fillColor=#000000 strokeColor=#FF0000 strokeWidth=1000000",
+                  "path pathData=M0 0H9V9Z strokeColor=#FF0000 strokeWidth=1 strokeMiterLimit=1000000"}));
     EXPECT_EQ(Subjects(Drawables.Report),
               (std::vector<std::string>{"coordinates: beyond any number Android reads: not drawn",
                                         "coordinates: clamped to ±1000000",
-                                        "transform: beyond any number Android reads: not drawn"}));
+                                        "transform: beyond any number Android reads: not drawn",
+                                        "stroke-miterlimit: clamped to 1000000"}));
 }
 
 // A clip is written as path data too, so its coordinates are held to the same bounds.
