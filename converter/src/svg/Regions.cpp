@@ -199,6 +199,12 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Area.Close();
     };
     std::vector<const TEdge*> Active;
+    // Where each active line runs across the band, from its least to its greatest x.
+    struct TSpan {
+        double Min, Max;
+        const TEdge* Edge;
+    };
+    std::vector<TSpan> Spans;
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
     std::size_t Entering = 0;
@@ -207,17 +213,29 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             Active.push_back(&Edges[Entering++]);
         std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
         // Bands between vertices, cut again where lines cross, so that no two cross inside one.
+        // Two lines cross in a band only where their spans across it overlap: sorted by
+        // where their spans start, each line is compared with those starting inside its own.
         std::vector<double> Cuts{Heights[H], Heights[H + 1]};
-        const std::size_t Pairs = Active.size() * Active.size() + 1;
-        if (Pairs > Budget.Pairs) {
+        const std::size_t Sorting = 8 * Active.size() + 1;
+        if (Sorting > Budget.Pairs) {
             Budget.Pairs = 0;
             return std::nullopt;
         }
-        Budget.Pairs -= Pairs;
-        for (std::size_t I = 0; I < Active.size(); ++I)
-            for (std::size_t J = I + 1; J < Active.size(); ++J)
-                if (const auto Y = Crossing(*Active[I], *Active[J], Heights[H], Heights[H + 1]))
+        Budget.Pairs -= Sorting;
+        Spans.clear();
+        for (const TEdge* Edge : Active) {
+            const double X0 = Edge->XAt(Heights[H]), X1 = Edge->XAt(Heights[H + 1]);
+            Spans.push_back({std::min(X0, X1), std::max(X0, X1), Edge});
+        }
+        std::ranges::sort(Spans, [](const TSpan& A, const TSpan& B) { return A.Min < B.Min; });
+        for (std::size_t I = 0; I < Spans.size(); ++I)
+            for (std::size_t J = I + 1; J < Spans.size() && Spans[J].Min < Spans[I].Max; ++J) {
+                if (Budget.Pairs == 0)
+                    return std::nullopt;
+                --Budget.Pairs;
+                if (const auto Y = Crossing(*Spans[I].Edge, *Spans[J].Edge, Heights[H], Heights[H + 1]))
                     Cuts.push_back(*Y);
+            }
         std::ranges::sort(Cuts);
         for (std::size_t C = 0; C + 1 < Cuts.size(); ++C) {
             const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;

@@ -20,8 +20,8 @@ struct TLayer {
 };
 
 // The work the sweeps of one document may do together: pairs of lines compared within
-// bands, a band's lines each with each, and the lines sorted and walked in each band,
-// weighed as eight pairs and one a layer for each line. A sweep that would exceed it
+// bands, those whose spans across a band overlap, and the lines sorted and walked in each
+// band, weighed as eight pairs and one a layer for each line. A sweep that would exceed it
 // gives up, and so do all after it.
 struct TSweepBudget {
     std::size_t Pairs = 50'000'000;
