@@ -124,6 +124,12 @@ struct TEdge {
     }
 };
 
+// The stretch of width a line takes in a band.
+struct TSpan {
+    double Left = 0, Right = 0;
+    const TEdge* Edge = nullptr;
+};
+
 // The height where A and B cross strictly between Low and High, if they do.
 std::optional<double> Crossing(const TEdge& A, const TEdge& B, double Low, double High)
 {
@@ -199,11 +205,6 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Area.Close();
     };
     std::vector<const TEdge*> Active;
-    // Where each active line runs across the band, from its least to its greatest x.
-    struct TSpan {
-        double Min, Max;
-        const TEdge* Edge;
-    };
     std::vector<TSpan> Spans;
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
@@ -213,9 +214,10 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             Active.push_back(&Edges[Entering++]);
         std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
         // Bands between vertices, cut again where lines cross, so that no two cross inside one.
-        // Two lines cross in a band only where their spans across it overlap: sorted by
-        // where their spans start, each line is compared with those starting inside its own.
         std::vector<double> Cuts{Heights[H], Heights[H + 1]};
+        // Two lines cross inside the band only where the stretches of width they take in it
+        // overlap: sorted by their left ends, each is compared with those starting before
+        // its right end, a few in a thin band.
         const std::size_t Sorting = 8 * Active.size() + 1;
         if (Sorting > Budget.Pairs) {
             Budget.Pairs = 0;
@@ -224,12 +226,12 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Budget.Pairs -= Sorting;
         Spans.clear();
         for (const TEdge* Edge : Active) {
-            const double X0 = Edge->XAt(Heights[H]), X1 = Edge->XAt(Heights[H + 1]);
-            Spans.push_back({std::min(X0, X1), std::max(X0, X1), Edge});
+            const double Top = Edge->XAt(Heights[H]), Bottom = Edge->XAt(Heights[H + 1]);
+            Spans.push_back({std::min(Top, Bottom), std::max(Top, Bottom), Edge});
         }
-        std::ranges::sort(Spans, [](const TSpan& A, const TSpan& B) { return A.Min < B.Min; });
+        std::ranges::sort(Spans, [](const TSpan& A, const TSpan& B) { return A.Left < B.Left; });
         for (std::size_t I = 0; I < Spans.size(); ++I)
-            for (std::size_t J = I + 1; J < Spans.size() && Spans[J].Min < Spans[I].Max; ++J) {
+            for (std::size_t J = I + 1; J < Spans.size() && Spans[J].Left <= Spans[I].Right; ++J) {
                 if (Budget.Pairs == 0)
                     return std::nullopt;
                 --Budget.Pairs;
