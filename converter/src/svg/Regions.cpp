@@ -205,6 +205,8 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Area.Close();
     };
     std::vector<const TEdge*> Active;
+    // The active lines with where they stand across the middle of a band.
+    std::vector<std::pair<double, const TEdge*>> Keyed;
     std::vector<TSpan> Spans;
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
@@ -251,7 +253,24 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
                 return std::nullopt;
             }
             Budget.Pairs -= Walk;
-            std::ranges::sort(Active, [&](const TEdge* A, const TEdge* B) { return A->XAt(Middle) < B->XAt(Middle); });
+            // The lines keep their order from the band before but where they crossed or
+            // entered: sorted by insertion, each step a pair the budget counts.
+            Keyed.clear();
+            for (const TEdge* Edge : Active)
+                Keyed.push_back({Edge->XAt(Middle), Edge});
+            for (std::size_t I = 1; I < Keyed.size(); ++I) {
+                const auto Moving = Keyed[I];
+                std::size_t J = I;
+                for (; J > 0 && Moving.first < Keyed[J - 1].first; --J) {
+                    if (Budget.Pairs == 0)
+                        return std::nullopt;
+                    --Budget.Pairs;
+                    Keyed[J] = Keyed[J - 1];
+                }
+                Keyed[J] = Moving;
+            }
+            for (std::size_t I = 0; I < Keyed.size(); ++I)
+                Active[I] = Keyed[I].second;
             std::ranges::fill(Windings, 0);
             // The covered stretches of this band, those that touch taken as one.
             std::vector<std::array<TPoint, 4>> Stretches;
