@@ -429,5 +429,33 @@ TEST(SvgReading, HugeNumbersNeverReachAClip)
     EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"coordinates: clamped to ±1000000"});
 }
 
+// A path whose data outgrows the writer's pieces goes out whole, in its place, in both
+// readings and both layers.
+TEST(SvgReading, PathDataLargerThanAPieceIsWrittenWholeInPlace)
+{
+    std::string Data = "M0 0";
+    std::string Written = "M0 0";
+    for (int I = 1; I <= 20000; ++I) {
+        const std::string N = std::to_string(I % 100);
+        Data += "L" + N + " " + N;
+        Written += (I == 1 ? "L" : " ") + N + " " + N;
+    }
+    ASSERT_GT(Written.size(), 64u * 1024);
+    // Double quotes, which the text search reads.
+    const std::string Svg = Open + "<path d=\"M9 9h1\"/><path d=\"" + Data + "\"/><path d=\"M1 1h1\"/></svg>";
+    for (const TReading Reading : {TReading::Svg, TReading::Text}) {
+        TConvertOptions Options;
+        Options.Reading = Reading;
+        const TDrawables Drawables = ConvertSvgBytes(Svg, "icon.svg", Options);
+        for (const std::string* Layer : {&Drawables.Foreground, &Drawables.Monochrome}) {
+            const std::vector<std::string> Lines = Summary(*Layer);
+            ASSERT_EQ(Lines.size(), 3u);
+            EXPECT_TRUE(Lines[0].starts_with("path pathData=M9 9"));
+            EXPECT_TRUE(Lines[1].starts_with("path pathData=" + (Reading == TReading::Svg ? Written : Data) + " "));
+            EXPECT_TRUE(Lines[2].starts_with("path pathData=M1 1"));
+        }
+    }
+}
+
 } // namespace
 } // namespace quillmere::detail
