@@ -102,8 +102,8 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
     const auto Whole = [](const std::vector<bool>& Inside) { return Inside[0]; };
     // Area as far as the innermost clip lets it show.
     const auto Clipped = [&](const TOutline& Area, bool EvenOdd) {
-        return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget)
-                             : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget);
+        return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget, ToneTolerance)
+                             : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget, ToneTolerance);
     };
     const auto Add = [&](std::optional<TOutline> Region, const TResolvedPaint& Paint) {
         if (!Region)
@@ -142,7 +142,8 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
             if (Path.Fill.Visible && !Add(Clipped(Outline, Path.FillEvenOdd), InOutput(Path.Fill)))
                 return std::nullopt;
             if (Path.Stroke.Visible && StrokeWidth > 0) {
-                std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget);
+                std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget,
+                                                                 ToneTolerance);
                 if (Stroke && !Clips.empty())
                     Stroke = AreaOutline({{&*Stroke, false}, {&Clips.back(), false}}, Within, Budget);
                 if (!Add(std::move(Stroke), InOutput(Path.Stroke)))
