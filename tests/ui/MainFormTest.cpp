@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -976,6 +977,45 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Foreground), QByteArray("earlier"));
         QCOMPARE(QDir(Dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files),
                  QStringList{QStringLiteral("logo_Foreground.xml")});
+        QCOMPARE(Window.Dialogs->Infos, QStringList());
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+    }
+
+    // An export cancelled once its files are drawn and staged leaves the res folder as it was: the
+    // older icon whole, no new file or folder.
+    void cancelledExportWritesNothing()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        QVERIFY(QDir(Dir.path()).mkpath(QStringLiteral("res/drawable")));
+        const QString Older = WriteFile(Dir, QStringLiteral("res/drawable/ic_launcher_foreground.xml"), "older");
+        const auto Tree = [&] {
+            QStringList Entries;
+            QDirIterator Entry(Dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (Entry.hasNext())
+                Entries << Entry.next();
+            Entries.sort();
+            return Entries;
+        };
+        const QStringList Before = Tree();
+        TGate Gate;
+        TWindow Window;
+        Window.Open(Svg);
+        TAndroidExportRequest Request;
+        Request.ResDir = Dir.filePath(QStringLiteral("res"));
+        Window.Dialogs->ExportAnswers << Request;
+        QTest::mouseClick(Window.Control<QPushButton>("btnExportAndroid"), Qt::LeftButton);
+        QVERIFY(Gate.WaitReached());
+        QCOMPARE(Window.Control<QLabel>("lblWork")->text(), QStringLiteral("Exporting\u2026"));
+        QVERIFY(Window.Control("btnCancel")->isEnabled());
+        Window.Click("btnCancel");
+        QVERIFY(!Window.Form->IsBusy());
+        QVERIFY(Window.Control("btnExportAndroid")->isEnabled());
+        Gate.Let();
+        TConversionJob::Pool().waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(Tree(), Before);
+        QCOMPARE(ReadFile(Older), QByteArray("older"));
         QCOMPARE(Window.Dialogs->Infos, QStringList());
         QCOMPARE(Window.Dialogs->Errors, QStringList());
     }
