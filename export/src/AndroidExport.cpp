@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <vector>
 
 namespace quillmere {
@@ -118,7 +119,17 @@ std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::s
     return Found;
 }
 
+namespace {
+
+// Held by each staged export, from making its folders until it is committed or dropped: a dropped
+// export removes the folders it made once they look empty, which another export's unnamed files
+// in them would not stop.
+std::mutex StagingFolders;
+
+} // namespace
+
 struct TStagedAndroidExport::TState {
+    std::unique_lock<std::mutex> Staging;
     // Declared before the files, so that an uncommitted set is gone before its folders are removed.
     TMadeFolders Folders;
     std::optional<TFileSetWriter> Files;
@@ -141,6 +152,7 @@ TAndroidExport TStagedAndroidExport::Commit()
                                   std::strerror(Failure));
         State->Result.Removed.push_back(Other.Path);
     }
+    State->Staging.unlock();
     return std::move(State->Result);
 }
 
@@ -184,6 +196,7 @@ std::optional<TStagedAndroidExport> StageAndroidIcon(const std::string& SvgPath,
     if (Cancelled())
         return std::nullopt;
 
+    State->Staging = std::unique_lock(StagingFolders);
     for (const TOutputFile& File : Files)
         State->Folders.Make(platform::FolderOf(File.Path));
     State->Files.emplace(SvgPath, Result.Written, Options.Convert.Force);

@@ -47,7 +47,8 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
 
 // An export whose files are all drawn and written under no names of their own, none of
 // them in place yet: destroyed uncommitted, it leaves the res folder as it was, the
-// folders it made removed again.
+// folders it made removed again. One at a time in a process: another export waits, before
+// it makes its folders, until this one is committed or destroyed.
 class TStagedAndroidExport {
 public:
     struct TState;
