@@ -197,6 +197,8 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
     std::vector<TOutline> Shown(Parts.size());
     for (std::size_t I = Parts.size(); I-- > 0;) {
         const TPaintedPart& Part = Parts[I];
+        // What the part covers matters to the parts under it; the first drawn has none.
+        const bool Covers = I > 0 && IsOpaque(Part.Paint);
         const auto Far = std::partition(Covered.begin(), Covered.end(),
                                         [&](const TPolygon& Polygon) { return Polygon.Bounds.Intersects(Part.Bounds); });
         if (Far == Covered.begin()) {
@@ -209,7 +211,7 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
             if (!Visible)
                 return std::nullopt;
             Shown[I] = std::move(*Visible);
-            if (IsOpaque(Part.Paint)) {
+            if (Covers) {
                 std::optional<TOutline> Union = AreaOutline({{&Part.Region, false}, {&Near, false}}, Either, Budget);
                 if (!Union)
                     return std::nullopt;
@@ -218,7 +220,7 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
                 continue;
             }
         }
-        if (IsOpaque(Part.Paint))
+        if (Covers)
             AppendPolygons(Part.Region, Covered);
     }
     std::vector<TResolvedPath> Paths;
