@@ -82,7 +82,12 @@ xdotool key Escape                      # the second result box
 sleep 0.5
 xdotool windowactivate --sync "$window"
 xdotool key alt+t                       # "Fit to safe zone"
+sleep 1
+xdotool key alt+c                       # converted again at that size
 sleep 2
+xdotool key Escape                      # its result box
+sleep 0.5
+xdotool windowactivate --sync "$window"
 shot "$window" window-fit.png
 xdotool key alt+h Up                    # "Themed icon": Silhouette, drawn at once
 sleep 2
