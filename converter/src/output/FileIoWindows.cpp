@@ -87,6 +87,23 @@ HANDLE OpenToLookUp(const std::string& Path)
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// A new file at Path, open for writing, that a stop can delete while it is open (the C
+// library's own open shares no deletion); -1 with errno set if Path exists or cannot be made.
+int CreateStaged(const std::string& Path)
+{
+    const HANDLE File = ::CreateFileW(Wide(Path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (File == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return -1;
+    }
+    const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(File), _O_WRONLY | _O_BINARY);
+    if (Fd < 0)
+        ::CloseHandle(File);
+    return Fd;
+}
+
 // The file a symbolic link or junction at Path ends at, by the system's own resolution.
 std::string FinalPath(const std::string& Path)
 {
@@ -181,10 +198,12 @@ TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");
 
     for (;;) {
+        // Made and listed under the lock: a stop that has removed the listed names finds
+        // no file made after it.
+        const std::lock_guard Making(TempNamesLock);
         TempPath = TempNameBeside(TargetFolder, TargetName);
         RemoveOnSignal(TempPath);
-        Fd = ::_wopen(Wide(TempPath).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                      _S_IREAD | _S_IWRITE);
+        Fd = CreateStaged(TempPath);
         if (Fd >= 0)
             break;
         const int Error = errno;
