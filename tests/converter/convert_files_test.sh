@@ -18,6 +18,16 @@ windows=${QUILLMERE_WINDOWS:-}
 # Files in a folder, one name a line, hidden ones included.
 listing() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort); }
 paths_in() { grep -c '<path ' "$1"; }
+# settle FOLDER: waits, on Windows, until the hidden names a stop deleted are gone. A stop
+# deletes staged files while they are open, and they go once the process's handles close:
+# on Windows before its end is seen, under Wine a moment after, when the wine server notices.
+settle() {
+    [ -n "$windows" ] || return 0
+    for _ in $(seq 500); do
+        listing "$1" | grep -q '^\.' || return 0
+        sleep 0.02
+    done
+}
 
 expected_paths=$(grep -c '<path' "$data/icon.svg")
 mkdir "$work/ref"
@@ -235,6 +245,7 @@ for signal in KILL TERM INT; do
         # Wine hands SIGINT to the console's handlers as Ctrl+C, and the converter's removes
         # its staged files. (Wine's last handler ends the process with status 0, where
         # Windows gives STATUS_CONTROL_C_EXIT.)
+        settle "$work/kill-$signal"
         check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
     else
         # Windows has no unnamed files, and a process ended outright leaves its staged
@@ -290,6 +301,7 @@ for _ in $(seq 3000); do
 done
 kill -s INT "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+settle "$work/stopped"
 check "Ctrl+C in a batch: no staged file left" test -z "$(listing "$work/stopped" | grep '^\.')"
 check "Ctrl+C in a batch: every set whole" test -z "$(listing "$work/stopped" | sed 's/_[A-Za-z]*\.xml$//' | sort | uniq -c | awk '$1 != 3')"
 if [ -n "$windows" ]; then

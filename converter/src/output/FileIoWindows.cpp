@@ -87,18 +87,20 @@ HANDLE OpenToLookUp(const std::string& Path)
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// A new file at Path, open for writing, that a stop can delete while it is open (the C
-// library's own open shares no deletion); -1 with errno set if Path exists or cannot be made.
-int CreateStaged(const std::string& Path)
+// A C library descriptor in binary mode for Path, opened with Access as Disposition says.
+// Others may go on reading, writing and deleting the file, and a stop can delete a staged
+// file while it is open (the C library's own open shares no deletion). -1 with errno set
+// when it fails, with Windows' reason: the C library's says "Invalid argument" for a name
+// Windows does not allow, where no such file can exist.
+int OpenShared(const std::string& Path, DWORD Access, DWORD Disposition, int Mode)
 {
-    const HANDLE File = ::CreateFileW(Wide(Path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE File = ::CreateFileW(Wide(Path).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(::GetLastError());
         return -1;
     }
-    const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(File), _O_WRONLY | _O_BINARY);
+    const int Fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(File), Mode | _O_BINARY);
     if (Fd < 0)
         ::CloseHandle(File);
     return Fd;
@@ -149,7 +151,7 @@ std::string ReadFileBytes(const std::string& Path, std::uint64_t MaxSize)
     const bool Stdin = Path == "/dev/stdin";
     if (Stdin)
         ::_setmode(0, _O_BINARY);
-    TFileDescriptor File(Stdin ? ::_dup(0) : ::_wopen(WidePath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    TFileDescriptor File(Stdin ? ::_dup(0) : OpenShared(Path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY));
     if (File.Get() < 0)
         ThrowOpenError(Path, MissingReason(Path, errno));
     struct _stat64 Info {};
@@ -203,7 +205,7 @@ TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs
         const std::lock_guard Making(TempNamesLock);
         TempPath = TempNameBeside(TargetFolder, TargetName);
         RemoveOnSignal(TempPath);
-        Fd = CreateStaged(TempPath);
+        Fd = OpenShared(TempPath, GENERIC_WRITE, CREATE_NEW, _O_WRONLY);
         if (Fd >= 0)
             break;
         const int Error = errno;
