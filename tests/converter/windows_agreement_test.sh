@@ -13,13 +13,8 @@ trap 'rm -rf "$work"' EXIT
 program=
 source "$(dirname "$0")/../CommandChecks.sh"
 
-# Numbered copies: a batch writes each SVG's drawables beside the others'.
-mkdir "$work/in"
-n=0
-for svg in "$data"/*.svg "$data"/svg/*.svg "$data"/report/*.svg "$data"/icons/*/*.svg; do
-    n=$((n + 1))
-    cp "$svg" "$work/in/$n-$(basename "$svg")"
-done
+copy_test_svgs "$data" "$work/in"
+n=$(ls "$work/in" | wc -l)
 
 # convert BUILD PROGRAM ARGS...: runs PROGRAM in $work/BUILD, keeping what it printed there.
 convert() {
