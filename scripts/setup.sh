@@ -8,7 +8,7 @@ set_name=${1:-test}
 
 run_packages=(
   build-essential cmake pkg-config
-  libpugixml-dev libpng-dev libpolyclipping-dev
+  libpugixml-dev libpng-dev
   qt6-base-dev librsvg2-dev libcairo2-dev
   fonts-liberation2
 )

@@ -5,7 +5,6 @@
 #   cairo 1.16 + pixman: the drawing, with only the image surface (no fonts, no system
 #     surfaces), the same versions as the Linux build's so that icons draw alike;
 #   libpng: the PNG files; pugixml: the XML; PCRE2: the tests' reference patterns;
-#   polyclipping (Clipper): the areas of the themed icon's tones, one source file;
 #   GoogleTest: from /usr/src/googletest.
 # Usage: scripts/windows-deps.sh [BUILD_DIR]   (default build-windows)
 set -euo pipefail
@@ -65,22 +64,6 @@ if ! built pcre2; then
     # The archive's declarations, not a DLL's imports.
     sed -i 's/^Cflags: .*/& -DPCRE2_STATIC/' "$prefix/lib/pkgconfig/libpcre2-16.pc"
     mark pcre2
-fi
-
-if ! built polyclipping; then
-    dir=$(unpack libpolyclipping)
-    mkdir -p "$prefix/include/polyclipping" "$prefix/lib/pkgconfig"
-    logged polyclipping "$CXX" -O2 -c "$dir/cpp/clipper.cpp" -o "$src/clipper.o"
-    logged polyclipping "$AR" rcs "$prefix/lib/libpolyclipping.a" "$src/clipper.o"
-    cp "$dir/cpp/clipper.hpp" "$prefix/include/polyclipping/"
-    cat >"$prefix/lib/pkgconfig/polyclipping.pc" <<EOF_PC
-Name: polyclipping
-Description: polygon clipping library
-Version: 6.4.2
-Libs: -L$prefix/lib -lpolyclipping
-Cflags: -I$prefix/include -I$prefix/include/polyclipping
-EOF_PC
-    mark polyclipping
 fi
 
 if ! built googletest; then

@@ -269,8 +269,8 @@ TEST(SvgReading, TheMonochromeInTonesKeepsEachRegionApart)
         Read(Open + "<path d='M0 0h20v20H0z' fill='#000'/><path d='M10 0h20v20H10z' fill='#fff'/>"
                     "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/></svg>");
     EXPECT_EQ(Summary(Drawables.Monochrome),
-              (std::vector<std::string>{"path pathData=M10 20H0V0H10Z fillColor=#FFFFFF fillType=evenOdd",
-                                        "path pathData=M30 20H10V0H30Z fillColor=#4DFFFFFF fillType=evenOdd"}));
+              (std::vector<std::string>{"path pathData=M0 0V20H10V0Z fillColor=#FFFFFF",
+                                        "path pathData=M10 0V20H30V0Z fillColor=#4DFFFFFF"}));
     const std::string OneColour = Open + "<path d='M0 0h20v20H0z' fill='#f00'/><path d='M10 0h20v20H10z' fill='#f00'/></svg>";
     TConvertOptions Silhouette;
     Silhouette.Monochrome = TMonochrome::Silhouette;

@@ -43,6 +43,45 @@ TResolvedPaint TonePaint(const TResolvedPaint& Paint)
     return Tone;
 }
 
+// One closed polygon of an area, with its bounds.
+struct TPolygon {
+    TOutline Outline;
+    TBounds Bounds;
+};
+
+// Adds the polygons of Area to Polygons one by one; a curve's bounds are taken as those of
+// its control points, a little more than it covers.
+void AppendPolygons(const TOutline& Area, std::vector<TPolygon>& Polygons)
+{
+    std::size_t Point = 0;
+    for (const TSegment Segment : Area.Segments) {
+        switch (Segment) {
+        case TSegment::Move:
+            Polygons.emplace_back();
+            Polygons.back().Outline.MoveTo(Area.Points[Point]);
+            Polygons.back().Bounds.Add(Area.Points[Point++]);
+            break;
+        case TSegment::Line:
+            Polygons.back().Outline.LineTo(Area.Points[Point]);
+            Polygons.back().Bounds.Add(Area.Points[Point++]);
+            break;
+        case TSegment::Close:
+            Polygons.back().Outline.Close();
+            break;
+        case TSegment::Quad:
+            Polygons.back().Outline.QuadTo(Area.Points[Point], Area.Points[Point + 1]);
+            for (int I = 0; I < 2; ++I)
+                Polygons.back().Bounds.Add(Area.Points[Point++]);
+            break;
+        case TSegment::Cubic:
+            Polygons.back().Outline.CubicTo(Area.Points[Point], Area.Points[Point + 1], Area.Points[Point + 2]);
+            for (int I = 0; I < 3; ++I)
+                Polygons.back().Bounds.Add(Area.Points[Point++]);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 bool FitsTones(const TResolvedDrawing& Drawing)
@@ -54,19 +93,36 @@ bool FitsTones(const TResolvedDrawing& Drawing)
     return Drawing.Items().size() <= MaxItems && Points <= MaxPoints;
 }
 
-std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
+std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Drawing, TSweepBudget& Budget)
 {
     std::vector<TPaintedPart> Parts;
-    // Each open clip's region, cut by those around it.
-    std::vector<TRegion> Clips;
-    const auto Clipped = [&](TRegion Region) {
-        return Clips.empty() ? Region : Intersection(Region, Clips.back());
+    // Each open clip's area, cut by those around it.
+    std::vector<TOutline> Clips;
+    const auto Within = [](const std::vector<bool>& Inside) { return Inside[0] && Inside[1]; };
+    const auto Whole = [](const std::vector<bool>& Inside) { return Inside[0]; };
+    // Area as far as the innermost clip lets it show.
+    const auto Clipped = [&](const TOutline& Area, bool EvenOdd) {
+        return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget)
+                             : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget);
+    };
+    const auto Add = [&](std::optional<TOutline> Region, const TResolvedPaint& Paint) {
+        if (!Region)
+            return false;
+        if (!Region->Empty()) {
+            const TBounds Bounds = OutlineBounds(*Region);
+            Parts.push_back({std::move(*Region), Bounds, Paint});
+        }
+        return true;
     };
     for (const TResolvedItem& Item : Drawing.Items()) {
         switch (Item.Kind) {
-        case TResolvedItem::TKind::Clip:
-            Clips.push_back(Clipped(FillRegion(Item.Path.Outline, false)));
+        case TResolvedItem::TKind::Clip: {
+            std::optional<TOutline> Clip = Clipped(Item.Path.Outline, false);
+            if (!Clip)
+                return std::nullopt;
+            Clips.push_back(std::move(*Clip));
             break;
+        }
         case TResolvedItem::TKind::EndClip:
             Clips.pop_back();
             break;
@@ -83,11 +139,15 @@ std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing)
                 }
                 return Paint;
             };
-            if (Path.Fill.Visible)
-                Parts.push_back({Clipped(FillRegion(Outline, Path.FillEvenOdd)), InOutput(Path.Fill)});
-            if (Path.Stroke.Visible)
-                Parts.push_back({Clipped(StrokeRegion(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit)),
-                                 InOutput(Path.Stroke)});
+            if (Path.Fill.Visible && !Add(Clipped(Outline, Path.FillEvenOdd), InOutput(Path.Fill)))
+                return std::nullopt;
+            if (Path.Stroke.Visible && StrokeWidth > 0) {
+                std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget);
+                if (Stroke && !Clips.empty())
+                    Stroke = AreaOutline({{&*Stroke, false}, {&Clips.back(), false}}, Within, Budget);
+                if (!Add(std::move(Stroke), InOutput(Path.Stroke)))
+                    return std::nullopt;
+            }
             break;
         }
         }
@@ -125,27 +185,47 @@ double ToneAlpha(std::uint32_t Argb)
     return ToneFloor + (1 - ToneFloor) * (1 - Luma);
 }
 
-std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts)
+std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPart>& Parts, TSweepBudget& Budget)
 {
     // From the top down: what an opaque part covers no part under it shows, since the
-    // alphas of a monochrome layer add up where paths overlap.
-    std::vector<TRegion> Shown(Parts.size());
-    TRegion Covered;
+    // alphas of a monochrome layer add up where paths overlap. The area covered so far is
+    // kept as polygons with their bounds, so that each part is swept only with those near it.
+    const auto Showing = [](const std::vector<bool>& Inside) { return Inside[0] && !Inside[1]; };
+    const auto Either = [](const std::vector<bool>& Inside) { return Inside[0] || Inside[1]; };
+    std::vector<TPolygon> Covered;
+    std::vector<TOutline> Shown(Parts.size());
     for (std::size_t I = Parts.size(); I-- > 0;) {
         const TPaintedPart& Part = Parts[I];
-        if (Part.Region.empty())
-            continue;
-        Shown[I] = Difference(Part.Region, Covered);
+        const auto Far = std::partition(Covered.begin(), Covered.end(),
+                                        [&](const TPolygon& Polygon) { return Polygon.Bounds.Intersects(Part.Bounds); });
+        if (Far == Covered.begin()) {
+            Shown[I] = Part.Region;
+        } else {
+            TOutline Near;
+            for (auto Polygon = Covered.begin(); Polygon != Far; ++Polygon)
+                Near.Append(Polygon->Outline);
+            std::optional<TOutline> Visible = AreaOutline({{&Part.Region, false}, {&Near, false}}, Showing, Budget);
+            if (!Visible)
+                return std::nullopt;
+            Shown[I] = std::move(*Visible);
+            if (IsOpaque(Part.Paint)) {
+                std::optional<TOutline> Union = AreaOutline({{&Part.Region, false}, {&Near, false}}, Either, Budget);
+                if (!Union)
+                    return std::nullopt;
+                Covered.erase(Covered.begin(), Far);
+                AppendPolygons(*Union, Covered);
+                continue;
+            }
+        }
         if (IsOpaque(Part.Paint))
-            Covered = Covered.empty() ? Part.Region : Union(Covered, Part.Region);
+            AppendPolygons(Part.Region, Covered);
     }
     std::vector<TResolvedPath> Paths;
     for (std::size_t I = 0; I < Parts.size(); ++I) {
-        if (Shown[I].empty())
+        if (Shown[I].Empty())
             continue;
         TResolvedPath Path;
-        Path.Outline = OutlineOf(Shown[I]);
-        Path.FillEvenOdd = true;
+        Path.Outline = std::move(Shown[I]);
         Path.Fill = TonePaint(Parts[I].Paint);
         Paths.push_back(std::move(Path));
     }

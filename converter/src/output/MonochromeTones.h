@@ -2,27 +2,36 @@
 // alone, so each painted region gets an alpha from its colour's luminance.
 #pragma once
 
-#include "output/PaintRegions.h"
 #include "quillmere/SvgXmlConverter.h"
+#include "svg/Regions.h"
 #include "svg/ResolvedPaths.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillmere::detail {
 
-// One paint of a resolved path, its fill or its stroke, over the area its clips let it show.
+// One paint of a resolved path, its fill or its stroke, over the area its clips let it show:
+// polygons that do not overlap, all drawn one way round, on the 108 x 108 viewport.
 struct TPaintedPart {
-    TRegion Region;
+    TOutline Region;
+    TBounds Bounds;
     TResolvedPaint Paint;
 };
+
+// The work the tones of one drawing may do: every painted part is swept against those drawn
+// over it, several times what its clips and strokes cost.
+inline constexpr std::size_t ToneSweepPairs = 200'000'000;
 
 // Whether Drawing is small enough to be drawn in tones: the regions cost time by the
 // square of the paths that overlap.
 bool FitsTones(const TResolvedDrawing& Drawing);
 
-// The parts Drawing paints, in drawing order (a path's fill before its stroke).
-std::vector<TPaintedPart> PaintedParts(const TResolvedDrawing& Drawing);
+// The parts Drawing paints, in drawing order (a path's fill before its stroke); nullopt when
+// their areas cost more than Budget allows.
+std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Drawing, TSweepBudget& Budget);
 
 // Whether Drawing paints more than one colour (alpha aside); a gradient whose stops differ counts.
 bool HasSeveralColors(const TResolvedDrawing& Drawing);
@@ -33,8 +42,8 @@ double ToneAlpha(std::uint32_t Argb);
 
 // The monochrome layer of Parts as paths that paint as they are: each part as far as the
 // opaque parts drawn over it leave it showing, in white with the alpha of its tone,
-// gradients as gradients of tones.
-std::vector<TResolvedPath> TonePaths(const std::vector<TPaintedPart>& Parts);
+// gradients as gradients of tones; nullopt when that costs more than Budget allows.
+std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPart>& Parts, TSweepBudget& Budget);
 
 // The finding of a monochrome layer that draws the picture's several colours as one
 // silhouette; the text reading cannot keep them apart, the full reading can in tones

@@ -4,6 +4,7 @@
 #include "viewport/Viewport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -34,6 +35,13 @@ const double CanvasCorner = std::hypot(Centre, Centre);
 double Distance(TPoint P)
 {
     return std::hypot(P.X - Centre, P.Y - Centre);
+}
+
+// The square of Distance, cheaper where only the farthest of many points matters.
+double SquaredDistance(TPoint P)
+{
+    const double X = P.X - Centre, Y = P.Y - Centre;
+    return X * X + Y * Y;
 }
 
 TPoint OnCanvas(TPoint P)
@@ -122,30 +130,33 @@ TPaintedArea::~TPaintedArea() = default;
 template <typename TMark>
 void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark)
 {
-    double Top = ViewportSize, Bottom = 0;
-    for (const TPolyline& Line : Lines)
-        for (const TPoint& P : Line.Points) {
-            Top = std::min(Top, P.Y);
-            Bottom = std::max(Bottom, P.Y);
-        }
-    const int FirstRow = std::max(0, CellIndex(std::ceil(Top - 0.5)));
-    const int LastRow = std::min(Cells - 1, CellIndex(std::floor(Bottom - 0.5)));
-    std::vector<std::pair<double, int>> Crossings;
-    for (int Row = FirstRow; Row <= LastRow; ++Row) {
-        const double Y = Row + 0.5;
-        Crossings.clear();
-        for (const TPolyline& Line : Lines) {
-            const std::size_t Count = Line.Points.size();
-            if (Count < 3)
-                continue;
-            // Every sub-path is filled as if closed.
-            for (std::size_t I = 0; I < Count; ++I) {
-                const TPoint A = Line.Points[I], B = Line.Points[(I + 1) % Count];
+    // Each line's crossings go to the rows whose centres it spans, so that a row looks
+    // only at the lines that cross it.
+    auto& Rows = RowCrossings;
+    int FirstRow = Cells, LastRow = -1;
+    for (const TPolyline& Line : Lines) {
+        const std::size_t Count = Line.Points.size();
+        if (Count < 3)
+            continue;
+        // Every sub-path is filled as if closed.
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TPoint A = Line.Points[I], B = Line.Points[(I + 1) % Count];
+            const double Low = std::min(A.Y, B.Y), High = std::max(A.Y, B.Y);
+            const int From = std::max(0, CellIndex(std::floor(Low - 0.5)));
+            const int To = std::min(Cells - 1, CellIndex(std::ceil(High - 0.5)));
+            for (int Row = From; Row <= To; ++Row) {
+                const double Y = Row + 0.5;
                 if ((A.Y <= Y) == (B.Y <= Y))
                     continue;
-                Crossings.push_back({A.X + (Y - A.Y) / (B.Y - A.Y) * (B.X - A.X), A.Y < B.Y ? 1 : -1});
+                Rows[static_cast<std::size_t>(Row)].push_back(
+                    {A.X + (Y - A.Y) / (B.Y - A.Y) * (B.X - A.X), A.Y < B.Y ? 1 : -1});
+                FirstRow = std::min(FirstRow, Row);
+                LastRow = std::max(LastRow, Row);
             }
         }
+    }
+    for (int Row = FirstRow; Row <= LastRow; ++Row) {
+        std::vector<std::pair<double, int>>& Crossings = Rows[static_cast<std::size_t>(Row)];
         std::sort(Crossings.begin(), Crossings.end());
         int Winding = 0;
         for (std::size_t I = 0; I + 1 < Crossings.size(); ++I) {
@@ -155,9 +166,10 @@ void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, 
                 continue;
             const int From = std::max(0, CellIndex(std::ceil(Crossings[I].first - 0.5)));
             const int To = std::min(Cells - 1, CellIndex(std::floor(Crossings[I + 1].first - 0.5)));
-            for (int Column = From; Column <= To; ++Column)
-                Mark(static_cast<std::size_t>(Row * Cells + Column));
+            if (From <= To)
+                Mark(Row, Span(From, To));
         }
+        Crossings.clear();
     }
 }
 
@@ -171,23 +183,30 @@ void TPaintedArea::Reached(double Picture, double Canvas)
     CanvasReach = std::max(CanvasReach, Canvas);
 }
 
-void TPaintedArea::Mark(std::size_t Cell)
+TPaintedArea::TRow TPaintedArea::Span(int From, int To)
 {
-    if (ClipGrids.empty() || ClipGrids.back()->test(Cell))
-        Painted->set(Cell);
+    return (~TRow() >> static_cast<std::size_t>(Cells - 1 - (To - From))) << static_cast<std::size_t>(From);
+}
+
+void TPaintedArea::Mark(int Row, const TRow& Cells)
+{
+    const auto Index = static_cast<std::size_t>(Row);
+    (*Painted)[Index] |= ClipGrids.empty() ? Cells : Cells & (*ClipGrids.back())[Index];
 }
 
 void TPaintedArea::OpenClip(const TOutline& Outline)
 {
     const std::vector<TPolyline> Lines = FlattenOutline(Outline);
     auto Grid = std::make_unique<TGrid>();
-    Rasterize(Lines, false, [&](std::size_t Cell) { Grid->set(Cell); });
-    double Reach = 0;
+    Rasterize(Lines, false, [&](int Row, const TRow& Cells) { (*Grid)[static_cast<std::size_t>(Row)] |= Cells; });
+    double Farthest = 0;
     for (const TPolyline& Line : Lines)
         for (const TPoint& P : Line.Points)
-            Reach = std::max(Reach, Distance(P));
+            Farthest = std::max(Farthest, SquaredDistance(P));
+    double Reach = std::sqrt(Farthest);
     if (!ClipGrids.empty()) {
-        *Grid &= *ClipGrids.back();
+        for (std::size_t Row = 0; Row < Cells; ++Row)
+            (*Grid)[Row] &= (*ClipGrids.back())[Row];
         Reach = std::min(Reach, ClipReach.back());
     }
     ClipGrids.push_back(std::move(Grid));
@@ -208,14 +227,14 @@ void TPaintedArea::AddFill(const TOutline& Outline, bool EvenOdd)
         if (Line.Points.size() < 3)
             continue;
         for (const TPoint& P : Line.Points) {
-            Picture = std::max(Picture, Distance(P));
-            Canvas = std::max(Canvas, Distance(OnCanvas(P)));
+            Picture = std::max(Picture, SquaredDistance(P));
+            Canvas = std::max(Canvas, SquaredDistance(OnCanvas(P)));
         }
     }
     if (Picture == 0)
         return;
-    Reached(Picture, Canvas);
-    Rasterize(Lines, EvenOdd, [this](std::size_t Cell) { Mark(Cell); });
+    Reached(std::sqrt(Picture), std::sqrt(Canvas));
+    Rasterize(Lines, EvenOdd, [this](int Row, const TRow& Cells) { Mark(Row, Cells); });
 }
 
 void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit)
@@ -229,7 +248,7 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
         Picture = std::max(Picture, Distance(P) + Extra);
         Canvas = std::max(Canvas, std::min(Distance(OnCanvas(P)) + Extra, CanvasCorner));
     };
-    std::vector<std::size_t> Stroked;
+    TGrid Stroked;
     for (const TPolyline& Line : Lines) {
         const std::vector<TPoint>& Points = Line.Points;
         const std::size_t Count = Points.size();
@@ -283,15 +302,15 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
                     const double Px = X + 0.5 - A.X, Py = Y + 0.5 - A.Y;
                     const double T = Length2 > 0 ? std::clamp((Px * Dx + Py * Dy) / Length2, 0.0, 1.0) : 0;
                     if (std::hypot(Px - T * Dx, Py - T * Dy) <= Half)
-                        Stroked.push_back(static_cast<std::size_t>(Y * Cells + X));
+                        Stroked[static_cast<std::size_t>(Y)].set(static_cast<std::size_t>(X));
                 }
         }
     }
     if (Picture == 0)
         return;
     Reached(Picture, Canvas);
-    for (const std::size_t Cell : Stroked)
-        Mark(Cell);
+    for (int Row = 0; Row < Cells; ++Row)
+        Mark(Row, Stroked[static_cast<std::size_t>(Row)]);
 }
 
 void TPaintedArea::Add(const TResolvedPath& Path)
@@ -305,14 +324,19 @@ void TPaintedArea::Add(const TResolvedPath& Path)
 double TPaintedArea::ShareOutsideRoundMask() const
 {
     std::size_t All = 0, Outside = 0;
-    for (int Y = 0; Y < Cells; ++Y)
-        for (int X = 0; X < Cells; ++X) {
-            if (!Painted->test(static_cast<std::size_t>(Y * Cells + X)))
-                continue;
-            ++All;
-            if (Distance({X + 0.5, Y + 0.5}) > RoundMaskRadius)
-                ++Outside;
-        }
+    for (int Y = 0; Y < Cells; ++Y) {
+        const TRow& Row = (*Painted)[static_cast<std::size_t>(Y)];
+        if (Row.none())
+            continue;
+        // The mask shows the cells whose centres lie within its radius: in each row, those
+        // from the first such column to its mirror image about the centre.
+        int First = 0;
+        while (First < Cells / 2 && SquaredDistance({First + 0.5, Y + 0.5}) > RoundMaskRadius * RoundMaskRadius)
+            ++First;
+        const std::size_t InRow = Row.count();
+        All += InRow;
+        Outside += First < Cells / 2 ? InRow - (Row & Span(First, Cells - 1 - First)).count() : InRow;
+    }
     return All == 0 ? 0 : double(Outside) / double(All);
 }
 

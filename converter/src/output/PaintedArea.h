@@ -11,6 +11,7 @@
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
@@ -46,17 +47,23 @@ public:
     static constexpr int Cells = 108;
 
 private:
-    using TGrid = std::bitset<Cells * Cells>;
+    using TRow = std::bitset<Cells>;
+    using TGrid = std::array<TRow, Cells>;
 
-    // Marks the cells whose centres Lines fill by the rule.
+    // The cells of a row from column From to To.
+    static TRow Span(int From, int To);
+    // Marks the cells whose centres Lines fill by the rule, a row's span at a time.
     template <typename TMark>
-    static void Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark);
+    void Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark);
     // Takes how far the points painted reach, as far as the open clips let them.
     void Reached(double Picture, double Canvas);
-    // Paints a cell, as far as the open clips let it.
-    void Mark(std::size_t Cell);
+    // Paints Cells of a row, as far as the open clips let them.
+    void Mark(int Row, const TRow& Cells);
 
     std::unique_ptr<TGrid> Painted;
+    // Where the lines being rasterized cross each row's centre line, and which way; kept
+    // from path to path so that their storage is reused.
+    std::array<std::vector<std::pair<double, int>>, Cells> RowCrossings;
     // Each open clip's cells, cut by those around it, and how far it reaches.
     std::vector<std::unique_ptr<TGrid>> ClipGrids;
     std::vector<double> ClipReach;

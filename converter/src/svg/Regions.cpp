@@ -124,6 +124,12 @@ struct TEdge {
     }
 };
 
+// The stretch of width a line takes in a band.
+struct TSpan {
+    double Left = 0, Right = 0;
+    const TEdge* Edge = nullptr;
+};
+
 // The height where A and B cross strictly between Low and High, if they do.
 std::optional<double> Crossing(const TEdge& A, const TEdge& B, double Low, double High)
 {
@@ -199,6 +205,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Area.Close();
     };
     std::vector<const TEdge*> Active;
+    std::vector<TSpan> Spans;
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
     std::size_t Entering = 0;
@@ -208,16 +215,29 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
         // Bands between vertices, cut again where lines cross, so that no two cross inside one.
         std::vector<double> Cuts{Heights[H], Heights[H + 1]};
-        const std::size_t Pairs = Active.size() * Active.size() + 1;
-        if (Pairs > Budget.Pairs) {
+        // Two lines cross inside the band only where the stretches of width they take in it
+        // overlap: sorted by their left ends, each is compared with those starting before
+        // its right end, a few in a thin band.
+        const std::size_t Sorting = 8 * Active.size() + 1;
+        if (Sorting > Budget.Pairs) {
             Budget.Pairs = 0;
             return std::nullopt;
         }
-        Budget.Pairs -= Pairs;
-        for (std::size_t I = 0; I < Active.size(); ++I)
-            for (std::size_t J = I + 1; J < Active.size(); ++J)
-                if (const auto Y = Crossing(*Active[I], *Active[J], Heights[H], Heights[H + 1]))
+        Budget.Pairs -= Sorting;
+        Spans.clear();
+        for (const TEdge* Edge : Active) {
+            const double Top = Edge->XAt(Heights[H]), Bottom = Edge->XAt(Heights[H + 1]);
+            Spans.push_back({std::min(Top, Bottom), std::max(Top, Bottom), Edge});
+        }
+        std::ranges::sort(Spans, [](const TSpan& A, const TSpan& B) { return A.Left < B.Left; });
+        for (std::size_t I = 0; I < Spans.size(); ++I)
+            for (std::size_t J = I + 1; J < Spans.size() && Spans[J].Left <= Spans[I].Right; ++J) {
+                if (Budget.Pairs == 0)
+                    return std::nullopt;
+                --Budget.Pairs;
+                if (const auto Y = Crossing(*Spans[I].Edge, *Spans[J].Edge, Heights[H], Heights[H + 1]))
                     Cuts.push_back(*Y);
+            }
         std::ranges::sort(Cuts);
         for (std::size_t C = 0; C + 1 < Cuts.size(); ++C) {
             const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;

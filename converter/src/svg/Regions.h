@@ -20,9 +20,9 @@ struct TLayer {
 };
 
 // The work the sweeps of one document may do together: pairs of lines compared within
-// bands, a band's lines each with each, and the lines sorted and walked in each band,
-// weighed as eight pairs and one a layer for each line. A sweep that would exceed it
-// gives up, and so do all after it.
+// bands (those that share some width in one), the lines sorted in each band, and walked in
+// each band asking each layer at each line, weighed as eight pairs and one a layer for each
+// line. A sweep that would exceed it gives up, and so do all after it.
 struct TSweepBudget {
     std::size_t Pairs = 50'000'000;
 };

@@ -8,6 +8,7 @@
 #include "svg/ValueParsing.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillmere::detail {
 
@@ -64,9 +65,14 @@ TLayersResult WriteFullSvgLayers(std::string_view SvgBytes, const std::string& S
     const TResolvedDrawing Drawing = Resolve(Document, Result.Scale, PickedColor);
     const bool SeveralColors = HasSeveralColors(Drawing);
     const bool WantsTones = SeveralColors && Options.Monochrome.value_or(TMonochrome::Tones) == TMonochrome::Tones;
-    const bool Tones = WantsTones && FitsTones(Drawing);
-    const std::vector<TResolvedPath> ToneMonochrome = Tones ? TonePaths(PaintedParts(Drawing)) : std::vector<TResolvedPath>{};
-    WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &ToneMonochrome : nullptr);
+    std::optional<std::vector<TResolvedPath>> ToneMonochrome;
+    if (WantsTones && FitsTones(Drawing)) {
+        TSweepBudget ToneBudget{ToneSweepPairs};
+        if (const auto Parts = PaintedParts(Drawing, ToneBudget))
+            ToneMonochrome = TonePaths(*Parts, ToneBudget);
+    }
+    const bool Tones = ToneMonochrome.has_value();
+    WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &*ToneMonochrome : nullptr);
     Result.Report = Document.TakeReport();
     if (SeveralColors && !Tones)
         Result.Report.push_back(MergedColorsFinding(TReading::Svg, WantsTones));
