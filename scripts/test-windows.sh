@@ -42,8 +42,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
-# One Wine server for all the runs, so that each program starts in a fraction of a second.
-wineserver -p
+# One Wine server for all the runs, so that each program starts in a fraction of a second
+# (one that already runs for this Wine folder serves as well).
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 deps=$(pwd)/$build/deps
