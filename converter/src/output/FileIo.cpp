@@ -2,6 +2,7 @@
 // places its sets whole. The system's calls are behind FileIoSystem.h.
 #include "output/FileIo.h"
 
+#include "Platform.h"
 #include "output/FileIoSystem.h"
 #include "quillmere/ConvertErrors.h"
 
@@ -28,6 +29,22 @@ void ThrowOpenError(const std::string& Path, const std::string& Why)
 void ThrowOpenError(const std::string& Path, int Error)
 {
     ThrowOpenError(Path, Reason(Error));
+}
+
+std::string MakeHidden(const std::string& Folder, const std::string& Name,
+                       const std::function<bool(const std::string&)>& Make)
+{
+    for (;;) {
+        std::string Temp = TempNameBeside(Folder, Name);
+        RemoveOnStop(Temp);
+        if (Make(Temp))
+            return Temp;
+        const int Error = errno;
+        KeepOnStop(Temp);
+        errno = Error;
+        if (Error != EEXIST)
+            return {};
+    }
 }
 
 namespace {
@@ -124,7 +141,8 @@ void TStagedFile::Discard()
         CloseFile(Fd);
     Fd = -1;
     if (!TempPath.empty()) {
-        RemoveTemporary(TempPath);
+        platform::RemoveFile(TempPath);
+        KeepOnStop(TempPath);
         TempPath.clear();
     }
 }

@@ -54,7 +54,9 @@ private:
     sigset_t Old;
 };
 
-void RemoveOnSignal(const std::string& Name)
+} // namespace
+
+void RemoveOnStop(const std::string& Name)
 {
     static const bool Installed = [] {
         // A handler the program set up itself is left alone.
@@ -76,7 +78,7 @@ void RemoveOnSignal(const std::string& Name)
     TempNames.push_back(Name.c_str());
 }
 
-void KeepOnSignal(const std::string& Name)
+void KeepOnStop(const std::string& Name)
 {
     TSignalsBlocked Blocked;
     const auto Found = std::find(TempNames.begin(), TempNames.end(), Name.c_str());
@@ -86,7 +88,6 @@ void KeepOnSignal(const std::string& Name)
     }
 }
 
-// ".NAME.XXXXXX" in Folder, a hidden name beside the target that no other run picks.
 std::string TempNameBeside(const std::string& Folder, const std::string& Name)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -102,6 +103,8 @@ std::string TempNameBeside(const std::string& Folder, const std::string& Name)
     }
     return Temp;
 }
+
+namespace {
 
 // Gives the unnamed file behind Fd the name Path; fails with EEXIST when Path exists.
 bool LinkUnnamed(int Fd, const std::string& Path)
@@ -213,7 +216,7 @@ TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs
         if (Fd < 0)
             TempPath.clear();
         else
-            RemoveOnSignal(TempPath);
+            RemoveOnStop(TempPath);
     }
     if (Fd < 0)
         Fail(errno);
@@ -247,22 +250,16 @@ void TStagedFile::Place()
         bool Linked = !Existed && LinkUnnamed(Fd, Real);
         if (!Linked && !Existed && errno != EEXIST)
             Fail(errno);
-        while (!Linked) {
-            TempPath = TempNameBeside(TargetFolder, TargetName);
-            RemoveOnSignal(TempPath);
-            if (LinkUnnamed(Fd, TempPath))
-                break;
-            const int Error = errno;
-            KeepOnSignal(TempPath);
-            TempPath.clear();
-            if (Error != EEXIST)
-                Fail(Error);
+        if (!Linked) {
+            TempPath = MakeHidden(TargetFolder, TargetName, [&](const std::string& Temp) { return LinkUnnamed(Fd, Temp); });
+            if (TempPath.empty())
+                Fail(errno);
         }
     }
     if (!TempPath.empty()) {
         if (::rename(TempPath.c_str(), Real.c_str()) != 0)
             Fail(errno);
-        KeepOnSignal(TempPath);
+        KeepOnStop(TempPath);
         TempPath.clear();
     }
     const int Rc = ::close(Fd);
@@ -330,12 +327,6 @@ int SyncFileSystem(int Fd)
 int CloseFile(int Fd)
 {
     return ::close(Fd) == 0 ? 0 : errno;
-}
-
-void RemoveTemporary(const std::string& Path)
-{
-    ::unlink(Path.c_str());
-    KeepOnSignal(Path);
 }
 
 void WithStopsHeld(const std::function<void()>& Place)

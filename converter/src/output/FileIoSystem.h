@@ -19,6 +19,12 @@ std::string Reason(int Error);
 [[noreturn]] void ThrowOpenError(const std::string& Path, const std::string& Why);
 [[noreturn]] void ThrowOpenError(const std::string& Path, int Error);
 
+// Makes a file, or a link to one, under a hidden name beside Name in Folder that a stop
+// removes: Make makes it under the name it is given, and where that name is taken (errno
+// EEXIST) another is tried. The name, or "" with errno set when Make failed otherwise.
+std::string MakeHidden(const std::string& Folder, const std::string& Name,
+                       const std::function<bool(const std::string&)>& Make);
+
 // All bytes of the open file Fd, which Path names in messages, as ReadFileBytes reads
 // them: Size is its size if it is Regular, and only then believed.
 std::string ReadOpenFile(int Fd, const std::string& Path, bool Regular, std::uint64_t Size, std::uint64_t MaxSize);
@@ -68,8 +74,13 @@ private:
     int Fd;
 };
 
-// Removes a staged file's temporary name, which a stop then no longer removes.
-void RemoveTemporary(const std::string& Path);
+// ".NAME.XXXXXX" in Folder, a hidden name beside the target Name that no other run picks.
+std::string TempNameBeside(const std::string& Folder, const std::string& Name);
+
+// Adds Path to the names a stop removes before the process ends.
+void RemoveOnStop(const std::string& Path);
+// Takes Path off them again.
+void KeepOnStop(const std::string& Path);
 
 // Runs Place so that a stop (SIGINT or SIGTERM; Ctrl+C, Ctrl+Break or closing the console
 // on Windows) that comes meanwhile ends the process only once Place has returned.

@@ -45,7 +45,9 @@ BOOL WINAPI RemoveTempNames(DWORD)
     return FALSE;
 }
 
-void RemoveOnSignal(const std::string& Name)
+} // namespace
+
+void RemoveOnStop(const std::string& Name)
 {
     static const bool Installed = ::SetConsoleCtrlHandler(RemoveTempNames, TRUE);
     (void)Installed;
@@ -53,7 +55,7 @@ void RemoveOnSignal(const std::string& Name)
     TempNames.push_back(Wide(Name));
 }
 
-void KeepOnSignal(const std::string& Name)
+void KeepOnStop(const std::string& Name)
 {
     const std::wstring Wanted = Wide(Name);
     std::lock_guard Lock(TempNamesLock);
@@ -64,7 +66,6 @@ void KeepOnSignal(const std::string& Name)
     }
 }
 
-// ".NAME.XXXXXX" in Folder, a hidden name beside the target that no other run picks.
 std::string TempNameBeside(const std::string& Folder, const std::string& Name)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -78,6 +79,8 @@ std::string TempNameBeside(const std::string& Folder, const std::string& Name)
     }
     return Temp;
 }
+
+namespace {
 
 // A handle to the file or folder at Path, after links, for its attributes only: whoever
 // else has it open may go on reading, writing and deleting it.
@@ -199,21 +202,15 @@ TStagedFile::TStagedFile(std::string Path, bool Force, const TInputFiles* Inputs
     if (Existed && !Force && (Attributes & FILE_ATTRIBUTE_READONLY))
         throw EReadOnlyError("Cannot create file \"" + Target + "\". The file is read-only");
 
-    for (;;) {
-        // Made and listed under the lock: a stop that has removed the listed names finds
-        // no file made after it.
-        const std::lock_guard Making(TempNamesLock);
-        TempPath = TempNameBeside(TargetFolder, TargetName);
-        RemoveOnSignal(TempPath);
-        Fd = OpenShared(TempPath, GENERIC_WRITE, CREATE_NEW, _O_WRONLY);
-        if (Fd >= 0)
-            break;
-        const int Error = errno;
-        KeepOnSignal(TempPath);
-        TempPath.clear();
-        if (Error != EEXIST)
-            Fail(Error);
-    }
+    // Made and listed under the lock: a stop that has removed the listed names finds no
+    // file made after it.
+    const std::lock_guard Making(TempNamesLock);
+    TempPath = MakeHidden(TargetFolder, TargetName, [&](const std::string& Temp) {
+        Fd = OpenShared(Temp, GENERIC_WRITE, CREATE_NEW, _O_WRONLY);
+        return Fd >= 0;
+    });
+    if (TempPath.empty())
+        Fail(errno);
 }
 
 void TStagedFile::Place()
@@ -240,7 +237,7 @@ void TStagedFile::Place()
     }
     if (ReadOnly)
         ::SetFileAttributesW(WideReal.c_str(), FILE_ATTRIBUTE_READONLY);
-    KeepOnSignal(TempPath);
+    KeepOnStop(TempPath);
     TempPath.clear();
 }
 
@@ -312,12 +309,6 @@ int SyncFileSystem(int)
 int CloseFile(int Fd)
 {
     return ::_close(Fd) == 0 ? 0 : errno;
-}
-
-void RemoveTemporary(const std::string& Path)
-{
-    ::DeleteFileW(Wide(Path).c_str());
-    KeepOnSignal(Path);
 }
 
 void WithStopsHeld(const std::function<void()>& Place)
