@@ -5,6 +5,7 @@
 #   docs/window-full-reading.png    docs/colourful-icon.svg after "Convert", and the result box
 #                                   offering the full reading
 #   docs/window-fit.png             the same icon read in full and fitted to the safe zone
+#   docs/window-silhouette.png      the same with the themed icon picked as a silhouette
 #   docs/launcher-view.png          the larger view of the squircle mask and both themed icons
 #   docs/window-converting.png      the window while a generated 29 MB SVG converts
 # Needs the Debian packages xvfb, openbox, xdotool, imagemagick and python3.
@@ -81,8 +82,18 @@ xdotool key Escape                      # the second result box
 sleep 0.5
 xdotool windowactivate --sync "$window"
 xdotool key alt+t                       # "Fit to safe zone"
+sleep 1
+xdotool key alt+c                       # converted again at that size
 sleep 2
+xdotool key Escape                      # its result box
+sleep 0.5
+xdotool windowactivate --sync "$window"
 shot "$window" window-fit.png
+xdotool key alt+h Up                    # "Themed icon": Silhouette, drawn at once
+sleep 2
+shot "$window" window-silhouette.png
+xdotool key Down                        # back to tones
+sleep 1
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 736 + 76 + 32)) $((Y + 24 + 32)) click 1   # the squircle

@@ -42,14 +42,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
-# One Wine server for all the runs, so that each program starts in a fraction of a second.
-wineserver -p
+# One Wine server for all the runs, so that each program starts in a fraction of a second
+# (one that already runs for this Wine folder serves as well).
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 deps=$(pwd)/$build/deps
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig PKG_CONFIG_PATH=
+# The Linux build's converter, where scripts/test.sh or scripts/build.sh made one: the
+# Windows build must convert and export exactly as it does.
+linux_convert=
+[ -x build/bin/quillmere-convert ] && linux_convert=$(pwd)/build/bin/quillmere-convert
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="$deps" \
+    -DCMAKE_FIND_ROOT_PATH="$deps" -DQUILLMERE_LINUX_CONVERT="$linux_convert" \
     -DPKG_CONFIG_ARGN=--static -DQUILLMERE_BUILD_UI=OFF -DQUILLMERE_BUILD_BENCH=OFF -DQUILLMERE_BUILD_TESTS=ON \
     >/dev/null
 cmake --build "$build" -j2

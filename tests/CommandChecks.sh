@@ -28,6 +28,17 @@ stop_at_first_rename() {
     strace -o /dev/null -e trace=rename -e inject=rename:signal="$signal":when=1 env --default-signal=INT "$@"
 }
 
+# copy_test_svgs DATA FOLDER: the test SVGs of DATA copied into FOLDER (made), numbered,
+# so that a batch of them writes each one's drawables beside the others'.
+copy_test_svgs() {
+    local n=0 svg
+    mkdir -p "$2"
+    for svg in "$1"/*.svg "$1"/svg/*.svg "$1"/report/*.svg "$1"/icons/*/*.svg; do
+        n=$((n + 1))
+        cp "$svg" "$2/$n-$(basename "$svg")"
+    done
+}
+
 # The closing count, and the script's exit status.
 finish() {
     if [ "$skips" -gt 0 ]; then

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace quillmere {
@@ -53,13 +54,24 @@ TConversionResult Convert(const TConversionRequest& Request, std::atomic<TStage>
     return Result;
 }
 
-TConversionResult Export(const TConversionRequest& Request)
+TConversionResult Export(const TConversionRequest& Request, std::atomic<TStage>& Stage)
 {
+    // Counted from the start: a cancelled export still removes what it staged and the folders it
+    // made, which the program waits for as it ends.
     const TWriting Exporting;
     CheckReadablePath(QString::fromStdString(Request.SvgPath));
     CheckNotSpecialFile(QString::fromStdString(Request.SvgPath));
-    TAndroidExport Exported = ExportAndroidIcon(Request.SvgPath, Request.ResDir, Request.Export);
     TConversionResult Result;
+    std::optional<TStagedAndroidExport> Staged = StageAndroidIcon(
+        Request.SvgPath, Request.ResDir, Request.Export, [&Stage] { return Stage == TStage::Cancelled; });
+    if (!Staged)
+        return Result;
+    if (const auto& Hook = TConversionJob::BeforePlacing())
+        Hook();
+    TStage Expected = TStage::Working;
+    if (!Stage.compare_exchange_strong(Expected, TStage::Placing))
+        return Result;
+    TAndroidExport Exported = Staged->Commit();
     Result.Report = std::move(Exported.Report);
     Result.Scale = Exported.Scale;
     return Result;
@@ -124,7 +136,7 @@ void TConversionJob::Start(TConversionRequest Request)
     Pool().start([State, Request = std::move(Request)] {
         TConversionResult Result;
         try {
-            Result = State->IsExport ? Export(Request) : Convert(Request, State->Stage);
+            Result = State->IsExport ? Export(Request, State->Stage) : Convert(Request, State->Stage);
         } catch (const std::bad_alloc&) {
             Result.Error = QStringLiteral("Not enough memory to convert \"%1\"").arg(QString::fromStdString(Request.SvgPath));
         } catch (const std::exception& Error) {
@@ -148,7 +160,7 @@ void TConversionJob::Start(TConversionRequest Request)
 
 bool TConversionJob::CanCancel() const
 {
-    return FState && !FState->IsExport && FState->Stage == TStage::Working;
+    return FState && FState->Stage == TStage::Working;
 }
 
 bool TConversionJob::Cancel()

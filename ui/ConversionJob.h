@@ -40,9 +40,9 @@ struct TConversionResult {
     std::string Background;
 };
 
-// Runs one request at a time off the GUI thread. A cancelled conversion writes nothing: its
-// drawables are made first and placed only if it was not cancelled by then. An export writes its
-// files as one set at its end and cannot be cancelled.
+// Runs one request at a time off the GUI thread. A cancelled conversion or export writes nothing:
+// its files are made first and placed only if it was not cancelled by then; an export stops at the
+// next of its files.
 class TConversionJob : public QObject {
     Q_OBJECT
 public:
@@ -53,12 +53,12 @@ public:
     bool IsBusy() const { return FState != nullptr; }
     // Whether Cancel would still keep the files as they are.
     bool CanCancel() const;
-    // Ends the wait for the conversion at work and drops its drawables; false (and nothing done) when
-    // its files are already being placed or it is an export.
+    // Ends the wait for the conversion or export at work and drops its files; false (and nothing
+    // done) when they are already being placed.
     bool Cancel();
 
-    // Runs on the worker thread once the drawables are made, before they are placed; a test
-    // holds a conversion at work there.
+    // Runs on the worker thread once the files are made, before they are placed; a test holds a
+    // conversion or an export at work there.
     static std::function<void()>& BeforePlacing();
 
     // The pool the jobs run in; its threads may outlive the window with a cancelled job.

@@ -117,12 +117,15 @@ QSize TLauncherPreview::SizeHint()
     return QSize(Last.right() + 1, Last.bottom() + 1 + CaptionHeight);
 }
 
-void TLauncherPreview::SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size)
+void TLauncherPreview::SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size,
+                              std::optional<TMonochrome> Monochrome)
 {
-    Start({QLatin1String(preview::IconsOption), QString(), QString::number(FillColor),
-           QLatin1String(preview::ReadingNames[static_cast<int>(Reading)]),
-           Size.FitSafeZone ? QLatin1String(preview::FitScaleName) : QString::number(Size.Scale, 'g', 17)},
-          std::move(SvgBytes));
+    QStringList Arguments{QLatin1String(preview::IconsOption), QString(), QString::number(FillColor),
+                          QLatin1String(preview::ReadingNames[static_cast<int>(Reading)]),
+                          Size.FitSafeZone ? QLatin1String(preview::FitScaleName) : QString::number(Size.Scale, 'g', 17)};
+    if (Monochrome)
+        Arguments << QLatin1String(preview::MonochromeNames[static_cast<int>(*Monochrome)]);
+    Start(std::move(Arguments), std::move(SvgBytes));
 }
 
 void TLauncherPreview::SetDrawables(const std::string& Foreground, const std::string& Monochrome, const std::string& Background)
@@ -161,7 +164,7 @@ void TLauncherPreview::Start(QStringList Arguments, std::string Input)
     FArguments = std::move(Arguments);
     FInput = std::move(Input);
     // The icons of an SVG come with the scale they were drawn at.
-    const std::size_t Trailer = FArguments.size() == 5 ? preview::ScaleTrailerSize : 0;
+    const std::size_t Trailer = FArguments.size() >= 5 ? preview::ScaleTrailerSize : 0;
     FRendering->Start(FArguments, FInput.data(), FInput.size(), QSize(Side, preview::IconCount * Side), Dpr, Trailer);
     Q_EMIT Changed();
 }

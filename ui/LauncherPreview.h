@@ -13,6 +13,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 namespace quillmere {
@@ -40,8 +41,10 @@ public:
     // The same icons as Source, drawn at this preview's size, now and after every change of Source.
     void Follow(TLauncherPreview& Source);
 
-    // The icons of the drawables "Convert" would write for the SVG file's bytes.
-    void SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size = {});
+    // The icons of the drawables "Convert" would write for the SVG file's bytes; without Monochrome,
+    // the themed icons are the reading's own.
+    void SetSvg(std::string SvgBytes, TColor FillColor, TReading Reading, TArtworkSize Size = {},
+                std::optional<TMonochrome> Monochrome = std::nullopt);
     // The icons of drawables as written.
     void SetDrawables(const std::string& Foreground, const std::string& Monochrome, const std::string& Background);
     // No icons.

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -46,6 +47,11 @@ const QString BackgroundKey = QStringLiteral("preview/background");
 const QString FolderKey = QStringLiteral("lastFolder");
 const QString SizePercentKey = QStringLiteral("size/percent");
 const QString SizeFitKey = QStringLiteral("size/fitSafeZone");
+const QString ThemedIconKey = QStringLiteral("themedIcon");
+
+// The themed icon's modes, in the order of TMonochrome, as the box lists them and the settings keep them.
+const char* const ThemedIconCaptions[] = {"Silhouette", "Tones"};
+const char* const ThemedIconNames[] = {"silhouette", "tones"};
 
 // A drop is taken only when it is one local SVG file, as "Open SVG" would pick.
 QString DroppedSvg(const QMimeData* Data)
@@ -148,6 +154,20 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
     txtOutputMonochrome =
         AddLabeledEdit("txtOutputMonochrome", QStringLiteral("Output XML Drawable Monochrome"), QRect(208, 224, 491, 23));
 
+    // How the monochrome drawable shows the picture, under its path, as Convert, the export and the
+    // themed icons make it.
+    lblThemedIcon = new QLabel(QStringLiteral("T&hemed icon:"), this);
+    lblThemedIcon->setObjectName(QStringLiteral("lblThemedIcon"));
+    lblThemedIcon->setGeometry(489, 258, 86, 15);
+    lblThemedIcon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cboThemedIcon = new QComboBox(this);
+    cboThemedIcon->setObjectName(QStringLiteral("cboThemedIcon"));
+    cboThemedIcon->setGeometry(579, 254, 120, 22);
+    for (const char* Caption : ThemedIconCaptions)
+        cboThemedIcon->addItem(QLatin1String(Caption));
+    cboThemedIcon->setAccessibleName(QStringLiteral("Themed icon"));
+    lblThemedIcon->setBuddy(cboThemedIcon);
+
     imgLauncher = new TLauncherPreview(this);
     imgLauncher->setObjectName(QStringLiteral("imgLauncher"));
     imgLauncher->setGeometry(QRect(QPoint(LauncherLeft, 24), TLauncherPreview::SizeHint()));
@@ -204,7 +224,7 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
 
     // Tab goes through the window as it reads, row by row, each row from left to right.
     const QList<QWidget*> TabOrder{txtInputFile, btnOpenSvg, imgLauncher, txtOuputXml, txtOutputBackgroundFile, chkSafeZone,
-                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, spnSize,
+                                   ColorBox1, txtOutputMonochrome, txtFindings, chkFullSvg, cboThemedIcon, spnSize,
                                    chkFitSafeZone, btnCancel,
                                    btnExportAndroid, btnConvert};
     for (qsizetype Index = 1; Index < TabOrder.size(); ++Index)
@@ -228,7 +248,9 @@ TMainForm::TMainForm(std::unique_ptr<TDialogs> Dialogs, QWidget* Parent)
         if (chkFitSafeZone->isChecked())
             SkSvg1->SetScale(Scale);
     });
+    connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowThemedIcon);
     connect(chkFullSvg, &QCheckBox::toggled, this, &TMainForm::ShowLauncherIcons);
+    connect(cboThemedIcon, &QComboBox::activated, this, &TMainForm::cboThemedIconChange);
     connect(chkFullSvg, &QCheckBox::toggled, this,
             [this](bool Full) { FChoices->setValue(ReadingKey, Full ? QStringLiteral("svg") : QStringLiteral("text")); });
     connect(SkSvg1, &TSvgPreview::BackgroundPicked, this, [this](TPreviewBackground Background) {
@@ -252,6 +274,11 @@ void TMainForm::RestoreChoices()
     }
     if (FChoices->value(BackgroundKey).toString() == QLatin1String("light"))
         SkSvg1->SetBackground(TPreviewBackground::Light);
+    const QString ThemedIcon = FChoices->value(ThemedIconKey).toString();
+    for (std::size_t Index = 0; Index < std::size(ThemedIconNames); ++Index)
+        if (ThemedIcon == QLatin1String(ThemedIconNames[Index]))
+            FThemedIcon = static_cast<TMonochrome>(Index);
+    ShowThemedIcon();
     spnSize->setValue(FChoices->value(SizePercentKey, 100).toInt());
     chkFitSafeZone->setChecked(FChoices->value(SizeFitKey, false).toBool());
     spnSize->setEnabled(!chkFitSafeZone->isChecked());
@@ -272,6 +299,25 @@ void TMainForm::SizeChanged()
     FChoices->setValue(SizeFitKey, Size.FitSafeZone);
     if (!Size.FitSafeZone)
         SkSvg1->SetScale(Size.Scale);
+    ShowLauncherIcons();
+}
+
+void TMainForm::ShowThemedIcon()
+{
+    const bool Full = chkFullSvg->isChecked();
+    const TMonochrome Shown = Full ? FThemedIcon.value_or(TMonochrome::Tones) : TMonochrome::Silhouette;
+    cboThemedIcon->setCurrentIndex(static_cast<int>(Shown));
+    cboThemedIcon->setEnabled(Full);
+    lblThemedIcon->setEnabled(Full);
+    cboThemedIcon->setToolTip(Full ? QString()
+                                   : QStringLiteral("The text search keeps no colours apart: its themed icon is a "
+                                                    "silhouette. \"Read as full SVG\" offers tones."));
+}
+
+void TMainForm::cboThemedIconChange(int Index)
+{
+    FThemedIcon = static_cast<TMonochrome>(Index);
+    FChoices->setValue(ThemedIconKey, QLatin1String(ThemedIconNames[Index]));
     ShowLauncherIcons();
 }
 
@@ -352,6 +398,9 @@ TConvertOptions TMainForm::ChosenOptions() const
     Options.FillColor = ColorBox1->Selected();
     Options.Reading = chkFullSvg->isChecked() ? TReading::Svg : TReading::Text;
     Options.Scale = spnSize->value() / 100.0;
+    // Unpicked, each reading keeps its own, as at the first start.
+    if (Options.Reading == TReading::Svg)
+        Options.Monochrome = FThemedIcon;
     return Options;
 }
 
@@ -362,7 +411,7 @@ void TMainForm::ShowLauncherIcons()
         return;
     }
     const TConvertOptions Options = ChosenOptions();
-    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading, ChosenSize());
+    imgLauncher->SetSvg(FSvgBytes, Options.FillColor, Options.Reading, ChosenSize(), Options.Monochrome);
 }
 
 void TMainForm::btnConvertClick()

@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -70,6 +72,10 @@ private:
     // The size the artwork is drawn at: a scale, or fitted into the safe zone.
     TArtworkSize ChosenSize() const;
     void SizeChanged();
+    // The themed icon's mode shown: the one picked, else the reading's own; only the full reading
+    // has a choice, since the text search keeps no colours apart.
+    void ShowThemedIcon();
+    void cboThemedIconChange(int Index);
     // Starts the conversion of the opened SVG into the three drawables with Options, at the size chosen.
     void StartConvert(const TConvertOptions& Options);
     void ConvertFinished(const TConversionResult& Result);
@@ -94,6 +100,8 @@ private:
     QPushButton* btnExportAndroid;
     TColorBox* ColorBox1;
     QCheckBox* chkFullSvg;
+    QLabel* lblThemedIcon;
+    QComboBox* cboThemedIcon;
     QLineEdit* txtOutputBackgroundFile;
     QLineEdit* txtOutputMonochrome;
     TLauncherPreview* imgLauncher;
@@ -113,6 +121,8 @@ private:
     QString FWorkFolder;
     // The user's choices, kept between starts.
     std::unique_ptr<QSettings> FChoices;
+    // The themed icon's mode the user picked; none until then, when each reading has its own.
+    std::optional<TMonochrome> FThemedIcon;
     // Whether the opened SVG was read; Convert and Export need one.
     bool FSvgLoaded = false;
     // The opened file's bytes, converted anew for the launcher icons when a choice changes.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <vector>
 
 namespace quillmere {
@@ -118,8 +119,46 @@ std::vector<TOtherForm> IconInOtherForms(const std::string& ResDir, const std::s
     return Found;
 }
 
-TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
-                                 const TAndroidExportOptions& Options)
+namespace {
+
+// Held by each staged export, from making its folders until it is committed or dropped: a dropped
+// export removes the folders it made once they look empty, which another export's unnamed files
+// in them would not stop.
+std::mutex StagingFolders;
+
+} // namespace
+
+struct TStagedAndroidExport::TState {
+    std::unique_lock<std::mutex> Staging;
+    // Declared before the files, so that an uncommitted set is gone before its folders are removed.
+    TMadeFolders Folders;
+    std::optional<TFileSetWriter> Files;
+    std::vector<TOtherForm> OtherForms;
+    TAndroidExport Result;
+};
+
+TStagedAndroidExport::TStagedAndroidExport(std::unique_ptr<TState> State) : State(std::move(State)) {}
+TStagedAndroidExport::TStagedAndroidExport(TStagedAndroidExport&&) noexcept = default;
+TStagedAndroidExport& TStagedAndroidExport::operator=(TStagedAndroidExport&&) noexcept = default;
+TStagedAndroidExport::~TStagedAndroidExport() = default;
+
+TAndroidExport TStagedAndroidExport::Commit()
+{
+    State->Files->Commit();
+    State->Folders.Keep();
+    for (const TOtherForm& Other : State->OtherForms) {
+        if (const int Failure = platform::RemoveFile(Other.Path))
+            throw EFileWriteError("Cannot remove file \"" + Other.Path + "\", the icon in another form. " +
+                                  std::strerror(Failure));
+        State->Result.Removed.push_back(Other.Path);
+    }
+    State->Staging.unlock();
+    return std::move(State->Result);
+}
+
+std::optional<TStagedAndroidExport> StageAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
+                                                     const TAndroidExportOptions& Options,
+                                                     const std::function<bool()>& Cancelled)
 {
     if (const std::string Problem = ResourceNameProblem(Options.Name); !Problem.empty())
         throw EConvertError("The icon's name \"" + Options.Name + "\" " + Problem);
@@ -129,56 +168,72 @@ TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& 
     TAndroidIconPaths Paths = DeriveAndroidIconPaths(ResDir, Options.Name);
     if (!Options.StoreIconPath.empty())
         Paths.StoreIcon = Options.StoreIconPath;
-    std::vector<TOutputFile> Files;
-    Files.push_back({Paths.Drawables.Foreground, Drawables.Foreground});
-    Files.push_back({Paths.Drawables.Monochrome, Drawables.Monochrome});
-    Files.push_back({Paths.Drawables.Background, Drawables.Background});
     const std::string AdaptiveIcon = AdaptiveIconXml(Options.Name);
-    Files.push_back({Paths.AdaptiveIcon, AdaptiveIcon});
-    Files.push_back({Paths.RoundAdaptiveIcon, AdaptiveIcon});
-    // The store icon costs as much as all the legacy icons together: it is drawn on a
-    // second thread meanwhile. The legacy icons go largest first, so that every smaller
-    // picture fits in memory a larger one has freed.
-    const TLauncherIcon Icon(Drawables.Background, Drawables.Foreground);
-    std::future<std::string> StorePng =
-        std::async(std::launch::async, [&Icon] { return Icon.StorePng(StoreIconSize); });
-    std::vector<std::pair<std::string, std::string>> LegacyPngs(Paths.LegacyIcons.size());
-    for (std::size_t I = Paths.LegacyIcons.size(); I-- > 0;) {
-        const int Size = Paths.LegacyIcons[I].Size;
-        LegacyPngs[I] = {Icon.LegacyPng(Size, drawing::TMask::RoundedSquare), Icon.LegacyPng(Size, drawing::TMask::Circle)};
+    // The files in the order they are told, the ones written as text with their bytes.
+    std::vector<TOutputFile> Files{{Paths.Drawables.Foreground, std::move(Drawables.Foreground)},
+                                   {Paths.Drawables.Monochrome, std::move(Drawables.Monochrome)},
+                                   {Paths.Drawables.Background, std::move(Drawables.Background)},
+                                   {Paths.AdaptiveIcon, AdaptiveIcon},
+                                   {Paths.RoundAdaptiveIcon, AdaptiveIcon}};
+    const std::size_t TextFiles = Files.size();
+    for (const TLegacyIconPaths& Legacy : Paths.LegacyIcons) {
+        Files.push_back({Legacy.Square, {}});
+        Files.push_back({Legacy.Round, {}});
     }
-    for (std::size_t I = 0; I < Paths.LegacyIcons.size(); ++I) {
-        Files.push_back({Paths.LegacyIcons[I].Square, std::move(LegacyPngs[I].first)});
-        Files.push_back({Paths.LegacyIcons[I].Round, std::move(LegacyPngs[I].second)});
-    }
-    Files.push_back({Paths.StoreIcon, StorePng.get()});
+    Files.push_back({Paths.StoreIcon, {}});
 
-    TAndroidExport Result;
+    auto State = std::make_unique<TStagedAndroidExport::TState>();
+    TAndroidExport& Result = State->Result;
     for (const TOutputFile& File : Files)
         Result.Written.push_back(File.Path);
-    const std::vector<TOtherForm> OtherForms = IconInOtherForms(ResDir, Options.Name, Result.Written);
-    if (!OtherForms.empty() && !Options.Convert.Force) {
+    State->OtherForms = IconInOtherForms(ResDir, Options.Name, Result.Written);
+    if (!State->OtherForms.empty() && !Options.Convert.Force) {
         std::string Message = "The folder \"" + ResDir + "\" holds the icon in another form:";
-        for (std::size_t I = 0; I < OtherForms.size(); ++I)
-            Message += (I == 0 ? " \"" : "; \"") + OtherForms[I].Path + "\", " + OtherForms[I].Why;
+        for (std::size_t I = 0; I < State->OtherForms.size(); ++I)
+            Message += (I == 0 ? " \"" : "; \"") + State->OtherForms[I].Path + "\", " + State->OtherForms[I].Why;
         throw EIconConflictError(Message);
     }
+    if (Cancelled())
+        return std::nullopt;
 
-    TMadeFolders Folders;
+    State->Staging = std::unique_lock(StagingFolders);
     for (const TOutputFile& File : Files)
-        Folders.Make(platform::FolderOf(File.Path));
-    ReplaceFileSet(SvgPath, Files, Options.Convert.Force);
-    Folders.Keep();
-    for (const TOtherForm& Other : OtherForms) {
-        if (const int Failure = platform::RemoveFile(Other.Path))
-            throw EFileWriteError("Cannot remove file \"" + Other.Path + "\", the icon in another form. " +
-                                  std::strerror(Failure));
-        Result.Removed.push_back(Other.Path);
+        State->Folders.Make(platform::FolderOf(File.Path));
+    State->Files.emplace(SvgPath, Result.Written, Options.Convert.Force);
+    TFileSetWriter& Writer = *State->Files;
+    for (std::size_t I = 0; I < TextFiles; ++I)
+        Writer.Write(I, Files[I].Bytes);
+
+    // The store icon costs as much as all the legacy icons together: it is drawn on a
+    // second thread meanwhile. The legacy icons go largest first, each written as soon as
+    // it is drawn, so that every smaller picture fits in memory a larger one has freed.
+    const std::string& Background = Files[2].Bytes;
+    const TLauncherIcon Icon(Background, Files[0].Bytes);
+    std::future<std::string> StorePng =
+        std::async(std::launch::async, [&Icon] { return Icon.StorePng(StoreIconSize); });
+    for (std::size_t I = Paths.LegacyIcons.size(); I-- > 0;) {
+        const int Size = Paths.LegacyIcons[I].Size;
+        const std::size_t Square = TextFiles + 2 * I;
+        if (Cancelled())
+            return std::nullopt;
+        Writer.Write(Square, Icon.LegacyPng(Size, drawing::TMask::RoundedSquare));
+        if (Cancelled())
+            return std::nullopt;
+        Writer.Write(Square + 1, Icon.LegacyPng(Size, drawing::TMask::Circle));
     }
+    Writer.Write(Files.size() - 1, StorePng.get());
+    if (Cancelled())
+        return std::nullopt;
 
     Result.Scale = Drawables.Scale;
     Result.Report = std::move(Drawables.Report);
-    return Result;
+    return TStagedAndroidExport(std::move(State));
+}
+
+TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
+                                 const TAndroidExportOptions& Options)
+{
+    return StageAndroidIcon(SvgPath, ResDir, Options, [] { return false; })->Commit();
 }
 
 } // namespace quillmere

@@ -119,11 +119,13 @@ std::optional<quillmere::TDrawables> SplitDrawables(std::string_view Input)
     return Drawables;
 }
 
-std::optional<quillmere::TReading> ReadReading(std::string_view Name)
+// The value of the enumeration T whose name in Names is Name.
+template <typename T, std::size_t Count>
+std::optional<T> ReadName(std::string_view Name, const char* const (&Names)[Count])
 {
-    for (std::size_t Index = 0; Index < std::size(quillmere::preview::ReadingNames); ++Index)
-        if (Name == quillmere::preview::ReadingNames[Index])
-            return static_cast<quillmere::TReading>(Index);
+    for (std::size_t Index = 0; Index < Count; ++Index)
+        if (Name == Names[Index])
+            return static_cast<T>(Index);
     return std::nullopt;
 }
 
@@ -165,7 +167,7 @@ int main(int argc, char* argv[])
     int Width = 0;
     int Height = 0;
     std::string Input;
-    if (Icons ? (argc < 3 || argc > 6 || argc == 4) || !ReadSide(argv[2], Width) || Width > MaxSide / preview::IconCount
+    if (Icons ? (argc < 3 || argc > 7 || argc == 4) || !ReadSide(argv[2], Width) || Width > MaxSide / preview::IconCount
               : argc != 3 || !ReadSide(argv[1], Width) || !ReadSide(argv[2], Height))
         return preview::Failed;
     if (!ReadAll(STDIN_FILENO, Input))
@@ -182,7 +184,7 @@ int main(int argc, char* argv[])
         char* End = nullptr;
         errno = 0;
         const long Fill = std::strtol(argv[3], &End, 10);
-        const std::optional<TReading> Reading = ReadReading(argv[4]);
+        const auto Reading = ReadName<TReading>(argv[4], preview::ReadingNames);
         if (errno != 0 || End == argv[3] || *End != '\0' || Fill < INT32_MIN || Fill > INT32_MAX || !Reading)
             return preview::Failed;
         Options.FillColor = static_cast<TColor>(Fill);
@@ -194,6 +196,11 @@ int main(int argc, char* argv[])
             errno = 0;
             Options.Scale = std::strtod(argv[5], &End);
             if (errno != 0 || End == argv[5] || *End != '\0' || !std::isfinite(Options.Scale) || Options.Scale <= 0)
+                return preview::Failed;
+        }
+        if (argc == 7) {
+            Options.Monochrome = ReadName<TMonochrome>(argv[6], preview::MonochromeNames);
+            if (!Options.Monochrome)
                 return preview::Failed;
         }
         const TDrawables Drawables = ConvertSvgBytes(Input, "SVG", Options);

@@ -61,6 +61,20 @@ TEST(FileIoWindows, NamesOutsideTheCodePageAndBackslashesWork)
     EXPECT_EQ(FilesIn(Dir / "sub.v2"), std::set<std::string>{"noext"});
 }
 
+// A name Windows does not allow names no file: it is missing, as on other systems.
+TEST(FileIoWindows, ANameWindowsForbidsIsMissing)
+{
+    TScratchDir Dir;
+    for (const std::string Name : {"a*b.svg", "a?.svg", "a<b>.svg", "a|b.svg"}) {
+        try {
+            ReadFileBytes(Dir / Name, 100);
+            ADD_FAILURE() << Name << " read";
+        } catch (const EFileOpenError& Error) {
+            EXPECT_EQ(Error.what(), "Cannot open file \"" + (Dir / Name) + "\". No such file or directory");
+        }
+    }
+}
+
 // A target another program holds open without shared deletion, as the C library's fopen
 // does, cannot be replaced on Windows: the write fails naming it, and it stays whole.
 TEST(FileIoWindows, ATargetHeldOpenFailsAndStaysWhole)

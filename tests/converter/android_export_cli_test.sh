@@ -100,6 +100,17 @@ for target in logo.svg alias.png; do
     check "store icon is the SVG ($target): nothing changed" test "$(snapshot "$work/self")" = "$before"
 done
 
+# On Windows, backslashes, spaces and names outside ASCII reach the export program whole:
+# the same sixteen files as from plain paths.
+if [ -n "${QUILLMERE_WINDOWS:-}" ]; then
+    mkdir -p "$work/names/plain"
+    cp "$data/launcher.svg" "$work/names/emoji 😀 图标.svg"
+    run --res "$work/names/plain/res" "$data/launcher.svg"
+    (cd "$work" && "$program" --res 'names\rés folder\res' 'names\emoji 😀 图标.svg' >/dev/null 2>&1)
+    check "backslashes and names outside ASCII: status 0" test $? = 0
+    check "backslashes and names outside ASCII: the same files" diff -r "$work/names/plain" "$work/names/rés folder"
+fi
+
 # Stopped once the first file is in place: the stop waits until all sixteen are.
 if [ -n "${QUILLMERE_WINDOWS:-}" ]; then
     skip "stopped while placing: Wine hands signals to no console handler"

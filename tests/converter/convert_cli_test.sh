@@ -149,12 +149,7 @@ check "--version" grep -qE "^quillmere-convert [0-9]+\.[0-9]+" "$work/out"
 
 # A batch converts its SVGs on several threads: each one's drawables and messages are
 # those it gets converted alone.
-mkdir "$work/batch-in"
-n=0
-for svg in "$data"/*.svg "$data"/svg/*.svg "$data"/report/*.svg "$data"/icons/*/*.svg; do
-    n=$((n + 1))
-    cp "$svg" "$work/batch-in/$n-$(basename "$svg")"
-done
+copy_test_svgs "$data" "$work/batch-in"
 for reading in text svg; do
     mkdir "$work/batch-$reading" "$work/alone-$reading"
     : >"$work/alone-$reading.err"

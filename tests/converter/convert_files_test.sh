@@ -18,6 +18,16 @@ windows=${QUILLMERE_WINDOWS:-}
 # Files in a folder, one name a line, hidden ones included.
 listing() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort); }
 paths_in() { grep -c '<path ' "$1"; }
+# settle FOLDER: waits, on Windows, until the hidden names a stop deleted are gone. A stop
+# deletes staged files while they are open, and they go once the process's handles close:
+# on Windows before its end is seen, under Wine a moment after, when the wine server notices.
+settle() {
+    [ -n "$windows" ] || return 0
+    for _ in $(seq 500); do
+        listing "$1" | grep -q '^\.' || return 0
+        sleep 0.02
+    done
+}
 
 expected_paths=$(grep -c '<path' "$data/icon.svg")
 mkdir "$work/ref"
@@ -218,9 +228,11 @@ for signal in KILL TERM INT; do
     # A background job of a script starts with SIGINT ignored; the converter gets it as from a terminal.
     env --default-signal=INT "$convert" --output-dir "$work/kill-$signal" "$work/huge.svg" >/dev/null 2>&1 &
     pid=$!
-    # Killed while it writes: once its unnamed files in the output folder are open.
+    # Killed while it writes: once its files in the output folder are open (on Windows
+    # they have hidden names there).
     for _ in $(seq 1000); do
         ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "$work/kill-$signal/" && break
+        [ -n "$windows" ] && listing "$work/kill-$signal" | grep -q '^\.' && break
         sleep 0.01
     done
     kill -s "$signal" "$pid" 2>/dev/null
@@ -229,10 +241,16 @@ for signal in KILL TERM INT; do
     if [ -z "$windows" ]; then
         check "SIG$signal: killed by it" test "$status" -gt 128
         check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
+    elif [ "$signal" = INT ]; then
+        # Wine hands SIGINT to the console's handlers as Ctrl+C, and the converter's removes
+        # its staged files. (Wine's last handler ends the process with status 0, where
+        # Windows gives STATUS_CONTROL_C_EXIT.)
+        settle "$work/kill-$signal"
+        check "SIG$signal: no stray file" test "$(listing "$work/kill-$signal" | wc -l)" = 3
     else
-        # Windows has no unnamed files, and Wine hands signals to no console handler: the
-        # staged files stay behind under hidden names, beside the old set.
-        check "SIG$signal: ended" test "$status" != 0 -o "$signal" = INT
+        # Windows has no unnamed files, and a process ended outright leaves its staged
+        # files behind under hidden names, beside the old set.
+        check "SIG$signal: ended" test "$status" != 0
         check "SIG$signal: only hidden names left" test -z "$(listing "$work/kill-$signal" | grep -v '^\.huge_.*\.xml\.[a-z0-9]\{6\}$' | grep -v '^huge_')"
     fi
     for layer in Foreground Monochrome Background; do
@@ -245,7 +263,7 @@ done
 mkdir "$work/stop"
 for n in 1 2 3; do cp "$data/icon.svg" "$work/stop/i$n.svg"; done
 if [ -n "$windows" ]; then
-    skip "stopped while placing: Wine hands signals to no console handler"
+    skip "stopped while placing: under Wine the wine server makes the renames, out of strace's sight"
 elif ! can_trace; then
     skip "stopped while placing: strace cannot trace here"
 else for signal in TERM INT; do
@@ -269,6 +287,26 @@ run --quiet "$work"/many/*.svg
 check "many SVGs: status 0" test "$status" = 0
 check "many SVGs: every set written, nothing else" test "$(listing "$work/many" | grep -c '_.*\.xml$')" = 1050 -a \
     "$(listing "$work/many" | wc -l)" = 1400
+
+# Stopped (Ctrl+C) once a large batch has placed its first file: no staged file is left,
+# and every SVG's set is whole, new or not written at all. On Windows the batch places
+# sets early, so the stop comes while more are staged and placed.
+mkdir "$work/stopped"
+for i in $(seq 351 700); do cp "$data/icon.svg" "$work/many/i$i.svg"; done
+env --default-signal=INT "$convert" --quiet --output-dir "$work/stopped" "$work"/many/*.svg >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 3000); do
+    listing "$work/stopped" | grep -q '^i' && break
+    sleep 0.01
+done
+kill -s INT "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+settle "$work/stopped"
+check "Ctrl+C in a batch: no staged file left" test -z "$(listing "$work/stopped" | grep '^\.')"
+check "Ctrl+C in a batch: every set whole" test -z "$(listing "$work/stopped" | sed 's/_[A-Za-z]*\.xml$//' | sort | uniq -c | awk '$1 != 3')"
+if [ -n "$windows" ]; then
+    check "Ctrl+C in a batch: stopped before the end" test "$(listing "$work/stopped" | wc -l)" -lt 2100
+fi
 
 # A large input starts the converter again with huge pages asked for: the same drawables as
 # when the user's own setting says otherwise.

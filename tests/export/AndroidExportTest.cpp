@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,64 @@ TEST(AndroidExport, AnInvalidNameWritesNothing)
         EXPECT_STREQ(Error.what(), "The icon's name \"ic-launcher\" must contain only [a-z0-9_]");
     }
     EXPECT_FALSE(std::filesystem::exists(Dir / "res"));
+}
+
+// Every folder and file below Root, hidden ones too, with each file's bytes.
+std::map<std::string, std::string> TreeOf(const std::string& Root)
+{
+    std::map<std::string, std::string> Tree;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Root))
+        Tree[Entry.path().string()] = Entry.is_directory() ? "(folder)" : ReadBytes(Entry.path().string());
+    return Tree;
+}
+
+// An export stopped before any file, between any two or after the last leaves the res tree
+// as it was: the older icon whole, no new file or folder, nothing under a temporary name.
+// Left alone, the same steps write what a single export writes.
+TEST(AndroidExport, ACancelledExportLeavesTheResTreeAsItWas)
+{
+    const auto Prepare = [](const TScratchDir& Dir) {
+        std::filesystem::create_directories(Dir / "res/drawable");
+        std::filesystem::create_directories(Dir / "res/mipmap-hdpi");
+        test::WriteBytes(Dir / "res/drawable/ic_launcher_foreground.xml", "older");
+        test::WriteBytes(Dir / "res/mipmap-hdpi/ic_launcher.png", "older");
+    };
+    const TAndroidExportOptions Options;
+    int Questions = 0;
+    std::map<std::string, std::string> Exported;
+    {
+        TScratchDir Dir;
+        Prepare(Dir);
+        std::optional<TStagedAndroidExport> Staged =
+            StageAndroidIcon(DataPath("launcher.svg"), Dir / "res", Options, [&] { return ++Questions, false; });
+        ASSERT_TRUE(Staged);
+        const TAndroidExport Result = Staged->Commit();
+        EXPECT_EQ(Result.Written.size(), 16u);
+        Exported = TreeOf(Dir.Path());
+        TScratchDir Again;
+        Prepare(Again);
+        Export(Again, "launcher.svg", Options);
+        std::map<std::string, std::string> Single;
+        for (const auto& [Path, Bytes] : TreeOf(Again.Path()))
+            Single[Dir.Path() + Path.substr(Again.Path().size())] = Bytes;
+        EXPECT_EQ(Exported, Single);
+    }
+    // Once before anything is written, before each legacy icon, and once the set is whole.
+    ASSERT_EQ(Questions, 2 + 2 * int(DeriveAndroidIconPaths("res", Options.Name).LegacyIcons.size()));
+    for (int Stop = 1; Stop <= Questions + 1; ++Stop) {
+        SCOPED_TRACE("stopped at question " + std::to_string(Stop));
+        TScratchDir Dir;
+        Prepare(Dir);
+        const auto Before = TreeOf(Dir.Path());
+        int Asked = 0;
+        {
+            std::optional<TStagedAndroidExport> Staged =
+                StageAndroidIcon(DataPath("launcher.svg"), Dir / "res", Options, [&] { return ++Asked >= Stop; });
+            // Past the last question the set is staged, and dropped uncommitted.
+            EXPECT_EQ(Staged.has_value(), Stop > Questions);
+        }
+        EXPECT_EQ(TreeOf(Dir.Path()), Before);
+    }
 }
 
 // Which files of a res tree are the icon in another form, and which are its own or

@@ -15,8 +15,10 @@
 #include <QPlainTextEdit>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -131,7 +133,7 @@ QByteArray ReadFile(const QString& Path)
 
 using quillmere::test::IsBlank;
 
-void ChooseFromList(TColorBox* Box, const QString& Name)
+void ChooseFromList(QComboBox* Box, const QString& Name)
 {
     Box->showPopup();
     QAbstractItemView* View = Box->view();
@@ -229,6 +231,8 @@ private Q_SLOTS:
         QTest::newRow("lblFindings") << "lblFindings" << "QLabel" << QRect(736, 217, 216, 15)
                                      << "What the last conversion left out";
         QTest::newRow("txtFindings") << "txtFindings" << "QPlainTextEdit" << QRect(736, 233, 216, 93) << QString();
+        QTest::newRow("lblThemedIcon") << "lblThemedIcon" << "QLabel" << QRect(489, 258, 86, 15) << "T&hemed icon:";
+        QTest::newRow("cboThemedIcon") << "cboThemedIcon" << "QComboBox" << QRect(579, 254, 120, 22) << "Silhouette";
     }
     // For an edit, Text is its caption, in a label 15 pixels high directly above it; the edit itself is empty.
     void controls()
@@ -249,7 +253,7 @@ private Q_SLOTS:
         // Only the safe-zone guide, which can be switched off, starts on.
         if (auto* Box = qobject_cast<QCheckBox*>(Control))
             QCOMPARE(Box->isChecked(), Name == QLatin1String("chkSafeZone"));
-        if (auto* Box = qobject_cast<TColorBox*>(Control))
+        if (auto* Box = qobject_cast<QComboBox*>(Control))
             QCOMPARE(Box->currentText(), Text);
         if (auto* Edit = qobject_cast<QLineEdit*>(Control)) {
             QVERIFY(Edit->isReadOnly());
@@ -593,6 +597,76 @@ private Q_SLOTS:
         QCOMPARE(Window.Control<QSpinBox>("spnSize")->value(), 61);
         QVERIFY(Window.Control<QCheckBox>("chkFitSafeZone")->isChecked());
         QVERIFY(!Window.Control("spnSize")->isEnabled());
+    }
+
+    // A dark and a light half: the themed icon in tones keeps them apart, the silhouette does not.
+    // Until the user picks, the box follows the reading and the files are the reading's own; the
+    // pick reaches the themed icons at once, the files Convert and the export write, and the next start.
+    void themedIconChoiceReachesPreviewsFilesAndTheNextStart()
+    {
+        const QByteArray Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n"
+                               "<rect x=\"18\" y=\"18\" width=\"36\" height=\"72\" fill=\"#000080\"/>\n"
+                               "<rect x=\"54\" y=\"18\" width=\"36\" height=\"72\" fill=\"#FFFF00\"/>\n</svg>\n";
+        QTemporaryDir Dir;
+        const QString Path = WriteFile(Dir, QStringLiteral("logo.svg"), Svg);
+        const auto Expected = [&](std::optional<TMonochrome> Monochrome) {
+            TConvertOptions Options;
+            Options.Reading = TReading::Svg;
+            Options.Monochrome = Monochrome;
+            return QByteArray::fromStdString(ConvertSvgBytes(Svg.toStdString(), "logo.svg", Options).Monochrome);
+        };
+        // Whether the light theme's icon shows the two halves alike.
+        const auto HalvesAlike = [](const TWindow& Window) {
+            if (!QTest::qWaitFor([&] { return !Window.Launcher()->IsDrawing(); }) || !Window.Launcher()->HasPicture())
+                return std::optional<bool>();
+            const QRect Icon = TLauncherPreview::IconRect(preview::TIcon::ThemedLight);
+            const QImage Image = Window.Launcher()->grab().toImage();
+            // The icon shows the middle 72 dp of the 108 dp canvas.
+            const auto At = [&](double Dp) { return Image.pixel(Icon.left() + int((Dp - 18) * Icon.width() / 72), Icon.center().y()); };
+            return std::optional<bool>(At(40) == At(70));
+        };
+        const QString Monochrome = Dir.filePath(QStringLiteral("logo_Monochrome.xml"));
+        {
+            TWindow Window;
+            auto* Box = Window.Control<QComboBox>("cboThemedIcon");
+            Window.Open(Path);
+            QCOMPARE(Box->currentText(), QStringLiteral("Silhouette"));
+            QVERIFY(!Box->isEnabled());
+            Window.Control<QCheckBox>("chkFullSvg")->click();
+            QCOMPARE(Box->currentText(), QStringLiteral("Tones"));
+            QVERIFY(Box->isEnabled());
+            QCOMPARE(HalvesAlike(Window), std::optional(false));
+            Window.Click("btnConvert");
+            QCOMPARE(Window.Dialogs->Errors, QStringList());
+            QCOMPARE(ReadFile(Monochrome), Expected(std::nullopt));
+
+            ChooseFromList(Box, QStringLiteral("Silhouette"));
+            QCOMPARE(HalvesAlike(Window), std::optional(true));
+            Window.Click("btnConvert");
+            QCOMPARE(ReadFile(Monochrome), Expected(TMonochrome::Silhouette));
+            QVERIFY(Expected(TMonochrome::Silhouette) != Expected(std::nullopt));
+            TAndroidExportRequest Request;
+            Request.ResDir = Dir.filePath(QStringLiteral("res"));
+            Window.Dialogs->ExportAnswers << Request;
+            Window.Click("btnExportAndroid");
+            QCOMPARE(Window.Dialogs->Errors, QStringList());
+            QCOMPARE(ReadFile(Dir.filePath(QStringLiteral("res/drawable/ic_launcher_monochrome.xml"))),
+                     Expected(TMonochrome::Silhouette));
+        }
+        TWindow Window;
+        auto* Box = Window.Control<QComboBox>("cboThemedIcon");
+        QCOMPARE(Box->currentText(), QStringLiteral("Silhouette"));
+        // The text search has silhouettes only; the pick comes back with the full reading.
+        Window.Control<QCheckBox>("chkFullSvg")->click();
+        QCOMPARE(Box->currentText(), QStringLiteral("Silhouette"));
+        QVERIFY(!Box->isEnabled());
+        Window.Control<QCheckBox>("chkFullSvg")->click();
+        QCOMPARE(Box->currentText(), QStringLiteral("Silhouette"));
+        ChooseFromList(Box, QStringLiteral("Tones"));
+        Window.Open(Path);
+        QCOMPARE(HalvesAlike(Window), std::optional(false));
+        Window.Click("btnConvert");
+        QCOMPARE(ReadFile(Monochrome), Expected(TMonochrome::Tones));
     }
 
     void exportWritesTheIconIntoTheResFolder()
@@ -980,6 +1054,45 @@ private Q_SLOTS:
         QCOMPARE(Window.Dialogs->Errors, QStringList());
     }
 
+    // An export cancelled once its files are drawn and staged leaves the res folder as it was: the
+    // older icon whole, no new file or folder.
+    void cancelledExportWritesNothing()
+    {
+        QTemporaryDir Dir;
+        const QString Svg = WriteFile(Dir, QStringLiteral("logo.svg"), SquareSvg);
+        QVERIFY(QDir(Dir.path()).mkpath(QStringLiteral("res/drawable")));
+        const QString Older = WriteFile(Dir, QStringLiteral("res/drawable/ic_launcher_foreground.xml"), "older");
+        const auto Tree = [&] {
+            QStringList Entries;
+            QDirIterator Entry(Dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (Entry.hasNext())
+                Entries << Entry.next();
+            Entries.sort();
+            return Entries;
+        };
+        const QStringList Before = Tree();
+        TGate Gate;
+        TWindow Window;
+        Window.Open(Svg);
+        TAndroidExportRequest Request;
+        Request.ResDir = Dir.filePath(QStringLiteral("res"));
+        Window.Dialogs->ExportAnswers << Request;
+        QTest::mouseClick(Window.Control<QPushButton>("btnExportAndroid"), Qt::LeftButton);
+        QVERIFY(Gate.WaitReached());
+        QCOMPARE(Window.Control<QLabel>("lblWork")->text(), QStringLiteral("Exporting\u2026"));
+        QVERIFY(Window.Control("btnCancel")->isEnabled());
+        Window.Click("btnCancel");
+        QVERIFY(!Window.Form->IsBusy());
+        QVERIFY(Window.Control("btnExportAndroid")->isEnabled());
+        Gate.Let();
+        TConversionJob::Pool().waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(Tree(), Before);
+        QCOMPARE(ReadFile(Older), QByteArray("older"));
+        QCOMPARE(Window.Dialogs->Infos, QStringList());
+        QCOMPARE(Window.Dialogs->Errors, QStringList());
+    }
+
     // Convert and Export wait for an SVG that could be read.
     void convertAndExportNeedAnOpenedSvg()
     {
@@ -1003,13 +1116,19 @@ private Q_SLOTS:
         TExportDialog Export(nullptr, TAndroidExportRequest());
         for (QWidget* Owner : {static_cast<QWidget*>(Window.Form.get()), static_cast<QWidget*>(&Export)}) {
             QSet<QChar> Letters;
-            for (QAbstractButton* Button : Owner->findChildren<QAbstractButton*>()) {
-                if (qobject_cast<QDialogButtonBox*>(Button->parentWidget()))
-                    continue;
-                const QString Text = Button->text();
+            QList<std::pair<QWidget*, QString>> Captions;
+            for (QAbstractButton* Button : Owner->findChildren<QAbstractButton*>())
+                if (!qobject_cast<QDialogButtonBox*>(Button->parentWidget()))
+                    Captions.append({Button, Button->text()});
+            // In the window, a label's letter reaches the control it names, one that takes input.
+            for (QLabel* Label : Owner->findChildren<QLabel*>())
+                if (Owner == Window.Form.get() && Label->buddy() && !qobject_cast<QLineEdit*>(Label->buddy()) &&
+                    !qobject_cast<QPlainTextEdit*>(Label->buddy()))
+                    Captions.append({Label, Label->text()});
+            for (const auto& [Control, Text] : Captions) {
                 const qsizetype Amp = Text.indexOf(QLatin1Char('&'));
                 QVERIFY2((Amp >= 0 && Amp + 1 < Text.size()) || Text.startsWith(QLatin1Char('#')),
-                         qPrintable(Button->objectName() + QStringLiteral(": ") + Text));
+                         qPrintable(Control->objectName() + QStringLiteral(": ") + Text));
                 if (Amp < 0)
                     continue;
                 const QChar Letter = Text.at(Amp + 1).toLower();

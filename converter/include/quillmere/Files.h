@@ -3,10 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
+
+namespace detail {
+class TOutputBatch;
+class TStagedFile;
+} // namespace detail
 
 // Largest input read unless the caller says otherwise: 256 MiB.
 inline constexpr std::uint64_t DefaultMaxInputSize = 256ull << 20;
@@ -39,5 +46,28 @@ struct TOutputFile {
 // target stays as it was. A target that is Owner under any name (a link, a hard link) is
 // refused, read-only targets unless Force. Throws EFileWriteError.
 void ReplaceFileSet(const std::string& Owner, std::span<const TOutputFile> Files, bool Force);
+
+// ReplaceFileSet in two steps, for a set whose files are made one after another: each file is
+// written, under no name of its own, as soon as it is made, and all take their targets' places
+// together at Commit. Until then every target stays as it was; a set destroyed uncommitted
+// leaves nothing behind.
+class TFileSetWriter {
+public:
+    // Starts the set with one file for each of Paths, refused as ReplaceFileSet refuses them.
+    // Throws EFileWriteError.
+    TFileSetWriter(const std::string& Owner, std::span<const std::string> Paths, bool Force);
+    ~TFileSetWriter();
+    TFileSetWriter(const TFileSetWriter&) = delete;
+    TFileSetWriter& operator=(const TFileSetWriter&) = delete;
+
+    // Writes the whole content of the file for Paths[Index]. Throws EFileWriteError.
+    void Write(std::size_t Index, std::string_view Bytes);
+    // Puts every file in its target's place, once. Throws EFileWriteError.
+    void Commit();
+
+private:
+    std::unique_ptr<detail::TOutputBatch> Batch;
+    std::span<const std::unique_ptr<detail::TStagedFile>> Files;
+};
 
 } // namespace quillmere

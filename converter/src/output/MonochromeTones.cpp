@@ -102,8 +102,8 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
     const auto Whole = [](const std::vector<bool>& Inside) { return Inside[0]; };
     // Area as far as the innermost clip lets it show.
     const auto Clipped = [&](const TOutline& Area, bool EvenOdd) {
-        return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget)
-                             : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget);
+        return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget, ToneTolerance)
+                             : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget, ToneTolerance);
     };
     const auto Add = [&](std::optional<TOutline> Region, const TResolvedPaint& Paint) {
         if (!Region)
@@ -142,7 +142,8 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
             if (Path.Fill.Visible && !Add(Clipped(Outline, Path.FillEvenOdd), InOutput(Path.Fill)))
                 return std::nullopt;
             if (Path.Stroke.Visible && StrokeWidth > 0) {
-                std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget);
+                std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget,
+                                                                 ToneTolerance);
                 if (Stroke && !Clips.empty())
                     Stroke = AreaOutline({{&*Stroke, false}, {&Clips.back(), false}}, Within, Budget);
                 if (!Add(std::move(Stroke), InOutput(Path.Stroke)))
@@ -196,6 +197,8 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
     std::vector<TOutline> Shown(Parts.size());
     for (std::size_t I = Parts.size(); I-- > 0;) {
         const TPaintedPart& Part = Parts[I];
+        // What the part covers matters to the parts under it; the first drawn has none.
+        const bool Covers = I > 0 && IsOpaque(Part.Paint);
         const auto Far = std::partition(Covered.begin(), Covered.end(),
                                         [&](const TPolygon& Polygon) { return Polygon.Bounds.Intersects(Part.Bounds); });
         if (Far == Covered.begin()) {
@@ -208,7 +211,7 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
             if (!Visible)
                 return std::nullopt;
             Shown[I] = std::move(*Visible);
-            if (IsOpaque(Part.Paint)) {
+            if (Covers) {
                 std::optional<TOutline> Union = AreaOutline({{&Part.Region, false}, {&Near, false}}, Either, Budget);
                 if (!Union)
                     return std::nullopt;
@@ -217,7 +220,7 @@ std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPa
                 continue;
             }
         }
-        if (IsOpaque(Part.Paint))
+        if (Covers)
             AppendPolygons(Part.Region, Covered);
     }
     std::vector<TResolvedPath> Paths;

@@ -25,6 +25,10 @@ struct TPaintedPart {
 // over it, several times what its clips and strokes cost.
 inline constexpr std::size_t ToneSweepPairs = 200'000'000;
 
+// How far the tones' outlines may stray from the curves they follow, in dp: a fifth of a
+// pixel on the densest screens, which draw 4 pixels a dp.
+inline constexpr double ToneTolerance = 0.05;
+
 // Whether Drawing is small enough to be drawn in tones: the regions cost time by the
 // square of the paths that overlap.
 bool FitsTones(const TResolvedDrawing& Drawing);

@@ -9,8 +9,6 @@
 namespace quillmere::detail {
 namespace {
 
-// How far a curve's lines may stray from it, in output units.
-constexpr double Tolerance = 0.01;
 // Lines per curve at the most, whatever its size.
 constexpr int MaxPieces = 256;
 // Lines an area is swept over at the most: its crossings are sought pairwise within bands.
@@ -30,7 +28,7 @@ int PieceCount(double Count)
 
 // Lines enough to keep a curve within Tolerance: its deviation from a chord falls with the
 // square of the pieces, bounded by its control points' second differences.
-int Pieces(double SecondDifference, double Factor)
+int Pieces(double SecondDifference, double Factor, double Tolerance)
 {
     const double Count = std::ceil(std::sqrt(Factor * SecondDifference / Tolerance));
     return PieceCount(Count);
@@ -43,7 +41,7 @@ struct TPolyline {
 };
 
 // Outline's subpaths as lines, in its units.
-std::vector<TPolyline> FlattenLines(const TOutline& Outline)
+std::vector<TPolyline> FlattenLines(const TOutline& Outline, double Tolerance)
 {
     std::vector<TPolyline> Polygons;
     std::size_t Next = 0;
@@ -71,7 +69,7 @@ std::vector<TPolyline> FlattenLines(const TOutline& Outline)
         case TSegment::Quad: {
             const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1];
             Next += 2;
-            const int Count = Pieces(Distance({P0.X - P1.X, P0.Y - P1.Y}, {P1.X - P2.X, P1.Y - P2.Y}), 0.25);
+            const int Count = Pieces(Distance({P0.X - P1.X, P0.Y - P1.Y}, {P1.X - P2.X, P1.Y - P2.Y}), 0.25, Tolerance);
             for (int I = 1; I <= Count; ++I) {
                 const double T = static_cast<double>(I) / Count, S = 1 - T;
                 Add({S * S * P0.X + 2 * S * T * P1.X + T * T * P2.X, S * S * P0.Y + 2 * S * T * P1.Y + T * T * P2.Y});
@@ -84,7 +82,7 @@ std::vector<TPolyline> FlattenLines(const TOutline& Outline)
             Next += 3;
             const double Bend = std::max(Distance({P0.X - P1.X, P0.Y - P1.Y}, {P1.X - P2.X, P1.Y - P2.Y}),
                                          Distance({P1.X - P2.X, P1.Y - P2.Y}, {P2.X - P3.X, P2.Y - P3.Y}));
-            const int Count = Pieces(Bend, 0.75);
+            const int Count = Pieces(Bend, 0.75, Tolerance);
             for (int I = 1; I <= Count; ++I) {
                 const double T = static_cast<double>(I) / Count, S = 1 - T;
                 const double A = S * S * S, B = 3 * S * S * T, C = 3 * S * T * T, D = T * T * T;
@@ -104,10 +102,10 @@ std::vector<TPolyline> FlattenLines(const TOutline& Outline)
 }
 
 // Outline's subpaths as polygons, in its units.
-std::vector<std::vector<TPoint>> Flatten(const TOutline& Outline)
+std::vector<std::vector<TPoint>> Flatten(const TOutline& Outline, double Tolerance)
 {
     std::vector<std::vector<TPoint>> Polygons;
-    for (TPolyline& Line : FlattenLines(Outline))
+    for (TPolyline& Line : FlattenLines(Outline, Tolerance))
         Polygons.push_back(std::move(Line.Points));
     return Polygons;
 }
@@ -167,12 +165,13 @@ void ExtendSide(std::vector<TPoint>& Side, TPoint P)
 
 } // namespace
 
-std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget)
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget,
+                                    double Tolerance)
 {
     std::vector<TEdge> Edges;
     std::vector<double> Heights;
     for (std::size_t Layer = 0; Layer < Layers.size(); ++Layer)
-        for (const auto& Polygon : Flatten(*Layers[Layer].Outline))
+        for (const auto& Polygon : Flatten(*Layers[Layer].Outline, Tolerance))
             for (std::size_t I = 0; I < Polygon.size(); ++I) {
                 const TPoint A = Polygon[I], B = Polygon[(I + 1) % Polygon.size()];
                 if (!std::isfinite(A.X) || !std::isfinite(A.Y))
@@ -205,9 +204,12 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         Area.Close();
     };
     std::vector<const TEdge*> Active;
-    // The active lines with where they stand across the middle of a band.
+    // Kept from band to band, so that their storage is reused: the active lines with
+    // where they stand across the middle of a band, and the rest.
     std::vector<std::pair<double, const TEdge*>> Keyed;
     std::vector<TSpan> Spans;
+    std::vector<double> Cuts;
+    std::vector<std::array<TPoint, 4>> Stretches;
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
     std::size_t Entering = 0;
@@ -216,7 +218,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             Active.push_back(&Edges[Entering++]);
         std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
         // Bands between vertices, cut again where lines cross, so that no two cross inside one.
-        std::vector<double> Cuts{Heights[H], Heights[H + 1]};
+        Cuts.assign({Heights[H], Heights[H + 1]});
         // Two lines cross inside the band only where the stretches of width they take in it
         // overlap: sorted by their left ends, each is compared with those starting before
         // its right end, a few in a thin band.
@@ -272,14 +274,16 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             for (std::size_t I = 0; I < Keyed.size(); ++I)
                 Active[I] = Keyed[I].second;
             std::ranges::fill(Windings, 0);
+            Inside.assign(Layers.size(), false);
             // The covered stretches of this band, those that touch taken as one.
-            std::vector<std::array<TPoint, 4>> Stretches;
+            Stretches.clear();
             bool Covering = false;
             const TEdge* Left = nullptr;
             for (const TEdge* Edge : Active) {
-                Windings[Edge->Layer] += Edge->Winding;
-                for (std::size_t L = 0; L < Layers.size(); ++L)
-                    Inside[L] = Layers[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
+                // Only the edge's own layer can change whether the point is inside it.
+                const std::size_t L = Edge->Layer;
+                Windings[L] += Edge->Winding;
+                Inside[L] = Layers[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
                 const bool Now = Covered(Inside);
                 if (Now == Covering)
                     continue;
@@ -341,7 +345,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
 }
 
 std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit,
-                                   TSweepBudget& Budget)
+                                   TSweepBudget& Budget, double Tolerance)
 {
     if (Budget.Pairs == 0)
         return std::nullopt;
@@ -377,7 +381,7 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
         Add(std::move(Polygon));
     };
     const auto Plus = [](TPoint A, TPoint B, double F) { return TPoint{A.X + B.X * F, A.Y + B.Y * F}; };
-    for (TPolyline& Line : FlattenLines(Outline)) {
+    for (TPolyline& Line : FlattenLines(Outline, Tolerance)) {
         std::vector<TPoint>& P = Line.Points;
         P.erase(std::unique(P.begin(), P.end(), [](TPoint A, TPoint B) { return A.X == B.X && A.Y == B.Y; }), P.end());
         if (Line.Closed && P.size() > 1 && P.front().X == P.back().X && P.front().Y == P.back().Y)
@@ -444,12 +448,12 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
         if (Lines > MaxEdges || 16 * Lines > Budget.Pairs)
             return std::nullopt;
     }
-    return AreaOutline({{&Pieces, false}}, [](const std::vector<bool>& Inside) { return Inside[0]; }, Budget);
+    return AreaOutline({{&Pieces, false}}, [](const std::vector<bool>& Inside) { return Inside[0]; }, Budget, Tolerance);
 }
 
 bool IsOneFigure(const TOutline& Outline, int& Direction)
 {
-    const auto Polygons = Flatten(Outline);
+    const auto Polygons = Flatten(Outline, CurveTolerance);
     if (Polygons.size() != 1)
         return false;
     double Area = 0;

@@ -27,20 +27,24 @@ struct TSweepBudget {
     std::size_t Pairs = 50'000'000;
 };
 
+// How far a curve's lines may stray from it, in output units, unless a sweep is given its own.
+inline constexpr double CurveTolerance = 0.01;
+
 // Tells from whether a point is inside each layer whether the area covers it.
 using TCoverage = std::function<bool(const std::vector<bool>& Inside)>;
 
 // The area Covered says of Layers, as polygons that do not overlap, all drawn one way
-// round, so that the non-zero rule fills exactly it; curves become lines within a
-// hundredth of a unit. nullopt when the layers hold too many lines to sweep, or the sweep
-// would spend more than what is left of Budget, from which it takes what it spends.
-std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget);
+// round, so that the non-zero rule fills exactly it; curves become lines within Tolerance.
+// nullopt when the layers hold too many lines to sweep, or the sweep would spend more than
+// what is left of Budget, from which it takes what it spends.
+std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget,
+                                    double Tolerance = CurveTolerance);
 
 // The area a stroke Width wide covers along Outline, with its caps and joins, as polygons
-// the non-zero rule fills; curves become lines within a hundredth of a unit. nullopt
-// when it holds too many lines to sweep or Budget is spent, as for AreaOutline.
+// the non-zero rule fills; curves become lines within Tolerance. nullopt when it holds too
+// many lines to sweep or Budget is spent, as for AreaOutline.
 std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit,
-                                   TSweepBudget& Budget);
+                                   TSweepBudget& Budget, double Tolerance = CurveTolerance);
 
 // Whether Outline is one closed figure (one subpath) with an area, Direction then the sign
 // of that area: figures of one direction appended cover their union by the non-zero rule.

@@ -4,6 +4,9 @@
 
 #include "quillmere/SvgXmlConverter.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,33 @@ struct TAndroidExport {
 // Options.Convert.Force, which removes those files once the new set is in place.
 TAndroidExport ExportAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
                                  const TAndroidExportOptions& Options);
+
+// An export whose files are all drawn and written under no names of their own, none of
+// them in place yet: destroyed uncommitted, it leaves the res folder as it was, the
+// folders it made removed again. One at a time in a process: another export waits, before
+// it makes its folders, until this one is committed or destroyed.
+class TStagedAndroidExport {
+public:
+    struct TState;
+    explicit TStagedAndroidExport(std::unique_ptr<TState> State);
+    TStagedAndroidExport(TStagedAndroidExport&&) noexcept;
+    TStagedAndroidExport& operator=(TStagedAndroidExport&&) noexcept;
+    ~TStagedAndroidExport();
+
+    // Puts the whole set in place, then, under Force, removes the icon's other forms; what
+    // ExportAndroidIcon returns. Once only. Throws EFileWriteError.
+    TAndroidExport Commit();
+
+private:
+    std::unique_ptr<TState> State;
+};
+
+// The first step of ExportAndroidIcon, which throws as it does: everything up to putting the
+// files in place. Cancelled is asked before each file is drawn and written; once it answers
+// true, nothing more is drawn and the result is empty, nothing written.
+std::optional<TStagedAndroidExport> StageAndroidIcon(const std::string& SvgPath, const std::string& ResDir,
+                                                     const TAndroidExportOptions& Options,
+                                                     const std::function<bool()>& Cancelled);
 
 // A file that holds one of an icon's resources in a form the export does not write, and
 // what it does to the new icon.

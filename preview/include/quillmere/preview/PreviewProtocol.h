@@ -1,11 +1,12 @@
 // How the window and its renderer process, quillmere-preview, talk. The window starts
 // - "quillmere-preview WIDTH HEIGHT" (device pixels) and writes the UTF-8 SVG text to its standard
 //   input, for the SVG drawn fitted and centred;
-// - "quillmere-preview --icons SIZE FILL READING [SCALE]" and writes the SVG file's bytes, for the
-//   launcher icons of the drawables ConvertSvgBytes makes of them with FillColor FILL (a decimal
-//   TColor), the reading ReadingName names, and the artwork's Scale SCALE (a decimal number, or
-//   FitScaleName for the scale that fits it into the safe zone); with SCALE, the picture is followed
-//   by the scale drawn at, in thousandths, 32 bits little-endian;
+// - "quillmere-preview --icons SIZE FILL READING [SCALE [MONOCHROME]]" and writes the SVG file's
+//   bytes, for the launcher icons of the drawables ConvertSvgBytes makes of them with FillColor FILL
+//   (a decimal TColor), the reading ReadingNames names, the artwork's Scale SCALE (a decimal number,
+//   or FitScaleName for the scale that fits it into the safe zone) and the Monochrome
+//   MonochromeNames names (without it, the reading's own); with SCALE, the picture is followed by the
+//   scale drawn at, in thousandths, 32 bits little-endian;
 // - "quillmere-preview --icons SIZE" and writes the foreground, monochrome and background drawables,
 //   each ended by a NUL byte, for their launcher icons.
 // The launcher icons come as one picture SIZE wide and IconCount * SIZE high, the icons from the
@@ -32,6 +33,9 @@ inline constexpr std::size_t ScaleTrailerSize = 4;
 
 // The names of the readings in the arguments, by TReading's value: the text search, the full SVG.
 inline constexpr const char* ReadingNames[] = {"text", "svg"};
+
+// The names of the monochrome modes in the arguments, by TMonochrome's value.
+inline constexpr const char* MonochromeNames[] = {"silhouette", "tones"};
 
 // Exit codes. Only Drawn comes with a picture.
 inline constexpr int Drawn = 0;
