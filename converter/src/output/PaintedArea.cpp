@@ -21,8 +21,9 @@ int CellIndex(double Cell)
     return !(Cell > -1) ? -1 : Cell < Beyond ? static_cast<int>(Cell) : static_cast<int>(Beyond);
 }
 
-// Curves are flattened to within this many dp of their course: far below a launcher's pixel.
-constexpr double Flatness = 0.01;
+// Curves are flattened to within this many dp where only the cells they paint count: a
+// twentieth of a cell.
+constexpr double CellFlatness = 0.05;
 constexpr double Centre = ViewportSize / 2;
 // A round mask shows the middle 72 dp of the canvas.
 constexpr double RoundMaskRadius = 36;
@@ -59,7 +60,7 @@ std::string Percent(double Share)
 
 } // namespace
 
-std::vector<TPolyline> FlattenOutline(const TOutline& Outline)
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
 {
     std::vector<TPolyline> Lines;
     TPoint Current, Start;
@@ -70,7 +71,7 @@ std::vector<TPolyline> FlattenOutline(const TOutline& Outline)
         Lines.back().Points.push_back(P);
         Current = P;
     };
-    const auto Steps = [](double Deviation) {
+    const auto Steps = [Flatness](double Deviation) {
         return static_cast<int>(std::clamp(std::ceil(std::sqrt(Deviation / Flatness)), 1.0, 256.0));
     };
     for (const TSegment Segment : Outline.Segments) {
@@ -188,6 +189,22 @@ TPaintedArea::TRow TPaintedArea::Span(int From, int To)
     return (~TRow() >> static_cast<std::size_t>(Cells - 1 - (To - From))) << static_cast<std::size_t>(From);
 }
 
+bool TPaintedArea::AllPainted(const TBounds& Bounds) const
+{
+    // The cells whose centres lie within Bounds.
+    const int FirstRow = std::max(0, CellIndex(std::ceil(Bounds.MinY - 0.5)));
+    const int LastRow = std::min(Cells - 1, CellIndex(std::floor(Bounds.MaxY - 0.5)));
+    const int FirstColumn = std::max(0, CellIndex(std::ceil(Bounds.MinX - 0.5)));
+    const int LastColumn = std::min(Cells - 1, CellIndex(std::floor(Bounds.MaxX - 0.5)));
+    if (!Bounds.Valid || FirstColumn > LastColumn)
+        return Bounds.Valid;
+    const TRow Columns = Span(FirstColumn, LastColumn);
+    for (int Row = FirstRow; Row <= LastRow; ++Row)
+        if (((*Painted)[static_cast<std::size_t>(Row)] & Columns) != Columns)
+            return false;
+    return true;
+}
+
 void TPaintedArea::Mark(int Row, const TRow& Cells)
 {
     const auto Index = static_cast<std::size_t>(Row);
@@ -221,6 +238,21 @@ void TPaintedArea::CloseClip()
 
 void TPaintedArea::AddFill(const TOutline& Outline, bool EvenOdd)
 {
+    // A curve lies within the hull of its control points, and the canvas's edge brings no
+    // point further from the centre: an outline none of whose points lies beyond the reach
+    // found so far reaches no further, and only its cells are wanted.
+    double Farthest = 0;
+    TBounds Bounds;
+    for (const TPoint& P : Outline.Points) {
+        Farthest = std::max(Farthest, SquaredDistance(P));
+        Bounds.Add(P);
+    }
+    if (Farthest < CanvasReach * CanvasReach) {
+        // Nor does it paint a cell where every cell its control points span is painted.
+        if (!AllPainted(Bounds))
+            Rasterize(FlattenOutline(Outline, CellFlatness), EvenOdd, [this](int Row, const TRow& Cells) { Mark(Row, Cells); });
+        return;
+    }
     const std::vector<TPolyline> Lines = FlattenOutline(Outline);
     double Picture = 0, Canvas = 0;
     for (const TPolyline& Line : Lines) {

@@ -16,12 +16,16 @@
 
 namespace quillmere::detail {
 
-// One sub-path with its curves flattened to within a hundredth of a dp.
+// One sub-path with its curves flattened.
 struct TPolyline {
     std::vector<TPoint> Points;
     bool Closed = false;
 };
-std::vector<TPolyline> FlattenOutline(const TOutline& Outline);
+// Curves are flattened to within this many dp of their course where the picture's reach is
+// measured: far below a launcher's pixel.
+inline constexpr double ReachFlatness = 0.01;
+// Outline's sub-paths with curves within Flatness dp.
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness = ReachFlatness);
 
 class TPaintedArea {
 public:
@@ -57,6 +61,8 @@ private:
     void Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark);
     // Takes how far the points painted reach, as far as the open clips let them.
     void Reached(double Picture, double Canvas);
+    // Whether every cell whose centre lies within Bounds is painted: also when there is none.
+    bool AllPainted(const TBounds& Bounds) const;
     // Paints Cells of a row, as far as the open clips let them.
     void Mark(int Row, const TRow& Cells);
 

@@ -10,16 +10,22 @@
 #include "text/TextLayers.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillmere::detail {
 
 namespace {
 
-// From this size on a thread costs far less than the XML reading it takes off the layers' way.
-constexpr std::size_t XmlOnItsOwnThreadFrom = 1 << 20;
+// From this size on a thread costs far less than the XML reading, or the measuring of the
+// painted area, it takes off the layers' way.
+constexpr std::size_t OwnThreadsFrom = 1 << 20;
 
 template <typename TText>
 TRootViewport RootOf(const TText& Text, double Scale)
@@ -29,26 +35,56 @@ TRootViewport RootOf(const TText& Text, double Scale)
     return Root;
 }
 
-// What the foreground of the text reading paints, and in how many colours, gathered as its paths are written.
+// What the foreground of the text reading paints, and in how many colours, gathered as its
+// paths are written. A large SVG's paths are measured on another core, handed over in
+// batches a bounded number ahead, so that the layers are written meanwhile.
 class TPaintedPaths {
 public:
-    explicit TPaintedPaths(const TViewportMapping& Mapping)
+    TPaintedPaths(const TViewportMapping& Mapping, bool OwnThread)
         : Matrix{Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY},
           Handler([this](std::string_view Data, std::string_view Color) { Add(Data, Color); })
     {
+        if (OwnThread)
+            Worker = std::thread([this] { Work(); });
+    }
+    ~TPaintedPaths()
+    {
+        if (Worker.joinable())
+            Stop();
     }
     TPaintedPaths(const TPaintedPaths&) = delete;
     TPaintedPaths& operator=(const TPaintedPaths&) = delete;
 
     const TPaintedPathHandler* Handle() const { return &Handler; }
-    const TPaintedArea& Area() const { return Painted; }
+    // The area, once every path is measured; rethrows what measuring one threw.
+    const TPaintedArea& Area()
+    {
+        Finish();
+        if (Failure)
+            std::rethrow_exception(Failure);
+        return Painted;
+    }
     bool SeveralColors() const { return Colors.size() > 1; }
 
 private:
+    // Paths handed over at a time, and batches waiting at the most.
+    static constexpr std::size_t BatchSize = 256, MaxWaiting = 16;
+
     void Add(std::string_view Data, std::string_view Color)
     {
         if (Colors.size() < 2 && std::find(Colors.begin(), Colors.end(), Color) == Colors.end())
             Colors.emplace_back(Color);
+        if (!Worker.joinable()) {
+            Measure(Data);
+            return;
+        }
+        Batch.emplace_back(Data);
+        if (Batch.size() == BatchSize)
+            Hand();
+    }
+
+    void Measure(std::string_view Data)
+    {
         // Android fills with the non-zero rule.
         bool Error = false;
         TOutline Outline = ParsePathData(Data, Error);
@@ -56,10 +92,70 @@ private:
         Painted.AddFill(Outline, false);
     }
 
+    void Hand()
+    {
+        std::unique_lock Guard(Lock);
+        Taken.wait(Guard, [this] { return Waiting.size() < MaxWaiting; });
+        Waiting.push_back(std::move(Batch));
+        Batch.clear();
+        Handed.notify_one();
+    }
+
+    void Work()
+    {
+        for (;;) {
+            std::vector<std::string> Next;
+            {
+                std::unique_lock Guard(Lock);
+                Handed.wait(Guard, [this] { return !Waiting.empty() || Done; });
+                if (Waiting.empty())
+                    return;
+                Next = std::move(Waiting.front());
+                Waiting.pop_front();
+                Taken.notify_one();
+            }
+            if (Failure)
+                continue;
+            try {
+                for (const std::string& Data : Next)
+                    Measure(Data);
+            } catch (...) {
+                Failure = std::current_exception();
+            }
+        }
+    }
+
+    // Hands over the last batch and waits until every path is measured.
+    void Finish()
+    {
+        if (!Worker.joinable())
+            return;
+        if (!Batch.empty())
+            Hand();
+        Stop();
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard Guard(Lock);
+            Done = true;
+        }
+        Handed.notify_one();
+        Worker.join();
+    }
+
     TMatrix Matrix;
     TPaintedPathHandler Handler;
     TPaintedArea Painted;
     std::vector<std::string> Colors;
+    std::vector<std::string> Batch;
+    std::deque<std::vector<std::string>> Waiting;
+    std::mutex Lock;
+    std::condition_variable Handed, Taken;
+    bool Done = false;
+    std::exception_ptr Failure;
+    std::thread Worker;
 };
 
 // Whether the SVG's bytes name two colours or more in a fill, stroke or stop colour, as an
@@ -102,7 +198,7 @@ double FitScale(const TText& Text, const std::string& SvgName, const TConvertOpt
 {
     const TRootViewport Root = RootOf(Text, 1.0);
     TGradientColors Gradients(Text);
-    TPaintedPaths Painted(Root.Mapping);
+    TPaintedPaths Painted(Root.Mapping, false);
     WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients, nullptr, nullptr, Painted.Handle());
     return SafeZoneFitScale(Painted.Area());
 }
@@ -119,14 +215,14 @@ TLayersResult ReadText(std::string_view SvgBytes, const TText& Text, const std::
     // A large SVG's XML is read on another core while its layers are written: parsing it
     // is a large share of the work. The two then share nothing they change; a small
     // SVG's is read after its layers, with their gradient colours.
-    const bool OwnThread = SvgBytes.size() >= XmlOnItsOwnThreadFrom;
+    const bool OwnThread = SvgBytes.size() >= OwnThreadsFrom;
     std::future<TXmlFindings> Xml = std::async(OwnThread ? std::launch::async : std::launch::deferred, [&] {
         if (!OwnThread)
             return ReadXmlFindings(SvgBytes, Text, Gradients, Root.Problems);
         TGradientColors XmlGradients(Text);
         return ReadXmlFindings(SvgBytes, Text, XmlGradients, Root.Problems);
     });
-    TPaintedPaths Painted(Root.Mapping);
+    TPaintedPaths Painted(Root.Mapping, OwnThread);
     const TTextLayers Drawn = WriteTextLayers(Text, SvgName, Options.FillColor, Root.Mapping, Gradients,
                                               &Layers.Foreground, &Layers.Monochrome, Painted.Handle());
     Result.Report = CompleteReport(Xml.get(), Text, Drawn, SvgName);
