@@ -60,15 +60,23 @@ std::string Percent(double Share)
 
 } // namespace
 
-std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
+namespace {
+
+// Walks Outline's sub-paths with their curves flattened within Flatness, without keeping
+// them: Walker.Start(P) begins one at P, Walker.To(P) goes on to P, Walker.End(Closed)
+// ends it. What follows a close without a move starts where the closed one did.
+template <typename TWalker>
+void WalkFlattened(const TOutline& Outline, double Flatness, TWalker& Walker)
 {
-    std::vector<TPolyline> Lines;
     TPoint Current, Start;
     std::size_t Next = 0;
+    bool Open = false;
     const auto Add = [&](TPoint P) {
-        if (Lines.empty())
-            Lines.push_back({{Current}, false});
-        Lines.back().Points.push_back(P);
+        if (!Open) {
+            Walker.Start(Current);
+            Open = true;
+        }
+        Walker.To(P);
         Current = P;
     };
     const auto Steps = [Flatness](double Deviation) {
@@ -77,11 +85,11 @@ std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
     for (const TSegment Segment : Outline.Segments) {
         switch (Segment) {
         case TSegment::Move:
-            // A sub-path of a single point paints nothing.
-            if (!Lines.empty() && Lines.back().Points.size() == 1)
-                Lines.pop_back();
+            if (Open)
+                Walker.End(false);
             Current = Start = Outline.Points[Next++];
-            Lines.push_back({{Current}, false});
+            Walker.Start(Current);
+            Open = true;
             break;
         case TSegment::Line:
             Add(Outline.Points[Next++]);
@@ -111,67 +119,149 @@ std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
             break;
         }
         case TSegment::Close:
-            if (!Lines.empty())
-                Lines.back().Closed = true;
+            if (Open)
+                Walker.End(true);
             Current = Start;
-            // What follows a close without a move starts where the closed one did.
-            Lines.push_back({{Current}, false});
+            Walker.Start(Current);
+            Open = true;
             break;
         }
     }
-    if (!Lines.empty() && Lines.back().Points.size() == 1)
-        Lines.pop_back();
-    return Lines;
+    if (Open)
+        Walker.End(false);
 }
 
-TPaintedArea::TPaintedArea() : Painted(std::make_unique<TGrid>()) {}
+// Gathers the sub-paths a walk gives as polylines; one of a single point paints nothing.
+struct TPolylineWalker {
+    std::vector<TPolyline> Lines;
+    void Start(TPoint P) { Lines.push_back({{P}, false}); }
+    void To(TPoint P) { Lines.back().Points.push_back(P); }
+    void End(bool Closed)
+    {
+        if (Lines.back().Points.size() == 1)
+            Lines.pop_back();
+        else
+            Lines.back().Closed = Closed;
+    }
+};
+
+} // namespace
+
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
+{
+    TPolylineWalker Walker;
+    WalkFlattened(Outline, Flatness, Walker);
+    return std::move(Walker.Lines);
+}
+
+TPaintedArea::TPaintedArea() : Painted(std::make_unique<TGrid>()), Windings(std::make_unique<TWindings>()) {}
 
 TPaintedArea::~TPaintedArea() = default;
 
-template <typename TMark>
-void TPaintedArea::Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark)
+// How a walk over a fill's sub-paths feeds its lines to the area, each sub-path closed,
+// and how far the points of each sub-path of MinPoints or more reach.
+class TPaintedArea::TFillWalker {
+public:
+    TFillWalker(TPaintedArea& Area, bool EvenOdd, bool Measure, std::size_t MinPoints)
+        : Area(Area), EvenOdd(EvenOdd), Measure(Measure), MinPoints(MinPoints)
+    {
+    }
+
+    void Start(TPoint P)
+    {
+        First = Previous = P;
+        Count = 0;
+        Take(P);
+    }
+    void To(TPoint P)
+    {
+        Area.Cross(Previous, P, EvenOdd);
+        Previous = P;
+        Take(P);
+    }
+    void End(bool)
+    {
+        if (Count >= 2)
+            Area.Cross(Previous, First, EvenOdd);
+    }
+
+    // The squares of the farthest distances from the centre, of the points and of the
+    // points held to the canvas.
+    double Picture = 0, Canvas = 0;
+
+private:
+    // Counts P; until its sub-path has MinPoints, its points wait to be taken into the reach.
+    void Take(TPoint P)
+    {
+        ++Count;
+        if (!Measure)
+            return;
+        const double Far = SquaredDistance(P), OnCanvasFar = SquaredDistance(OnCanvas(P));
+        if (Count < MinPoints) {
+            Waiting = Count == 1 ? Far : std::max(Waiting, Far);
+            WaitingOnCanvas = Count == 1 ? OnCanvasFar : std::max(WaitingOnCanvas, OnCanvasFar);
+            return;
+        }
+        if (Count == MinPoints) {
+            Picture = std::max(Picture, Waiting);
+            Canvas = std::max(Canvas, WaitingOnCanvas);
+        }
+        Picture = std::max(Picture, Far);
+        Canvas = std::max(Canvas, OnCanvasFar);
+    }
+
+    TPaintedArea& Area;
+    const bool EvenOdd, Measure;
+    const std::size_t MinPoints;
+    TPoint First, Previous;
+    std::size_t Count = 0;
+    double Waiting = 0, WaitingOnCanvas = 0;
+};
+
+void TPaintedArea::Cross(TPoint A, TPoint B, bool EvenOdd)
 {
-    // Each line's crossings go to the rows whose centres it spans, so that a row looks
-    // only at the lines that cross it.
-    auto& Rows = RowCrossings;
-    int FirstRow = Cells, LastRow = -1;
-    for (const TPolyline& Line : Lines) {
-        const std::size_t Count = Line.Points.size();
-        if (Count < 3)
+    const double Low = std::min(A.Y, B.Y), High = std::max(A.Y, B.Y);
+    const int From = std::max(0, CellIndex(std::floor(Low - 0.5)));
+    const int To = std::min(Cells - 1, CellIndex(std::ceil(High - 0.5)));
+    for (int Row = From; Row <= To; ++Row) {
+        const double Y = Row + 0.5;
+        if ((A.Y <= Y) == (B.Y <= Y))
             continue;
-        // Every sub-path is filled as if closed.
-        for (std::size_t I = 0; I < Count; ++I) {
-            const TPoint A = Line.Points[I], B = Line.Points[(I + 1) % Count];
-            const double Low = std::min(A.Y, B.Y), High = std::max(A.Y, B.Y);
-            const int From = std::max(0, CellIndex(std::floor(Low - 0.5)));
-            const int To = std::min(Cells - 1, CellIndex(std::ceil(High - 0.5)));
-            for (int Row = From; Row <= To; ++Row) {
-                const double Y = Row + 0.5;
-                if ((A.Y <= Y) == (B.Y <= Y))
-                    continue;
-                Rows[static_cast<std::size_t>(Row)].push_back(
-                    {A.X + (Y - A.Y) / (B.Y - A.Y) * (B.X - A.X), A.Y < B.Y ? 1 : -1});
-                FirstRow = std::min(FirstRow, Row);
-                LastRow = std::max(LastRow, Row);
-            }
-        }
+        const double X = A.X + (Y - A.Y) / (B.Y - A.Y) * (B.X - A.X);
+        // The first cell whose centre lies at or right of the crossing.
+        const int Column = std::max(0, CellIndex(std::ceil(X - 0.5)));
+        auto& Changes = *Windings;
+        const auto R = static_cast<std::size_t>(Row);
+        Changes.Change[R][static_cast<std::size_t>(Column)] += EvenOdd || A.Y < B.Y ? 1 : -1;
+        Changes.First[R] = std::min(Changes.First[R], Column);
+        Changes.Last[R] = std::max(Changes.Last[R], Column);
+        Changes.FirstRow = std::min(Changes.FirstRow, Row);
+        Changes.LastRow = std::max(Changes.LastRow, Row);
     }
-    for (int Row = FirstRow; Row <= LastRow; ++Row) {
-        std::vector<std::pair<double, int>>& Crossings = Rows[static_cast<std::size_t>(Row)];
-        std::sort(Crossings.begin(), Crossings.end());
+}
+
+template <typename TMark>
+void TPaintedArea::TakeCells(bool EvenOdd, TMark&& Mark)
+{
+    auto& Changes = *Windings;
+    for (int Row = Changes.FirstRow; Row <= Changes.LastRow; ++Row) {
+        const auto R = static_cast<std::size_t>(Row);
+        TRow Inside;
         int Winding = 0;
-        for (std::size_t I = 0; I + 1 < Crossings.size(); ++I) {
-            Winding += Crossings[I].second;
-            const bool Inside = EvenOdd ? (I % 2 == 0) : Winding != 0;
-            if (!Inside)
-                continue;
-            const int From = std::max(0, CellIndex(std::ceil(Crossings[I].first - 0.5)));
-            const int To = std::min(Cells - 1, CellIndex(std::floor(Crossings[I + 1].first - 0.5)));
-            if (From <= To)
-                Mark(Row, Span(From, To));
+        for (int Column = Changes.First[R]; Column <= Changes.Last[R]; ++Column) {
+            int& Change = Changes.Change[R][static_cast<std::size_t>(Column)];
+            Winding += Change;
+            Change = 0;
+            if (Column < Cells && (EvenOdd ? Winding % 2 != 0 : Winding != 0))
+                Inside.set(static_cast<std::size_t>(Column));
         }
-        Crossings.clear();
+        Changes.First[R] = Cells + 1;
+        Changes.Last[R] = -1;
+        if (Inside.any())
+            Mark(Row, Inside);
     }
+    Changes.FirstRow = Cells;
+    Changes.LastRow = -1;
 }
 
 void TPaintedArea::Reached(double Picture, double Canvas)
@@ -213,14 +303,12 @@ void TPaintedArea::Mark(int Row, const TRow& Cells)
 
 void TPaintedArea::OpenClip(const TOutline& Outline)
 {
-    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
+    // Every point of a sub-path of two or more takes part in the clip's reach.
+    TFillWalker Walker(*this, false, true, 2);
+    WalkFlattened(Outline, ReachFlatness, Walker);
     auto Grid = std::make_unique<TGrid>();
-    Rasterize(Lines, false, [&](int Row, const TRow& Cells) { (*Grid)[static_cast<std::size_t>(Row)] |= Cells; });
-    double Farthest = 0;
-    for (const TPolyline& Line : Lines)
-        for (const TPoint& P : Line.Points)
-            Farthest = std::max(Farthest, SquaredDistance(P));
-    double Reach = std::sqrt(Farthest);
+    TakeCells(false, [&](int Row, const TRow& Cells) { (*Grid)[static_cast<std::size_t>(Row)] |= Cells; });
+    double Reach = std::sqrt(Walker.Picture);
     if (!ClipGrids.empty()) {
         for (std::size_t Row = 0; Row < Cells; ++Row)
             (*Grid)[Row] &= (*ClipGrids.back())[Row];
@@ -238,6 +326,7 @@ void TPaintedArea::CloseClip()
 
 void TPaintedArea::AddFill(const TOutline& Outline, bool EvenOdd)
 {
+    const auto MarkCells = [this](int Row, const TRow& Cells) { Mark(Row, Cells); };
     // A curve lies within the hull of its control points, and the canvas's edge brings no
     // point further from the centre: an outline none of whose points lies beyond the reach
     // found so far reaches no further, and only its cells are wanted.
@@ -249,24 +338,19 @@ void TPaintedArea::AddFill(const TOutline& Outline, bool EvenOdd)
     }
     if (Farthest < CanvasReach * CanvasReach) {
         // Nor does it paint a cell where every cell its control points span is painted.
-        if (!AllPainted(Bounds))
-            Rasterize(FlattenOutline(Outline, CellFlatness), EvenOdd, [this](int Row, const TRow& Cells) { Mark(Row, Cells); });
+        if (AllPainted(Bounds))
+            return;
+        TFillWalker Walker(*this, EvenOdd, false, 3);
+        WalkFlattened(Outline, CellFlatness, Walker);
+        TakeCells(EvenOdd, MarkCells);
         return;
     }
-    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
-    double Picture = 0, Canvas = 0;
-    for (const TPolyline& Line : Lines) {
-        if (Line.Points.size() < 3)
-            continue;
-        for (const TPoint& P : Line.Points) {
-            Picture = std::max(Picture, SquaredDistance(P));
-            Canvas = std::max(Canvas, SquaredDistance(OnCanvas(P)));
-        }
-    }
-    if (Picture == 0)
-        return;
-    Reached(std::sqrt(Picture), std::sqrt(Canvas));
-    Rasterize(Lines, EvenOdd, [this](int Row, const TRow& Cells) { Mark(Row, Cells); });
+    // Only a sub-path of three points or more has an area.
+    TFillWalker Walker(*this, EvenOdd, true, 3);
+    WalkFlattened(Outline, ReachFlatness, Walker);
+    if (Walker.Picture > 0)
+        Reached(std::sqrt(Walker.Picture), std::sqrt(Walker.Canvas));
+    TakeCells(EvenOdd, MarkCells);
 }
 
 void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit)

@@ -56,9 +56,29 @@ private:
 
     // The cells of a row from column From to To.
     static TRow Span(int From, int To);
-    // Marks the cells whose centres Lines fill by the rule, a row's span at a time.
+    class TFillWalker;
+    // Where the lines of the outline being filled cross the centre lines of the rows: the
+    // change of winding at the first cell whose centre lies at or right of each crossing.
+    // Only the cells of the rows and columns changed are looked at and cleared again.
+    struct TWindings {
+        std::array<std::array<int, Cells + 1>, Cells> Change{};
+        std::array<int, Cells> First = FilledArray(Cells + 1), Last = FilledArray(-1);
+        int FirstRow = Cells, LastRow = -1;
+
+        static std::array<int, Cells> FilledArray(int Value)
+        {
+            std::array<int, Cells> Values;
+            Values.fill(Value);
+            return Values;
+        }
+    };
+
+    // Takes the line from A to B into the windings, by the rule.
+    void Cross(TPoint A, TPoint B, bool EvenOdd);
+    // Marks the cells whose centres the windings taken so far fill by the rule, a row at a
+    // time, and clears the windings.
     template <typename TMark>
-    void Rasterize(const std::vector<TPolyline>& Lines, bool EvenOdd, TMark&& Mark);
+    void TakeCells(bool EvenOdd, TMark&& Mark);
     // Takes how far the points painted reach, as far as the open clips let them.
     void Reached(double Picture, double Canvas);
     // Whether every cell whose centre lies within Bounds is painted: also when there is none.
@@ -67,9 +87,7 @@ private:
     void Mark(int Row, const TRow& Cells);
 
     std::unique_ptr<TGrid> Painted;
-    // Where the lines being rasterized cross each row's centre line, and which way; kept
-    // from path to path so that their storage is reused.
-    std::array<std::vector<std::pair<double, int>>, Cells> RowCrossings;
+    std::unique_ptr<TWindings> Windings;
     // Each open clip's cells, cut by those around it, and how far it reaches.
     std::vector<std::unique_ptr<TGrid>> ClipGrids;
     std::vector<double> ClipReach;
