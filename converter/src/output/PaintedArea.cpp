@@ -60,100 +60,6 @@ std::string Percent(double Share)
 
 } // namespace
 
-namespace {
-
-// Walks Outline's sub-paths with their curves flattened within Flatness, without keeping
-// them: Walker.Start(P) begins one at P, Walker.To(P) goes on to P, Walker.End(Closed)
-// ends it. What follows a close without a move starts where the closed one did.
-template <typename TWalker>
-void WalkFlattened(const TOutline& Outline, double Flatness, TWalker& Walker)
-{
-    TPoint Current, Start;
-    std::size_t Next = 0;
-    bool Open = false;
-    const auto Add = [&](TPoint P) {
-        if (!Open) {
-            Walker.Start(Current);
-            Open = true;
-        }
-        Walker.To(P);
-        Current = P;
-    };
-    const auto Steps = [Flatness](double Deviation) {
-        return static_cast<int>(std::clamp(std::ceil(std::sqrt(Deviation / Flatness)), 1.0, 256.0));
-    };
-    for (const TSegment Segment : Outline.Segments) {
-        switch (Segment) {
-        case TSegment::Move:
-            if (Open)
-                Walker.End(false);
-            Current = Start = Outline.Points[Next++];
-            Walker.Start(Current);
-            Open = true;
-            break;
-        case TSegment::Line:
-            Add(Outline.Points[Next++]);
-            break;
-        case TSegment::Quad: {
-            const TPoint P0 = Current, C = Outline.Points[Next], P = Outline.Points[Next + 1];
-            Next += 2;
-            const int N = Steps(std::hypot(P0.X - 2 * C.X + P.X, P0.Y - 2 * C.Y + P.Y) / 4);
-            for (int I = 1; I <= N; ++I) {
-                const double T = double(I) / N, U = 1 - T;
-                Add({U * U * P0.X + 2 * U * T * C.X + T * T * P.X, U * U * P0.Y + 2 * U * T * C.Y + T * T * P.Y});
-            }
-            break;
-        }
-        case TSegment::Cubic: {
-            const TPoint P0 = Current, C1 = Outline.Points[Next], C2 = Outline.Points[Next + 1],
-                         P = Outline.Points[Next + 2];
-            Next += 3;
-            const double Deviation = std::max(std::hypot(P0.X - 2 * C1.X + C2.X, P0.Y - 2 * C1.Y + C2.Y),
-                                              std::hypot(C1.X - 2 * C2.X + P.X, C1.Y - 2 * C2.Y + P.Y));
-            const int N = Steps(Deviation * 0.75);
-            for (int I = 1; I <= N; ++I) {
-                const double T = double(I) / N, U = 1 - T;
-                const double A = U * U * U, B = 3 * U * U * T, C = 3 * U * T * T, D = T * T * T;
-                Add({A * P0.X + B * C1.X + C * C2.X + D * P.X, A * P0.Y + B * C1.Y + C * C2.Y + D * P.Y});
-            }
-            break;
-        }
-        case TSegment::Close:
-            if (Open)
-                Walker.End(true);
-            Current = Start;
-            Walker.Start(Current);
-            Open = true;
-            break;
-        }
-    }
-    if (Open)
-        Walker.End(false);
-}
-
-// Gathers the sub-paths a walk gives as polylines; one of a single point paints nothing.
-struct TPolylineWalker {
-    std::vector<TPolyline> Lines;
-    void Start(TPoint P) { Lines.push_back({{P}, false}); }
-    void To(TPoint P) { Lines.back().Points.push_back(P); }
-    void End(bool Closed)
-    {
-        if (Lines.back().Points.size() == 1)
-            Lines.pop_back();
-        else
-            Lines.back().Closed = Closed;
-    }
-};
-
-} // namespace
-
-std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness)
-{
-    TPolylineWalker Walker;
-    WalkFlattened(Outline, Flatness, Walker);
-    return std::move(Walker.Lines);
-}
-
 TPaintedArea::TPaintedArea() : Painted(std::make_unique<TGrid>()), Windings(std::make_unique<TWindings>()) {}
 
 TPaintedArea::~TPaintedArea() = default;
@@ -358,7 +264,7 @@ void TPaintedArea::AddStroke(const TOutline& Outline, double Width, TCap Cap, TJ
     if (!(Width > 0))
         return;
     const double Half = Width / 2;
-    const std::vector<TPolyline> Lines = FlattenOutline(Outline);
+    const std::vector<TPolyline> Lines = FlattenOutline(Outline, ReachFlatness);
     double Picture = 0, Canvas = 0;
     const auto Take = [&](TPoint P, double Extra) {
         Picture = std::max(Picture, Distance(P) + Extra);

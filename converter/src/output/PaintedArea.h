@@ -16,16 +16,9 @@
 
 namespace quillmere::detail {
 
-// One sub-path with its curves flattened.
-struct TPolyline {
-    std::vector<TPoint> Points;
-    bool Closed = false;
-};
 // Curves are flattened to within this many dp of their course where the picture's reach is
 // measured: far below a launcher's pixel.
 inline constexpr double ReachFlatness = 0.01;
-// Outline's sub-paths with curves within Flatness dp.
-std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Flatness = ReachFlatness);
 
 class TPaintedArea {
 public:

@@ -224,12 +224,7 @@ bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, con
     const double X = Values[0], Y = Values[1], Width = Values[2], Height = Values[3];
     if (!(Width > 0) || !(Height > 0))
         return false;
-    TOutline Region;
-    Region.MoveTo({X, Y});
-    Region.LineTo({X + Width, Y});
-    Region.LineTo({X + Width, Y + Height});
-    Region.LineTo({X, Y + Height});
-    Region.Close();
+    TOutline Region = RectangleOutline(X, Y, Width, Height);
     Region.Transform(RegionMatrix);
     Clipping.Region = std::move(Region);
     Clipping.Upright = RegionMatrix.B == 0 && RegionMatrix.C == 0;

@@ -196,6 +196,17 @@ void TOutline::Append(const TOutline& Other)
     Points.insert(Points.end(), Other.Points.begin(), Other.Points.end());
 }
 
+TOutline RectangleOutline(double X, double Y, double Width, double Height)
+{
+    TOutline Outline;
+    Outline.MoveTo({X, Y});
+    Outline.LineTo({X + Width, Y});
+    Outline.LineTo({X + Width, Y + Height});
+    Outline.LineTo({X, Y + Height});
+    Outline.Close();
+    return Outline;
+}
+
 void TOutline::Transform(const TMatrix& Matrix)
 {
     for (TPoint& P : Points)
@@ -405,6 +416,24 @@ TBounds OutlineBounds(const TOutline& Outline)
         }
     }
     return Bounds;
+}
+
+int PieceCount(double Count)
+{
+    constexpr double MaxPieces = 256;
+    return static_cast<int>(std::clamp(std::isfinite(Count) ? Count : MaxPieces, 1.0, MaxPieces));
+}
+
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Tolerance)
+{
+    struct TGather {
+        std::vector<TPolyline> Lines;
+        void Start(TPoint P) { Lines.push_back({{P}, false}); }
+        void To(TPoint P) { Lines.back().Points.push_back(P); }
+        void End(bool Closed) { Lines.back().Closed = Closed; }
+    } Gather;
+    WalkFlattened(Outline, Tolerance, Gather);
+    return std::move(Gather.Lines);
 }
 
 } // namespace quillmere::detail

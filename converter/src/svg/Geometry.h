@@ -3,6 +3,9 @@
 
 #include "values/Transform.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +33,10 @@ struct TOutline {
     void Transform(const TMatrix& Matrix);
 };
 
+// The outline of the upright rectangle from (X, Y), Width wide and Height high, from its
+// top left corner along the top first.
+TOutline RectangleOutline(double X, double Y, double Width, double Height);
+
 // The outline SVG path data draws; data after an error is dropped, as SVG renderers do.
 // Error tells whether there was one.
 TOutline ParsePathData(std::string_view Data, bool& Error);
@@ -45,5 +52,89 @@ struct TBounds {
 
 // The exact bounding box of the drawn outline, curve extremes included.
 TBounds OutlineBounds(const TOutline& Outline);
+
+// Count as a number of lines from 1 to 256, held to that range before it becomes an int:
+// a huge or endless curve's count is beyond any int.
+int PieceCount(double Count);
+
+// Walks Outline's sub-paths with their curves flattened into lines within Tolerance,
+// keeping none of them: Walker.Start(P) begins a sub-path at P once a line leaves P,
+// Walker.To(P) goes on to P, and Walker.End(Closed) ends it. A move alone begins none;
+// what follows a close without a move begins where the closed one did.
+template <typename TWalker>
+void WalkFlattened(const TOutline& Outline, double Tolerance, TWalker& Walker)
+{
+    // Lines enough to keep a curve within Tolerance: its deviation from a chord falls with
+    // the square of the lines, bounded by its control points' second differences.
+    const auto Pieces = [Tolerance](double SecondDifference, double Factor) {
+        return PieceCount(std::ceil(std::sqrt(Factor * SecondDifference / Tolerance)));
+    };
+    const auto Bend = [](TPoint A, TPoint B, TPoint C) {
+        return std::hypot((A.X - B.X) - (B.X - C.X), (A.Y - B.Y) - (B.Y - C.Y));
+    };
+    TPoint Current, Start;
+    std::size_t Next = 0;
+    bool Open = false;
+    const auto Add = [&](TPoint P) {
+        if (!Open) {
+            Walker.Start(Current);
+            Open = true;
+        }
+        Walker.To(P);
+        Current = P;
+    };
+    for (const TSegment Segment : Outline.Segments) {
+        switch (Segment) {
+        case TSegment::Move:
+            if (Open)
+                Walker.End(false);
+            Open = false;
+            Current = Start = Outline.Points[Next++];
+            break;
+        case TSegment::Line:
+            Add(Outline.Points[Next++]);
+            break;
+        case TSegment::Quad: {
+            const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1];
+            Next += 2;
+            const int Count = Pieces(Bend(P0, P1, P2), 0.25);
+            for (int I = 1; I <= Count; ++I) {
+                const double T = static_cast<double>(I) / Count, S = 1 - T;
+                Add({S * S * P0.X + 2 * S * T * P1.X + T * T * P2.X, S * S * P0.Y + 2 * S * T * P1.Y + T * T * P2.Y});
+            }
+            break;
+        }
+        case TSegment::Cubic: {
+            const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1],
+                         P3 = Outline.Points[Next + 2];
+            Next += 3;
+            const int Count = Pieces(std::max(Bend(P0, P1, P2), Bend(P1, P2, P3)), 0.75);
+            for (int I = 1; I <= Count; ++I) {
+                const double T = static_cast<double>(I) / Count, S = 1 - T;
+                const double A = S * S * S, B = 3 * S * S * T, C = 3 * S * T * T, D = T * T * T;
+                Add({A * P0.X + B * P1.X + C * P2.X + D * P3.X, A * P0.Y + B * P1.Y + C * P2.Y + D * P3.Y});
+            }
+            break;
+        }
+        case TSegment::Close:
+            if (Open)
+                Walker.End(true);
+            Open = false;
+            Current = Start;
+            break;
+        }
+    }
+    if (Open)
+        Walker.End(false);
+}
+
+// One sub-path as lines, and whether it is closed.
+struct TPolyline {
+    std::vector<TPoint> Points;
+    bool Closed = false;
+};
+
+// Outline's sub-paths as lines within Tolerance, each of two points or more.
+std::vector<TPolyline> FlattenOutline(const TOutline& Outline, double Tolerance);
 
 } // namespace quillmere::detail

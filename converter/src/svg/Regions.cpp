@@ -9,103 +9,14 @@
 namespace quillmere::detail {
 namespace {
 
-// Lines per curve at the most, whatever its size.
-constexpr int MaxPieces = 256;
 // Lines an area is swept over at the most: its crossings are sought pairwise within bands.
 constexpr std::size_t MaxEdges = 20000;
-
-double Distance(TPoint A, TPoint B)
-{
-    return std::hypot(A.X - B.X, A.Y - B.Y);
-}
-
-// Count as a number of pieces from 1 to MaxPieces, held to that range before it becomes an
-// int: a huge or endless curve's count is beyond any int.
-int PieceCount(double Count)
-{
-    return static_cast<int>(std::clamp(std::isfinite(Count) ? Count : double(MaxPieces), 1.0, double(MaxPieces)));
-}
-
-// Lines enough to keep a curve within Tolerance: its deviation from a chord falls with the
-// square of the pieces, bounded by its control points' second differences.
-int Pieces(double SecondDifference, double Factor, double Tolerance)
-{
-    const double Count = std::ceil(std::sqrt(Factor * SecondDifference / Tolerance));
-    return PieceCount(Count);
-}
-
-// One subpath as lines, and whether it is closed.
-struct TPolyline {
-    std::vector<TPoint> Points;
-    bool Closed = false;
-};
-
-// Outline's subpaths as lines, in its units.
-std::vector<TPolyline> FlattenLines(const TOutline& Outline, double Tolerance)
-{
-    std::vector<TPolyline> Polygons;
-    std::size_t Next = 0;
-    TPoint Current, Start;
-    // After a close, the next segment starts a figure of its own at the closed one's start.
-    bool Open = false;
-    const auto Add = [&](TPoint P) {
-        if (!Open) {
-            Polygons.emplace_back();
-            Polygons.back().Points.push_back(Start);
-            Open = true;
-        }
-        Polygons.back().Points.push_back(P);
-        Current = P;
-    };
-    for (const TSegment Segment : Outline.Segments) {
-        switch (Segment) {
-        case TSegment::Move:
-            Start = Current = Outline.Points[Next++];
-            Open = false;
-            break;
-        case TSegment::Line:
-            Add(Outline.Points[Next++]);
-            break;
-        case TSegment::Quad: {
-            const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1];
-            Next += 2;
-            const int Count = Pieces(Distance({P0.X - P1.X, P0.Y - P1.Y}, {P1.X - P2.X, P1.Y - P2.Y}), 0.25, Tolerance);
-            for (int I = 1; I <= Count; ++I) {
-                const double T = static_cast<double>(I) / Count, S = 1 - T;
-                Add({S * S * P0.X + 2 * S * T * P1.X + T * T * P2.X, S * S * P0.Y + 2 * S * T * P1.Y + T * T * P2.Y});
-            }
-            break;
-        }
-        case TSegment::Cubic: {
-            const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1],
-                         P3 = Outline.Points[Next + 2];
-            Next += 3;
-            const double Bend = std::max(Distance({P0.X - P1.X, P0.Y - P1.Y}, {P1.X - P2.X, P1.Y - P2.Y}),
-                                         Distance({P1.X - P2.X, P1.Y - P2.Y}, {P2.X - P3.X, P2.Y - P3.Y}));
-            const int Count = Pieces(Bend, 0.75, Tolerance);
-            for (int I = 1; I <= Count; ++I) {
-                const double T = static_cast<double>(I) / Count, S = 1 - T;
-                const double A = S * S * S, B = 3 * S * S * T, C = 3 * S * T * T, D = T * T * T;
-                Add({A * P0.X + B * P1.X + C * P2.X + D * P3.X, A * P0.Y + B * P1.Y + C * P2.Y + D * P3.Y});
-            }
-            break;
-        }
-        case TSegment::Close:
-            if (Open)
-                Polygons.back().Closed = true;
-            Current = Start;
-            Open = false;
-            break;
-        }
-    }
-    return Polygons;
-}
 
 // Outline's subpaths as polygons, in its units.
 std::vector<std::vector<TPoint>> Flatten(const TOutline& Outline, double Tolerance)
 {
     std::vector<std::vector<TPoint>> Polygons;
-    for (TPolyline& Line : FlattenLines(Outline, Tolerance))
+    for (TPolyline& Line : FlattenOutline(Outline, Tolerance))
         Polygons.push_back(std::move(Line.Points));
     return Polygons;
 }
@@ -381,7 +292,7 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
         Add(std::move(Polygon));
     };
     const auto Plus = [](TPoint A, TPoint B, double F) { return TPoint{A.X + B.X * F, A.Y + B.Y * F}; };
-    for (TPolyline& Line : FlattenLines(Outline, Tolerance)) {
+    for (TPolyline& Line : FlattenOutline(Outline, Tolerance)) {
         std::vector<TPoint>& P = Line.Points;
         P.erase(std::unique(P.begin(), P.end(), [](TPoint A, TPoint B) { return A.X == B.X && A.Y == B.Y; }), P.end());
         if (Line.Closed && P.size() > 1 && P.front().X == P.back().X && P.front().Y == P.back().Y)

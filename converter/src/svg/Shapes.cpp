@@ -36,11 +36,7 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
         RX = std::min(RX, W / 2);
         RY = std::min(RY, H / 2);
         if (RX <= 0 || RY <= 0) {
-            Outline.MoveTo({X, Y});
-            Outline.LineTo({X + W, Y});
-            Outline.LineTo({X + W, Y + H});
-            Outline.LineTo({X, Y + H});
-            Outline.Close();
+            Outline = RectangleOutline(X, Y, W, H);
         } else {
             // Sides the corners use up whole are left out.
             const bool Wide = W > 2 * RX, Tall = H > 2 * RY;

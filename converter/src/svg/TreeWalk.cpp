@@ -285,12 +285,7 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool Clipping = Overflow != "visible" && Overflow != "auto";
     const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
     if (Clipping) {
-        TOutline Clip;
-        Clip.MoveTo({OriginX, OriginY});
-        Clip.LineTo({OriginX + W, OriginY});
-        Clip.LineTo({OriginX + W, OriginY + H});
-        Clip.LineTo({OriginX, OriginY + H});
-        Clip.Close();
+        TOutline Clip = RectangleOutline(OriginX, OriginY, W, H);
         Clip.Transform(Context.Matrix);
         if (!FitCoordinates(Clip, Element))
             return;
