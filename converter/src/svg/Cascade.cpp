@@ -195,12 +195,14 @@ void AddNames(pugi::xml_node Element, std::vector<std::string>& Names)
 
 // The cascade for one element: presentation attributes, then the sheet's declarations by
 // rank, then the style attribute, then the important ones of the sheet and of the style
-// attribute. The transform attribute is read where the element's transform is, not here.
+// attribute. The transform attribute is read where the element's transform is, not here;
+// the marker shorthand is a property only, no presentation attribute.
 template <typename TDeclaredValues>
 void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const
 {
     for (const pugi::xml_attribute Attribute : Element.attributes())
-        if (const auto Property = FindProperty(Attribute.name()); Property && *Property != pTransform)
+        if (const auto Property = FindProperty(Attribute.name());
+            Property && *Property != pTransform && *Property != pMarker)
             Declared[*Property] = Attribute.value();
     Inline = ParseDeclarations(Element.attribute("style").value());
     if (Sheet.Rules.empty() && Inline.empty())
@@ -366,9 +368,22 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
             Style.Color = *Color;
     if (const auto V = Value(pVisibility))
         Style.Visible = *V == "visible" ? true : (*V == "hidden" || *V == "collapse") ? false : Style.Visible;
-    for (const TProperty Marker : {pMarker, pMarkerStart, pMarkerMid, pMarkerEnd})
-        if (const auto V = Value(Marker))
-            Style.HasMarkers = *V != "none";
+    // The shorthand first, so that the longhands of the same element override it; a value
+    // that is neither none nor a reference is invalid, which keeps the inherited one.
+    const auto Marker = [&](TProperty Property, std::string& Id) {
+        if (const auto V = Value(Property)) {
+            if (*V == "none")
+                Id.clear();
+            else if (auto Reference = UrlReference(*V))
+                Id = std::move(*Reference);
+        }
+    };
+    Marker(pMarker, Style.MarkerStart);
+    Marker(pMarker, Style.MarkerMid);
+    Marker(pMarker, Style.MarkerEnd);
+    Marker(pMarkerStart, Style.MarkerStart);
+    Marker(pMarkerMid, Style.MarkerMid);
+    Marker(pMarkerEnd, Style.MarkerEnd);
     if (const auto V = Value(pDisplay))
         Style.DisplayNone = *V == "none";
     if (const auto V = Value(pOpacity))

@@ -34,7 +34,8 @@ struct TStyle {
     double FontSize = 16;
     bool Visible = true;
     bool ClipEvenOdd = false;
-    bool HasMarkers = false;
+    // The ids of the markers drawn at a shape's first, middle and last vertices; empty for none.
+    std::string MarkerStart, MarkerMid, MarkerEnd;
     // Not inherited.
     bool DisplayNone = false;
     double Opacity = 1;

@@ -213,7 +213,7 @@ void TOutline::Transform(const TMatrix& Matrix)
         P = Matrix.Apply(P);
 }
 
-TOutline ParsePathData(std::string_view Data, bool& Error)
+TOutline ParsePathData(std::string_view Data, bool& Error, std::vector<std::size_t>* ArcPieces)
 {
     TOutline Outline;
     // Room for a point every few bytes, so that the vectors rarely grow.
@@ -343,7 +343,10 @@ TOutline ParsePathData(std::string_view Data, bool& Error)
         }
         case 'A': {
             const TPoint To{Base.X + N[3], Base.Y + N[4]};
+            const std::size_t First = Outline.Segments.size() + 1;
             Outline.ArcTo(Current, N[0], N[1], N[2], LargeArc, Sweep, To);
+            for (std::size_t I = First; ArcPieces && I < Outline.Segments.size(); ++I)
+                ArcPieces->push_back(I);
             Current = LastControl = To;
             break;
         }

@@ -38,8 +38,9 @@ struct TOutline {
 TOutline RectangleOutline(double X, double Y, double Width, double Height);
 
 // The outline SVG path data draws; data after an error is dropped, as SVG renderers do.
-// Error tells whether there was one.
-TOutline ParsePathData(std::string_view Data, bool& Error);
+// Error tells whether there was one. ArcPieces, where given, gets the index of each
+// segment that goes on with the arc of the segment before it, in increasing order.
+TOutline ParsePathData(std::string_view Data, bool& Error, std::vector<std::size_t>* ArcPieces = nullptr);
 
 struct TBounds {
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;

@@ -5,7 +5,7 @@
 namespace quillmere::detail {
 
 std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Element, std::string_view Name,
-                                     const TViewport& View)
+                                     const TViewport& View, std::vector<std::size_t>* ArcPieces)
 {
     const auto Length = [&](const char* Attribute, TAxis Axis) {
         return ParseLength(Element.attribute(Attribute).value(), Axis, View);
@@ -15,7 +15,7 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
     if (Name == "path") {
         bool Error = false;
         const std::string_view Data = Element.attribute("d").value();
-        Outline = ParsePathData(Data, Error);
+        Outline = ParsePathData(Data, Error, ArcPieces);
         if (Error)
             Document.Note("d", "drawn up to its first error", Element);
         else if (!Data.empty() && Data.find_first_not_of(" \t\n\r\f") == std::string_view::npos)

@@ -19,6 +19,10 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
+// Points that marker copies may add, at the most: tens of megabytes of path data, past
+// which a drawable is no longer worth drawing, while one marker of a huge outline drawn at
+// each of its many vertices would make billions.
+constexpr std::size_t MaxMarkerPoints = std::size_t{1} << 22;
 // A miter limit Android reads as a float, and past which no join differs on a drawable:
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
@@ -37,7 +41,8 @@ TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedC
       Cascade(Document),
       Clips(Document, Cascade, Sweeps),
       Paints(Document, Cascade, PickedColor),
-      ElementBudget(std::max(MinElementBudget, 4 * Document.ElementCount()))
+      ElementBudget(std::max(MinElementBudget, 4 * Document.ElementCount())),
+      MarkerPoints(MaxMarkerPoints)
 {
 }
 
@@ -48,6 +53,7 @@ void TTreeWalk::Run()
     constexpr double Centre = ViewportSize / 2;
     Context.Matrix = Translation(Centre, Centre) * Scaling(Scale, Scale) * Translation(-Centre, -Centre) *
                      RootMatrix(Root, Context.Viewport);
+    RootViewport = Context.Viewport;
     Cascade.Compute(Root, TStyle{}, TViewport{}, Context.Style);
     Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
@@ -74,15 +80,16 @@ TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
     return MatrixOf(Mapped.Mapping);
 }
 
-bool TTreeWalk::TakeBudget(pugi::xml_node Element)
+bool TTreeWalk::TakeBudget(pugi::xml_node Element, const char* Copier)
 {
     if (ElementBudget > 0) {
         --ElementBudget;
         return true;
     }
-    if (!BudgetReported)
-        Document.Note("<use>", "not all drawn: the copies it makes exceed what a drawable can hold", Element);
-    BudgetReported = true;
+    if (std::ranges::find(BudgetReported, Copier) == BudgetReported.end()) {
+        Document.Note(Copier, "not all drawn: the copies it makes exceed what a drawable can hold", Element);
+        BudgetReported.emplace_back(Copier);
+    }
     return false;
 }
 
@@ -114,6 +121,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     TContext Context;
     Context.Depth = Parent.Depth + 1;
     Context.Viewport = Parent.Viewport;
+    Context.Paints = Parent.Paints;
     Cascade.Compute(Element, Parent.Style, Parent.Viewport, Context.Style);
     Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
@@ -228,15 +236,23 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
             Document.Note("<use>", "not drawn: it refers to itself", Use);
             return;
         }
-    if (std::ranges::find(UseStack, Target) != UseStack.end()) {
+    if (std::ranges::find(CopyStack, Target) != CopyStack.end()) {
         Document.Note("<use>", "not drawn: it refers to itself", Use);
         return;
     }
     const TViewport& View = Context.Viewport;
     const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
     const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
+    // The use's own box is not measured: a gradient in it paints a context-fill not at all.
+    const TPaintContext Paints{.Style = &Context.Style,
+                               .Matrix = Context.Matrix,
+                               .Box = {},
+                               .Viewport = Context.Viewport,
+                               .Element = Use,
+                               .Outer = Context.Paints};
+    Context.Paints = &Paints;
     Context.Matrix = Context.Matrix * Translation(X, Y);
-    UseStack.push_back(Target);
+    CopyStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
         std::optional<double> Width, Height;
@@ -259,7 +275,7 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
     } else {
         ResolveElement(Target, Context);
     }
-    UseStack.pop_back();
+    CopyStack.pop_back();
 }
 
 void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::optional<double> Width,
@@ -279,30 +295,38 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
-    // The viewport clips what it holds unless its overflow is visible; an upright clip is
-    // taken back where nothing reaches beyond it.
+    // The viewport clips what it holds unless its overflow is visible.
     const std::string_view Overflow = Element.attribute("overflow").value();
-    const bool Clipping = Overflow != "visible" && Overflow != "auto";
-    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
-    if (Clipping) {
-        TOutline Clip = RectangleOutline(OriginX, OriginY, W, H);
-        Clip.Transform(Context.Matrix);
-        if (!FitCoordinates(Clip, Element))
-            return;
-        Drawing.OpenClip(std::move(Clip));
-    }
+    std::optional<TOutline> Clip;
+    if (Overflow != "visible" && Overflow != "auto")
+        Clip = RectangleOutline(OriginX, OriginY, W, H);
     if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
         const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
-        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
-        Context.Viewport = {Box->Width, Box->Height, View.FontSize};
+        DrawViewport(Element, Context, Clip, MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H)),
+                     {Box->Width, Box->Height, View.FontSize});
     } else {
-        Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
-        Context.Viewport = {W, H, View.FontSize};
+        DrawViewport(Element, Context, Clip, Translation(OriginX, OriginY), {W, H, View.FontSize});
     }
+}
+
+void TTreeWalk::DrawViewport(pugi::xml_node Element, TContext& Context, const std::optional<TOutline>& Clip,
+                             const TMatrix& Into, const TViewport& Inner)
+{
+    // A clip that stays an upright rectangle is taken back where nothing reaches beyond it.
+    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
+    if (Clip) {
+        TOutline Outline = *Clip;
+        Outline.Transform(Context.Matrix);
+        if (!FitCoordinates(Outline, Element))
+            return;
+        Drawing.OpenClip(std::move(Outline));
+    }
+    Context.Matrix = Context.Matrix * Into;
+    Context.Viewport = Inner;
     ResolveChildren(Element, Context);
-    if (Clipping && Upright)
+    if (Clip && Upright)
         Drawing.CloseBoundsClip();
-    else if (Clipping)
+    else if (Clip)
         Drawing.CloseClip();
 }
 
@@ -327,23 +351,47 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const TStyle& Style = Context.Style;
     if (!Style.Visible)
         return;
-    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport);
+    const bool Marked =
+        TakesMarkers(Name) && !(Style.MarkerStart.empty() && Style.MarkerMid.empty() && Style.MarkerEnd.empty());
+    std::vector<std::size_t> ArcPieces;
+    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport, Marked ? &ArcPieces : nullptr);
     if (!Outline)
         return;
     // Only a gradient's object bounding box units measure the shape in its own space.
     const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
     const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
+    if (!Marked) {
+        DrawShape(Element, Name, Context, std::move(*Outline), Box);
+        return;
+    }
+    const std::vector<TMarkerVertex> Vertices = MarkerVertices(*Outline, ArcPieces);
+    // The shape's opacity is the group's of its paths and its markers'.
+    const bool Translucent = Style.Opacity < 1;
+    const std::size_t DrawnBefore = Drawn.size();
+    TranslucentGroups += Translucent ? 1 : 0;
+    // Markers are drawn over the fill and stroke.
+    DrawShape(Element, Name, Context, std::move(*Outline), Box);
+    DrawMarkers(Element, Context, Vertices, Box);
+    TranslucentGroups -= Translucent ? 1 : 0;
+    if (Translucent && Overlaps(DrawnBefore))
+        Document.Note("opacity", "applied to a shape and its markers apart: where they overlap it differs", Element);
+}
+
+void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const TContext& Context, TOutline Outline,
+                          const TBounds& Box)
+{
+    const TStyle& Style = Context.Style;
     const double Opacity = Context.Opacity * Style.Opacity;
     const bool Open = IsOpenShape(Name);
     TResolvedPaint Fill = Open ? TResolvedPaint{}
-                                     : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
-                                                      Box, Context.Viewport, Element);
+                               : ResolvePaint(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix, Box,
+                                              Context.Viewport, Element, Context.Paints);
     TResolvedPaint Stroke;
     const double StrokeWidth = std::min(
         CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale()));
     if (Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0)
-        Stroke = Paints.Resolve(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
-                                Context.Viewport, Element);
+        Stroke = ResolvePaint(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
+                              Context.Viewport, Element, Context.Paints);
     if (!Fill.Visible && !Stroke.Visible)
         return;
     double MiterLimit = Style.MiterLimit;
@@ -353,8 +401,6 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     }
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
-    if (Style.HasMarkers && TakesMarkers(Name))
-        Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
     // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
@@ -370,7 +416,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
         !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
         if (Largest > 0 && std::isfinite(Largest)) {
-            TOutline Scaled = *Outline;
+            TOutline Scaled = Outline;
             Scaled.Transform(Scaling(Largest, Largest));
             StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
         }
@@ -384,11 +430,11 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         DrawRound(*Stroke.Gradient);
     }
 
-    Outline->Transform(Context.Matrix);
-    if (!FitCoordinates(*Outline, Element))
+    Outline.Transform(Context.Matrix);
+    if (!FitCoordinates(Outline, Element))
         return;
     if (TranslucentGroups > 0) {
-        TBounds Bounds = OutlineBounds(*Outline);
+        TBounds Bounds = OutlineBounds(Outline);
         if (Stroke.Visible && Bounds.Valid) {
             Bounds.MinX -= StrokeWidth / 2;
             Bounds.MinY -= StrokeWidth / 2;
@@ -397,7 +443,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         }
         Drawn.push_back(Bounds);
     }
-    TResolvedPath Path{.Outline = std::move(*Outline),
+    TResolvedPath Path{.Outline = std::move(Outline),
                        .Frame = std::nullopt,
                        .Fill = std::move(Fill),
                        .FillEvenOdd = Style.FillEvenOdd,
@@ -440,6 +486,138 @@ void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
             return;
     }
     Drawing.AddPath(std::move(Path));
+}
+
+void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, const std::vector<TMarkerVertex>& Vertices,
+                            const TBounds& Box)
+{
+    struct TUsed {
+        pugi::xml_node Marker;
+        TMarkerFrame Frame;
+    };
+    const auto Find = [&](const std::string& Id) -> std::optional<TUsed> {
+        if (Id.empty())
+            return std::nullopt;
+        const pugi::xml_node Marker = Document.FindId(Id);
+        if (!Marker || LocalName(Marker) != "marker") {
+            Document.Note("marker", "not drawn: no <marker> with id \"" + Id + "\"", Element);
+            return std::nullopt;
+        }
+        if (std::ranges::find(CopyStack, Marker) != CopyStack.end()) {
+            Document.Note("marker", "not drawn: it refers to itself", Element);
+            return std::nullopt;
+        }
+        TMarkerFrame Frame = ReadMarkerFrame(Marker, Context.Viewport);
+        if (!Frame.Draws())
+            return std::nullopt;
+        return TUsed{Marker, Frame};
+    };
+    const TStyle& Style = Context.Style;
+    const std::optional<TUsed> Start = Find(Style.MarkerStart);
+    const std::optional<TUsed> Mid = Vertices.size() > 2 ? Find(Style.MarkerMid) : std::nullopt;
+    const std::optional<TUsed> End = Find(Style.MarkerEnd);
+    const TPaintContext Paints{.Style = &Style,
+                               .Matrix = Context.Matrix,
+                               .Box = Box,
+                               .Viewport = Context.Viewport,
+                               .Element = Element,
+                               .Outer = Context.Paints};
+    const auto Draw = [&](const std::optional<TUsed>& Used, const TMarkerVertex& Vertex, bool First) {
+        if (!Used)
+            return;
+        const TMarkerFrame& Frame = Used->Frame;
+        const double Angle = Frame.Angle ? *Frame.Angle : Vertex.Angle + (First && Frame.ReverseAtStart ? 180 : 0);
+        DrawMarker(Used->Marker, Frame, Context, Vertex.At, Angle, Paints);
+    };
+    Draw(Start, Vertices.front(), true);
+    for (std::size_t I = 1; Mid && I + 1 < Vertices.size(); ++I)
+        Draw(Mid, Vertices[I], false);
+    Draw(End, Vertices.back(), false);
+}
+
+void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At,
+                           double Angle, const TPaintContext& Paints)
+{
+    // Scaled to nothing by a stroke width of 0, the marker draws nothing.
+    const double Scale = Frame.StrokeWidthUnits ? Shape.Style.StrokeWidth : 1;
+    if (MarkerPoints == 0 || Scale <= 0 || !TakeBudget(Marker, "marker"))
+        return;
+    TContext Context;
+    Context.Depth = Shape.Depth + 1;
+    Context.Style = MarkerStyle(Marker);
+    Context.Opacity = Shape.Opacity * Shape.Style.Opacity * Context.Style.Opacity;
+    Context.Paints = &Paints;
+    Context.Matrix = Shape.Matrix * Translation(At.X, At.Y) * Rotation(Angle) * Scaling(Scale, Scale);
+    if (!Context.Matrix.IsFinite()) {
+        Document.Note("transform", "beyond any number Android reads: not drawn", Marker);
+        return;
+    }
+    const TMatrix Into = Frame.ContentMatrix();
+    std::optional<TOutline> Clip;
+    if (Frame.Clipped) {
+        Clip = Frame.ClipOutline();
+        Clip->Transform(Into);
+    }
+    const bool Translucent = Context.Style.Opacity < 1;
+    const std::size_t DrawnBefore = Drawn.size();
+    const std::size_t StepsBefore = Drawing.Items().size();
+    TranslucentGroups += Translucent ? 1 : 0;
+    CopyStack.push_back(Marker);
+    DrawViewport(Marker, Context, Clip, Into, Frame.ContentViewport(Context.Style.FontSize));
+    CopyStack.pop_back();
+    TranslucentGroups -= Translucent ? 1 : 0;
+    if (Translucent && Overlaps(DrawnBefore))
+        Document.Note("opacity", "applied to each shape: where they overlap it differs", Marker);
+    std::size_t Added = 0;
+    for (std::size_t I = StepsBefore; I < Drawing.Items().size(); ++I)
+        Added += Drawing.Items()[I].Path.Outline.Points.size();
+    if (Added < MarkerPoints) {
+        MarkerPoints -= Added;
+        return;
+    }
+    MarkerPoints = 0;
+    Document.Note("marker", "not all drawn: the copies it makes exceed what a drawable can hold", Marker);
+}
+
+const TStyle& TTreeWalk::MarkerStyle(pugi::xml_node Marker)
+{
+    const auto [Found, Added] = MarkerStyles.try_emplace(Marker.internal_object());
+    if (!Added)
+        return Found->second;
+    std::vector<pugi::xml_node> Line;
+    for (pugi::xml_node Node = Marker; Node.type() == pugi::node_element; Node = Node.parent())
+        Line.push_back(Node);
+    TStyle Parent;
+    for (auto Node = Line.rbegin(); Node != Line.rend(); ++Node) {
+        TViewport View = RootViewport;
+        View.FontSize = Parent.FontSize;
+        Cascade.Compute(*Node, Parent, View, Found->second);
+        Parent = Found->second;
+    }
+    return Found->second;
+}
+
+TResolvedPaint TTreeWalk::ResolvePaint(const TPaint& Paint, double Alpha, const TStyle& Style, const TMatrix& Matrix,
+                                       const TBounds& Box, const TViewport& View, pugi::xml_node Element,
+                                       const TPaintContext* From)
+{
+    if (Paint.Kind != TPaint::TKind::ContextFill && Paint.Kind != TPaint::TKind::ContextStroke)
+        return Paints.Resolve(Paint, Alpha, Style, Matrix, Box, View, Element);
+    if (!From)
+        return {};
+    // The context's paint in its own space, at the opacity of what it paints here.
+    const TStyle& Context = *From->Style;
+    const TPaint& Taken = Paint.Kind == TPaint::TKind::ContextFill ? Context.Fill : Context.Stroke;
+    TResolvedPaint Resolved =
+        ResolvePaint(Taken, Alpha, Context, From->Matrix, From->Box, From->Viewport, From->Element, From->Outer);
+    if (!Resolved.Visible && Taken.Kind == TPaint::TKind::Url && !From->Box.Valid) {
+        const std::string_view Target = LocalName(Document.FindId(Taken.Url));
+        if (Target == "linearGradient" || Target == "radialGradient")
+            Document.Note(Paint.Kind == TPaint::TKind::ContextFill ? "context-fill" : "context-stroke",
+                          "not drawn: a gradient of the <use> it refers to, which has no box of its own here",
+                          Element);
+    }
+    return Resolved;
 }
 
 } // namespace quillmere::detail

@@ -4,6 +4,7 @@
 
 #include "svg/Cascade.h"
 #include "svg/ClipsAndMasks.h"
+#include "svg/Markers.h"
 #include "svg/Geometry.h"
 #include "svg/PaintServers.h"
 #include "svg/ResolvedPaths.h"
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,18 @@ public:
     void Run();
 
 private:
+    // The element whose fill and stroke context-fill and context-stroke take: the shape a
+    // marker is drawn on, or a use; its paints resolved in its own space and box.
+    struct TPaintContext {
+        const TStyle* Style = nullptr;
+        TMatrix Matrix;
+        TBounds Box;
+        TViewport Viewport;
+        pugi::xml_node Element;
+        // The context the element's own content is drawn in.
+        const TPaintContext* Outer = nullptr;
+    };
+
     // What the walk carries from an element to its children.
     struct TContext {
         TMatrix Matrix;
@@ -37,12 +51,15 @@ private:
         double Opacity = 1;
         TViewport Viewport;
         int Depth = 0;
+        // Where context-fill and context-stroke take their paints from; none outside markers and uses.
+        const TPaintContext* Paints = nullptr;
     };
 
     // The root's mapping onto the 108 viewport by its viewBox or size; Viewport becomes its own.
     TMatrix RootMatrix(pugi::xml_node Root, TViewport& Viewport);
-    // Takes one element from the budget; false, noted once, when it is spent.
-    bool TakeBudget(pugi::xml_node Element);
+    // Takes one element from the budget; false, noted once for each Copier that makes
+    // copies (<use>, marker), when it is spent.
+    bool TakeBudget(pugi::xml_node Element, const char* Copier = "<use>");
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
     // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
@@ -58,10 +75,31 @@ private:
     // A nested svg, or a symbol a use draws: its own viewport, sized by the use where it says.
     void ResolveViewport(pugi::xml_node Element, TContext& Context, std::optional<double> Width,
                          std::optional<double> Height);
+    // Draws Element's children in a viewport: mapped by Into onto Inner's size, clipped to
+    // Clip, in Context's user space, where it is given.
+    void DrawViewport(pugi::xml_node Element, TContext& Context, const std::optional<TOutline>& Clip,
+                      const TMatrix& Into, const TViewport& Inner);
     // Brings Outline, in output coordinates, within the numbers Android reads, noting it
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // The fill and stroke of the shape Element, Outline in its user space, Box its bounds
+    // where its paints need them.
+    void DrawShape(pugi::xml_node Element, std::string_view Name, const TContext& Context, TOutline Outline,
+                   const TBounds& Box);
+    // The markers of the shape Element at Vertices, Box its outline's bounds where its paints need them.
+    void DrawMarkers(pugi::xml_node Element, const TContext& Context, const std::vector<TMarkerVertex>& Vertices,
+                     const TBounds& Box);
+    // One copy of Marker, as Frame places it, at At in Shape's user space, turned by Angle degrees.
+    void DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At, double Angle,
+                    const TPaintContext& Paints);
+    // The style that Marker's content inherits: its own, from its ancestors down.
+    const TStyle& MarkerStyle(pugi::xml_node Marker);
+    // What Paint draws (TPaintServers::Resolve), context-fill and context-stroke the paint of
+    // From's element; none where there is none.
+    TResolvedPaint ResolvePaint(const TPaint& Paint, double Alpha, const TStyle& Style, const TMatrix& Matrix,
+                                const TBounds& Box, const TViewport& View, pugi::xml_node Element,
+                                const TPaintContext* From);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
@@ -74,9 +112,15 @@ private:
     TSweepBudget Sweeps;
     TClipsAndMasks Clips;
     TPaintServers Paints;
-    std::vector<pugi::xml_node> UseStack;
+    // The targets of the uses and the markers being drawn, which their content may not draw again.
+    std::vector<pugi::xml_node> CopyStack;
     std::size_t ElementBudget;
-    bool BudgetReported = false;
+    // The copiers whose copies the budget stopped, each reported once.
+    std::vector<std::string_view> BudgetReported;
+    // Points that marker copies may add to the drawing before the rest are left out.
+    std::size_t MarkerPoints;
+    std::unordered_map<pugi::xml_node_struct*, TStyle> MarkerStyles;
+    TViewport RootViewport;
     // Bounds of each path drawn inside a group with opacity, to tell whether the opacity
     // can go onto its shapes; elsewhere no one asks.
     std::vector<TBounds> Drawn;

@@ -39,6 +39,10 @@ std::optional<TPaint> ParsePaint(std::string_view Text)
         Paint.Kind = TPaint::TKind::CurrentColor;
         return Paint;
     }
+    if (Text == "context-fill" || Text == "context-stroke") {
+        Paint.Kind = Text == "context-fill" ? TPaint::TKind::ContextFill : TPaint::TKind::ContextStroke;
+        return Paint;
+    }
     std::string_view Rest;
     if (auto Id = UrlReference(Text, &Rest)) {
         Paint.Kind = TPaint::TKind::Url;

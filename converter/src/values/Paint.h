@@ -11,9 +11,10 @@ namespace quillmere::detail {
 // The id in "url(#id)", "url('#id')" or "url(\"#id\")"; Rest is what follows the parenthesis.
 std::optional<std::string> UrlReference(std::string_view Text, std::string_view* Rest = nullptr);
 
-// A fill or stroke as written: none, a colour, currentColor or a reference with its fallback.
+// A fill or stroke as written: none, a colour, currentColor, a reference with its fallback,
+// or the fill or stroke of the element a marker or a use's content is drawn for.
 struct TPaint {
-    enum class TKind : std::uint8_t { None, Color, CurrentColor, Url };
+    enum class TKind : std::uint8_t { None, Color, CurrentColor, Url, ContextFill, ContextStroke };
     TKind Kind = TKind::None;
     std::uint32_t Argb = 0;
     std::string Url;

@@ -1,5 +1,6 @@
 #include "values/Transform.h"
 
+#include "values/Angle.h"
 #include "values/ParseHelpers.h"
 
 #include <quillmere/Ascii.h>
@@ -48,6 +49,12 @@ TMatrix Scaling(double X, double Y)
     return {X, 0, 0, Y, 0, 0};
 }
 
+TMatrix Rotation(double Degrees)
+{
+    const double Radians = Degrees * std::numbers::pi / 180;
+    return {std::cos(Radians), std::sin(Radians), -std::sin(Radians), std::cos(Radians), 0, 0};
+}
+
 TMatrix Inverse(const TMatrix& M)
 {
     const double Det = M.Determinant();
@@ -88,9 +95,7 @@ bool ParseTransform(std::string_view Text, TMatrix& Result)
         else if (Name == "scale" && (Count == 1 || Count == 2))
             Step = Scaling(Args[0], Count == 2 ? Args[1] : Args[0]);
         else if (Name == "rotate" && (Count == 1 || Count == 3))
-            Step = Translation(Args[1], Args[2]) *
-                   TMatrix{std::cos(Radians), std::sin(Radians), -std::sin(Radians), std::cos(Radians), 0, 0} *
-                   Translation(-Args[1], -Args[2]);
+            Step = Translation(Args[1], Args[2]) * Rotation(Args[0]) * Translation(-Args[1], -Args[2]);
         else if (Name == "skewX" && Count == 1)
             Step = {1, 0, std::tan(Radians), 1, 0, 0};
         else if (Name == "skewY" && Count == 1)
@@ -145,17 +150,11 @@ bool ParseCssTransform(std::string_view Text, TMatrix& Result)
             while (UnitEnd < Text.size() && ascii::IsLetter(Text[UnitEnd]))
                 ++UnitEnd;
             const std::string_view Unit = Text.substr(End, UnitEnd - End);
-            double Value = *Number;
-            if (Unit == "rad")
-                Value *= 180 / std::numbers::pi;
-            else if (Unit == "grad")
-                Value *= 0.9;
-            else if (Unit == "turn")
-                Value *= 360;
-            else if (!Unit.empty() && Unit != "px" && Unit != "deg")
+            const auto Value = Unit == "px" ? Number : Degrees(*Number, Unit);
+            if (!Value)
                 return false;
             char Digits[32];
-            List.append(Digits, static_cast<std::size_t>(std::snprintf(Digits, sizeof Digits, "%.17g", Value)));
+            List.append(Digits, static_cast<std::size_t>(std::snprintf(Digits, sizeof Digits, "%.17g", *Value)));
             Pos = UnitEnd;
             continue;
         }

@@ -27,6 +27,8 @@ struct TMatrix {
 TMatrix operator*(const TMatrix& This, const TMatrix& Other);
 TMatrix Translation(double X, double Y);
 TMatrix Scaling(double X, double Y);
+// A turn by Degrees, clockwise on a canvas whose y axis points down.
+TMatrix Rotation(double Degrees);
 // The matrix that undoes Matrix; the identity for one that maps onto a line or a point.
 TMatrix Inverse(const TMatrix& Matrix);
 
