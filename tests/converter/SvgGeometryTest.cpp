@@ -1,10 +1,13 @@
 #include "output/PathDataText.h"
 #include "svg/Geometry.h"
+#include "svg/Markers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace quillmere::detail {
 namespace {
@@ -134,6 +137,47 @@ TEST(ArcTo, RadiiBeyondArithmeticDrawAStraightLine)
     Outline.ArcTo({0, 0}, 1e308, 1e308, 0, false, true, {1e308, 0});
     ASSERT_EQ(Outline.Segments.size(), 2u);
     EXPECT_EQ(Outline.Segments[1], TSegment::Line);
+}
+
+// Each vertex as "x,y@angle", the angle rounded to a hundredth of a degree.
+std::string Vertices(const std::string& Data)
+{
+    bool Error = false;
+    std::vector<std::size_t> ArcPieces;
+    const TOutline Outline = ParsePathData(Data, Error, &ArcPieces);
+    std::string Text;
+    for (const TMarkerVertex& Vertex : MarkerVertices(Outline, ArcPieces)) {
+        char Written[64];
+        std::snprintf(Written, sizeof Written, "%s%g,%g@%.2f", Text.empty() ? "" : " ", Vertex.At.X, Vertex.At.Y,
+                      Vertex.Angle);
+        Text += Written;
+    }
+    return Text;
+}
+
+TEST(MarkerVertices, StandWhereSvgPlacesMarkersTurnedAsThePathGoes)
+{
+    const struct {
+        const char* Data;
+        const char* Vertices;
+    } Cases[] = {
+        {"M0 0 L10 0 L10 10", "0,0@0.00 10,0@45.00 10,10@90.00"},
+        // A closed sub-path's ends bisect its closing segment and its first one.
+        {"M0 0 L10 0 L10 10 Z", "0,0@-67.50 10,0@45.00 10,10@157.50 0,0@-67.50"},
+        // Each sub-path's ends are vertices of their own, turned as the open sub-path goes.
+        {"M0 0 L10 0 M0 10 L10 20", "0,0@0.00 10,0@0.00 0,10@45.00 10,20@45.00"},
+        // An arc is one segment however many curves draw it.
+        {"M0 0 A10 10 0 0 1 20 0", "0,0@-90.00 20,0@90.00"},
+        {"M0 0 Q10 0 10 10", "0,0@0.00 10,10@90.00"},
+        {"M0 0 C0 0 10 0 10 10", "0,0@0.00 10,10@90.00"},
+        // A segment without length is a vertex turned as its neighbours with length go.
+        {"M0 0 L10 0 L10 0 L10 10", "0,0@0.00 10,0@45.00 10,0@45.00 10,10@90.00"},
+        {"M0 0 L10 0 Z L0 10", "0,0@90.00 10,0@90.00 0,0@90.00 0,0@90.00 0,10@90.00"},
+        {"M5 5 M0 0 L10 0", "5,5@0.00 0,0@0.00 10,0@0.00"},
+        {"M5 5 L5 5", "5,5@0.00 5,5@0.00"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Vertices(Case.Data), Case.Vertices) << Case.Data;
 }
 
 } // namespace

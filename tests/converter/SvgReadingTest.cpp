@@ -382,6 +382,34 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
 }
 
+TEST(SvgReading, MarkerCopiesAreBounded)
+{
+    // Markers of markers, each level's polyline of 20 vertices: 20^5 copies.
+    std::string Points;
+    for (int I = 0; I < 20; ++I)
+        Points += std::to_string(I) + " " + std::to_string(I % 2) + " ";
+    std::string Nested = Open + "<marker id='m0'><path d='M0 0h1v1z'/></marker>";
+    for (int Level = 1; Level <= 5; ++Level)
+        Nested += "<marker id='m" + std::to_string(Level) + "'><polyline points='" + Points + "' marker-mid='url(#m" +
+                  std::to_string(Level - 1) + ")'/></marker>";
+    const TDrawables Copies = Read(Nested + "<polyline points='" + Points + "' marker-mid='url(#m5)'/></svg>");
+    ASSERT_FALSE(Copies.Report.empty());
+    EXPECT_EQ(Subjects(Copies.Report).front(), "marker: not all drawn: the copies it makes exceed what a drawable can hold");
+    EXPECT_LT(Summary(Copies.Foreground).size(), 110000u);
+
+    // One marker of two thousand points at each of six hundred vertices.
+    std::string Detailed = Open + "<marker id='d'><path d='M0 0";
+    for (int I = 0; I < 1000; ++I)
+        Detailed += "h.001v.001";
+    Detailed += "'/></marker><polyline marker-mid='url(#d)' points='";
+    for (int I = 0; I < 600; ++I)
+        Detailed += std::to_string(I % 100) + " " + std::to_string(I / 100) + " ";
+    const TDrawables Heavy = Read(Detailed + "'/></svg>");
+    ASSERT_FALSE(Heavy.Report.empty());
+    EXPECT_EQ(Subjects(Heavy.Report).front(), "marker: not all drawn: the copies it makes exceed what a drawable can hold");
+    EXPECT_LT(Heavy.Foreground.size(), 20'000'000u);
+}
+
 TEST(SvgReading, DeepNestingIsCutWithoutExhaustingTheStack)
 {
     constexpr int Depth = 100000;

@@ -1,4 +1,5 @@
 // Each SVG value's parser, against a table of values as written.
+#include "values/Angle.h"
 #include "values/AspectRatio.h"
 #include "values/Color.h"
 #include "values/Css.h"
@@ -246,6 +247,9 @@ TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)
         {"none", None, 0, "", None, 0},
         {" #fff ", Color, 0xFFFFFFFF, "", None, 0},
         {"CurrentColor", CurrentColor, 0, "", None, 0},
+        {"context-fill", ContextFill, 0, "", None, 0},
+        {" context-stroke ", ContextStroke, 0, "", None, 0},
+        {"Context-Fill", std::nullopt, 0, "", None, 0},
         {"url(#g)", Url, 0, "g", None, 0},
         {"url( '#g' ) red", Url, 0, "g", Color, 0xFFFF0000},
         {"url(\"#g\") currentColor", Url, 0, "g", CurrentColor, 0},
@@ -264,6 +268,24 @@ TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)
         EXPECT_EQ(Paint->Url, Case.Url) << Case.Text;
         EXPECT_EQ(Paint->FallbackKind, Case.Fallback) << Case.Text;
         EXPECT_EQ(Paint->FallbackArgb, Case.FallbackArgb) << Case.Text;
+    }
+}
+
+TEST(ParseAngle, DegreesFromEachUnit)
+{
+    const struct {
+        const char* Text;
+        std::optional<double> Degrees;
+    } Cases[] = {
+        {"45", 45},      {" -30deg ", -30},    {"3.14159265358979rad", 180}, {"50grad", 45},
+        {"0.25turn", 90}, {"1e1deg", 10},      {"90 deg", std::nullopt},
+        {"auto", std::nullopt}, {"", std::nullopt}, {"5.deg", std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        const auto Degrees = ParseAngle(Case.Text);
+        ASSERT_EQ(Degrees.has_value(), Case.Degrees.has_value()) << Case.Text;
+        if (Degrees)
+            EXPECT_NEAR(*Degrees, *Case.Degrees, 1e-9) << Case.Text;
     }
 }
 

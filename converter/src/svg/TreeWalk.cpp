@@ -19,10 +19,10 @@ namespace {
 constexpr int MaxDepth = 256;
 // Elements drawn, <use> copies counted, at the least; exponential <use> fan-out stops here.
 constexpr std::size_t MinElementBudget = 50000;
-// Points that marker copies may add, at the most: tens of megabytes of path data, past
+// Points that marker copies may add, at the most: over ten megabytes of path data, past
 // which a drawable is no longer worth drawing, while one marker of a huge outline drawn at
 // each of its many vertices would make billions.
-constexpr std::size_t MaxMarkerPoints = std::size_t{1} << 22;
+constexpr std::size_t MaxMarkerPoints = std::size_t{1} << 20;
 // A miter limit Android reads as a float, and past which no join differs on a drawable:
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
@@ -80,14 +80,17 @@ TMatrix TTreeWalk::RootMatrix(pugi::xml_node Root, TViewport& Viewport)
     return MatrixOf(Mapped.Mapping);
 }
 
-bool TTreeWalk::TakeBudget(pugi::xml_node Element, const char* Copier)
+bool TTreeWalk::TakeBudget(pugi::xml_node Element)
 {
     if (ElementBudget > 0) {
         --ElementBudget;
         return true;
     }
+    // The copies that spend the budget are those of the innermost copy being drawn.
+    const std::string_view Copier =
+        !CopyStack.empty() && LocalName(CopyStack.back()) == "marker" ? "marker" : "<use>";
     if (std::ranges::find(BudgetReported, Copier) == BudgetReported.end()) {
-        Document.Note(Copier, "not all drawn: the copies it makes exceed what a drawable can hold", Element);
+        Document.Note(std::string(Copier), "not all drawn: the copies it makes exceed what a drawable can hold", Element);
         BudgetReported.emplace_back(Copier);
     }
     return false;
@@ -540,7 +543,12 @@ void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, con
 {
     // Scaled to nothing by a stroke width of 0, the marker draws nothing.
     const double Scale = Frame.StrokeWidthUnits ? Shape.Style.StrokeWidth : 1;
-    if (MarkerPoints == 0 || Scale <= 0 || !TakeBudget(Marker, "marker"))
+    if (MarkerPoints == 0 || Scale <= 0)
+        return;
+    CopyStack.push_back(Marker);
+    const bool Taken = TakeBudget(Marker);
+    CopyStack.pop_back();
+    if (!Taken)
         return;
     TContext Context;
     Context.Depth = Shape.Depth + 1;

@@ -57,9 +57,9 @@ private:
 
     // The root's mapping onto the 108 viewport by its viewBox or size; Viewport becomes its own.
     TMatrix RootMatrix(pugi::xml_node Root, TViewport& Viewport);
-    // Takes one element from the budget; false, noted once for each Copier that makes
-    // copies (<use>, marker), when it is spent.
-    bool TakeBudget(pugi::xml_node Element, const char* Copier = "<use>");
+    // Takes one element from the budget; false, noted once for each kind of copy (<use>,
+    // marker) that spends it, when it is spent.
+    bool TakeBudget(pugi::xml_node Element);
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
     // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
