@@ -25,9 +25,38 @@ void TResolvedDrawing::CloseClip()
 
 void TResolvedDrawing::CloseBoundsClip()
 {
+    CloseClipInside(nullptr);
+}
+
+void TResolvedDrawing::CloseFrameClip(const TMatrix& Frame)
+{
+    const TMatrix Back = Inverse(Frame);
+    CloseClipInside(&Back);
+}
+
+void TResolvedDrawing::CloseClipInside(const TMatrix* Back)
+{
+    const auto Framed = [Back](TOutline& Outline) {
+        if (Back)
+            Outline.Transform(*Back);
+    };
+    // Lengths on the output grow in the frame by at most the largest stretch of Back.
+    double Stretch = 1;
+    if (Back) {
+        const double Half = (Back->A * Back->A + Back->B * Back->B + Back->C * Back->C + Back->D * Back->D) / 2;
+        const double Det = Back->Determinant();
+        Stretch = std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - Det * Det)));
+    }
     const std::size_t Start = OpenClips.back();
-    const TBounds Clip = OutlineBounds(Steps[Start].Path.Outline);
-    bool Inside = Clip.Valid;
+    TOutline ClipOutline = Steps[Start].Path.Outline;
+    Framed(ClipOutline);
+    TBounds Clip = OutlineBounds(ClipOutline);
+    // What the way into the frame and back rounds off a drawing that touches the clip's edge.
+    if (Back && Clip.Valid) {
+        const double Slack = 1e-9 * (Clip.Width() + Clip.Height());
+        Clip = {Clip.MinX - Slack, Clip.MinY - Slack, Clip.MaxX + Slack, Clip.MaxY + Slack, true};
+    }
+    bool Inside = Clip.Valid && std::isfinite(Stretch);
     for (std::size_t I = Start + 1; Inside && I < Steps.size(); ++I) {
         if (Steps[I].Kind != TResolvedItem::TKind::Path)
             continue;
@@ -35,9 +64,10 @@ void TResolvedDrawing::CloseBoundsClip()
         TOutline Outline = Path.Outline;
         if (Path.Frame)
             Outline.Transform(*Path.Frame);
+        Framed(Outline);
         const TBounds Drawn = OutlineBounds(Outline);
         // A stroke reaches half its width out, a miter or a square cap's corner further.
-        const double Reach = Path.Stroke.Visible ? Path.StrokeWidth / 2 *
+        const double Reach = Path.Stroke.Visible ? Stretch * Path.StrokeWidth / 2 *
                                                        std::max(Path.Join == TJoin::Miter ? Path.MiterLimit : 1.0,
                                                                 Path.Cap == TCap::Square ? std::sqrt(2.0) : 1.0)
                                                  : 0;

@@ -156,6 +156,9 @@ public:
     // Ends the clip opened last, an upright rectangle, taking it back where nothing under
     // it reaches beyond it.
     void CloseBoundsClip();
+    // Ends the clip opened last, a rectangle upright in the coordinates that Frame maps
+    // onto the output, taking it back where nothing under it reaches beyond it.
+    void CloseFrameClip(const TMatrix& Frame);
     void AddPath(TResolvedPath Path);
 
     const std::deque<TResolvedItem>& Items() const { return Steps; }
@@ -163,6 +166,10 @@ public:
     bool HasGradients() const { return Gradients; }
 
 private:
+    // Ends the clip opened last, an upright rectangle in the coordinates Back maps the output
+    // onto (in the output's where it is null), taking it back where nothing under it reaches beyond it.
+    void CloseClipInside(const TMatrix* Back);
+
     std::deque<TResolvedItem> Steps;
     // Where each open clip stands in Steps.
     std::vector<std::size_t> OpenClips;

@@ -313,10 +313,11 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
 }
 
 void TTreeWalk::DrawViewport(pugi::xml_node Element, TContext& Context, const std::optional<TOutline>& Clip,
-                             const TMatrix& Into, const TViewport& Inner)
+                             const TMatrix& Into, const TViewport& Inner, bool TakeBackTurned)
 {
     // A clip that stays an upright rectangle is taken back where nothing reaches beyond it.
-    const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
+    const TMatrix Frame = Context.Matrix;
+    const bool Upright = Frame.B == 0 && Frame.C == 0;
     if (Clip) {
         TOutline Outline = *Clip;
         Outline.Transform(Context.Matrix);
@@ -329,6 +330,8 @@ void TTreeWalk::DrawViewport(pugi::xml_node Element, TContext& Context, const st
     ResolveChildren(Element, Context);
     if (Clip && Upright)
         Drawing.CloseBoundsClip();
+    else if (Clip && TakeBackTurned)
+        Drawing.CloseFrameClip(Frame);
     else if (Clip)
         Drawing.CloseClip();
 }
@@ -571,7 +574,7 @@ void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, con
     const std::size_t StepsBefore = Drawing.Items().size();
     TranslucentGroups += Translucent ? 1 : 0;
     CopyStack.push_back(Marker);
-    DrawViewport(Marker, Context, Clip, Into, Frame.ContentViewport(Context.Style.FontSize));
+    DrawViewport(Marker, Context, Clip, Into, Frame.ContentViewport(Context.Style.FontSize), true);
     CopyStack.pop_back();
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
@@ -622,7 +625,7 @@ TResolvedPaint TTreeWalk::ResolvePaint(const TPaint& Paint, double Alpha, const 
         const std::string_view Target = LocalName(Document.FindId(Taken.Url));
         if (Target == "linearGradient" || Target == "radialGradient")
             Document.Note(Paint.Kind == TPaint::TKind::ContextFill ? "context-fill" : "context-stroke",
-                          "not drawn: a gradient of the <use> it refers to, which has no box of its own here",
+                          "not drawn: a gradient in the bounding box of a <use>",
                           Element);
     }
     return Resolved;

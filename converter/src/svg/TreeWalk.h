@@ -76,9 +76,11 @@ private:
     void ResolveViewport(pugi::xml_node Element, TContext& Context, std::optional<double> Width,
                          std::optional<double> Height);
     // Draws Element's children in a viewport: mapped by Into onto Inner's size, clipped to
-    // Clip, in Context's user space, where it is given.
+    // Clip, an upright rectangle in Context's user space, where it is given. The clip is
+    // taken back where nothing reaches beyond it if it stays upright on the output, or,
+    // with TakeBackTurned, whatever the turn.
     void DrawViewport(pugi::xml_node Element, TContext& Context, const std::optional<TOutline>& Clip,
-                      const TMatrix& Into, const TViewport& Inner);
+                      const TMatrix& Into, const TViewport& Inner, bool TakeBackTurned = false);
     // Brings Outline, in output coordinates, within the numbers Android reads, noting it
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
