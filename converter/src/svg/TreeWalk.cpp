@@ -556,6 +556,10 @@ void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, con
     TContext Context;
     Context.Depth = Shape.Depth + 1;
     Context.Style = MarkerStyle(Marker);
+    if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
+        Document.Note("clip-path or mask on <marker>", "ignored", Marker);
+    if (Context.Style.Filtered)
+        Document.Note("filter", "ignored", Marker);
     Context.Opacity = Shape.Opacity * Shape.Style.Opacity * Context.Style.Opacity;
     Context.Paints = &Paints;
     Context.Matrix = Shape.Matrix * Translation(At.X, At.Y) * Rotation(Angle) * Scaling(Scale, Scale);
