@@ -6,6 +6,7 @@
 #include <quillmere/Ascii.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <string_view>
 

@@ -22,8 +22,8 @@ struct TMarkerVertex {
     double Angle = 0;
 };
 
-// Outline's vertices in order, the first taking marker-start, the last marker-end and
-// the others marker-mid: each sub-path's start, every segment's end (a closepath's at
+// Outline's vertices in order, one at least where it is not empty, the first taking
+// marker-start, the last marker-end and the others marker-mid: each sub-path's start, every segment's end (a closepath's at
 // the sub-path's start), an arc's curves, which ArcPieces names, taken as one segment.
 // The direction at a join bisects the incoming and outgoing ones; at a closed sub-path's
 // ends it bisects its closing segment's and its first one's; at an open one's ends it is

@@ -30,6 +30,11 @@ void TResolvedDrawing::CloseBoundsClip()
 
 void TResolvedDrawing::CloseFrameClip(const TMatrix& Frame)
 {
+    // A frame that maps onto a line or a point has no way back.
+    if (Frame.Determinant() == 0) {
+        CloseClip();
+        return;
+    }
     const TMatrix Back = Inverse(Frame);
     CloseClipInside(&Back);
 }

@@ -124,7 +124,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     TContext Context;
     Context.Depth = Parent.Depth + 1;
     Context.Viewport = Parent.Viewport;
-    Context.Paints = Parent.Paints;
+    Context.PaintSource = Parent.PaintSource;
     Cascade.Compute(Element, Parent.Style, Parent.Viewport, Context.Style);
     Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
@@ -247,13 +247,13 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
     const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
     const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
     // The use's own box is not measured: a gradient in it paints a context-fill not at all.
-    const TPaintContext Paints{.Style = &Context.Style,
+    const TPaintContext Source{.Style = &Context.Style,
                                .Matrix = Context.Matrix,
                                .Box = {},
                                .Viewport = Context.Viewport,
                                .Element = Use,
-                               .Outer = Context.Paints};
-    Context.Paints = &Paints;
+                               .Outer = Context.PaintSource};
+    Context.PaintSource = &Source;
     Context.Matrix = Context.Matrix * Translation(X, Y);
     CopyStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
@@ -391,13 +391,13 @@ void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const T
     const bool Open = IsOpenShape(Name);
     TResolvedPaint Fill = Open ? TResolvedPaint{}
                                : ResolvePaint(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix, Box,
-                                              Context.Viewport, Element, Context.Paints);
+                                              Context.Viewport, Element, Context.PaintSource);
     TResolvedPaint Stroke;
     const double StrokeWidth = std::min(
         CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale()));
     if (Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0)
         Stroke = ResolvePaint(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
-                              Context.Viewport, Element, Context.Paints);
+                              Context.Viewport, Element, Context.PaintSource);
     if (!Fill.Visible && !Stroke.Visible)
         return;
     double MiterLimit = Style.MiterLimit;
@@ -522,18 +522,18 @@ void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, con
     const std::optional<TUsed> Start = Find(Style.MarkerStart);
     const std::optional<TUsed> Mid = Vertices.size() > 2 ? Find(Style.MarkerMid) : std::nullopt;
     const std::optional<TUsed> End = Find(Style.MarkerEnd);
-    const TPaintContext Paints{.Style = &Style,
+    const TPaintContext Source{.Style = &Style,
                                .Matrix = Context.Matrix,
                                .Box = Box,
                                .Viewport = Context.Viewport,
                                .Element = Element,
-                               .Outer = Context.Paints};
+                               .Outer = Context.PaintSource};
     const auto Draw = [&](const std::optional<TUsed>& Used, const TMarkerVertex& Vertex, bool First) {
         if (!Used)
             return;
         const TMarkerFrame& Frame = Used->Frame;
         const double Angle = Frame.Angle ? *Frame.Angle : Vertex.Angle + (First && Frame.ReverseAtStart ? 180 : 0);
-        DrawMarker(Used->Marker, Frame, Context, Vertex.At, Angle, Paints);
+        DrawMarker(Used->Marker, Frame, Context, Vertex.At, Angle, Source);
     };
     Draw(Start, Vertices.front(), true);
     for (std::size_t I = 1; Mid && I + 1 < Vertices.size(); ++I)
@@ -542,12 +542,13 @@ void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, con
 }
 
 void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At,
-                           double Angle, const TPaintContext& Paints)
+                           double Angle, const TPaintContext& Source)
 {
     // Scaled to nothing by a stroke width of 0, the marker draws nothing.
     const double Scale = Frame.StrokeWidthUnits ? Shape.Style.StrokeWidth : 1;
     if (MarkerPoints == 0 || Scale <= 0)
         return;
+    // Spent, the budget names the marker as what makes the copies.
     CopyStack.push_back(Marker);
     const bool Taken = TakeBudget(Marker);
     CopyStack.pop_back();
@@ -561,7 +562,7 @@ void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, con
     if (Context.Style.Filtered)
         Document.Note("filter", "ignored", Marker);
     Context.Opacity = Shape.Opacity * Shape.Style.Opacity * Context.Style.Opacity;
-    Context.Paints = &Paints;
+    Context.PaintSource = &Source;
     Context.Matrix = Shape.Matrix * Translation(At.X, At.Y) * Rotation(Angle) * Scaling(Scale, Scale);
     if (!Context.Matrix.IsFinite()) {
         Document.Note("transform", "beyond any number Android reads: not drawn", Marker);

@@ -4,8 +4,8 @@
 
 #include "svg/Cascade.h"
 #include "svg/ClipsAndMasks.h"
-#include "svg/Markers.h"
 #include "svg/Geometry.h"
+#include "svg/Markers.h"
 #include "svg/PaintServers.h"
 #include "svg/ResolvedPaths.h"
 #include "svg/SvgDocument.h"
@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillmere::detail {
@@ -52,7 +52,7 @@ private:
         TViewport Viewport;
         int Depth = 0;
         // Where context-fill and context-stroke take their paints from; none outside markers and uses.
-        const TPaintContext* Paints = nullptr;
+        const TPaintContext* PaintSource = nullptr;
     };
 
     // The root's mapping onto the 108 viewport by its viewBox or size; Viewport becomes its own.
@@ -92,9 +92,10 @@ private:
     // The markers of the shape Element at Vertices, Box its outline's bounds where its paints need them.
     void DrawMarkers(pugi::xml_node Element, const TContext& Context, const std::vector<TMarkerVertex>& Vertices,
                      const TBounds& Box);
-    // One copy of Marker, as Frame places it, at At in Shape's user space, turned by Angle degrees.
+    // One copy of Marker, as Frame places it, at At in Shape's user space, turned by Angle
+    // degrees, its context paints from Source.
     void DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At, double Angle,
-                    const TPaintContext& Paints);
+                    const TPaintContext& Source);
     // The style that Marker's content inherits: its own, from its ancestors down.
     const TStyle& MarkerStyle(pugi::xml_node Marker);
     // What Paint draws (TPaintServers::Resolve), context-fill and context-stroke the paint of

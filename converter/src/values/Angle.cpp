@@ -2,6 +2,8 @@
 
 #include "values/ParseHelpers.h"
 
+#include <quillmere/Ascii.h>
+
 #include <numbers>
 
 namespace quillmere::detail {
@@ -26,7 +28,7 @@ std::optional<double> ParseAngle(std::string_view Text)
     if (!Value)
         return std::nullopt;
     std::size_t End = Pos;
-    while (End < Text.size() && ((Text[End] >= 'a' && Text[End] <= 'z') || (Text[End] >= 'A' && Text[End] <= 'Z')))
+    while (End < Text.size() && ascii::IsLetter(Text[End]))
         ++End;
     if (!OnlySpacesFrom(Text, End))
         return std::nullopt;
