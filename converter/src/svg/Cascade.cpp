@@ -372,7 +372,7 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     // that is neither none nor a reference is invalid, which keeps the inherited one.
     const auto Marker = [&](TProperty Property, std::string& Id) {
         if (const auto V = Value(Property)) {
-            if (*V == "none")
+            if (*V == "none" || *V == "initial")
                 Id.clear();
             else if (auto Reference = UrlReference(*V))
                 Id = std::move(*Reference);
