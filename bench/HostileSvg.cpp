@@ -25,6 +25,8 @@ std::string Unit(THostileShape Shape, std::size_t I)
         return "<path d=\"M0 0h1v" + N + "\" fill=\"#3ddc84\"/>\n<!-- \x01 -->\n";
     case THostileShape::TypeRulesOverManyPaths:
         return "path{fill:#" + std::string(6 - std::min<std::size_t>(6, N.size()), '0') + N.substr(0, 6) + "}";
+    case THostileShape::MarkerAtEveryVertex:
+        return I % 2 == 0 ? "l1 1 " : "l1 -1 ";
     }
     return {};
 }
@@ -55,10 +57,18 @@ std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
         Svg += "<path fill=\"#3ddc84\" d=\"M0 0 ";
     if (Shape == THostileShape::TypeRulesOverManyPaths)
         Svg += "<style>";
+    if (Shape == THostileShape::MarkerAtEveryVertex) {
+        Svg += "<marker id=\"m\"><path fill=\"#3ddc84\" d=\"M0 0";
+        for (int I = 0; I < 50; ++I)
+            Svg += "h.02v.02";
+        Svg += "z\"/></marker>\n<path fill=\"none\" stroke=\"#073042\" marker-mid=\"url(#m)\" d=\"M0 0 ";
+    }
     for (std::size_t I = 0; I < Count; ++I)
         Svg += Unit(Shape, I);
     if (Shape == THostileShape::OneHugePathData)
         Svg += "z\"/>";
+    if (Shape == THostileShape::MarkerAtEveryVertex)
+        Svg += "\"/>";
     if (Shape == THostileShape::GradientsStyledOnOneLine)
         Svg += "<path d=\"M0 0h1\" fill=\"url(#g0)\"/>";
     if (Shape == THostileShape::PathTagsClosedAtTheEnd)

@@ -1,6 +1,7 @@
 // SVG shapes on which a backtracking regular-expression engine, used one call per
-// match, needs time quadratic in the text's length, or a reader that tries each rule of a
-// style sheet on each element time of their product.
+// match, needs time quadratic in the text's length, a reader that tries each rule of a
+// style sheet on each element time of their product, or one that copies a marker at each
+// vertex output of their product.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,8 @@ enum class THostileShape {
     Utf16WithUnpairedSurrogates,
     // A style sheet of type rules, each picking every one of 3,000 paths after it.
     TypeRulesOverManyPaths,
+    // One path whose every vertex takes a marker of a hundred points.
+    MarkerAtEveryVertex,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.

@@ -146,7 +146,8 @@ std::string Vertices(const std::string& Data)
     std::vector<std::size_t> ArcPieces;
     const TOutline Outline = ParsePathData(Data, Error, &ArcPieces);
     std::string Text;
-    for (const TMarkerVertex& Vertex : MarkerVertices(Outline, ArcPieces)) {
+    TMarkerVertex Vertex;
+    for (TMarkerVertices Walk(Outline, ArcPieces); Walk.Next(Vertex);) {
         char Written[64];
         std::snprintf(Written, sizeof Written, "%s%g,%g@%.2f", Text.empty() ? "" : " ", Vertex.At.X, Vertex.At.Y,
                       Vertex.Angle);
@@ -172,6 +173,10 @@ TEST(MarkerVertices, StandWhereSvgPlacesMarkersTurnedAsThePathGoes)
         {"M0 0 C0 0 10 0 10 10", "0,0@0.00 10,10@90.00"},
         // A segment without length is a vertex turned as its neighbours with length go.
         {"M0 0 L10 0 L10 0 L10 10", "0,0@0.00 10,0@45.00 10,0@45.00 10,10@90.00"},
+        {"M0 0 L0 0 L0 0 L10 0 L10 10", "0,0@0.00 0,0@0.00 0,0@0.00 10,0@45.00 10,10@90.00"},
+        {"M0 0 L0 10 L0 10 L0 10", "0,0@90.00 0,10@90.00 0,10@90.00 0,10@90.00"},
+        {"M0 0 L10 0 L10 10 L0 0 Z", "0,0@-67.50 10,0@45.00 10,10@157.50 0,0@-135.00 0,0@-67.50"},
+        {"M0 0 A10 10 0 0 1 20 0 L20 0 L30 0", "0,0@-90.00 20,0@45.00 20,0@45.00 30,0@0.00"},
         {"M0 0 L10 0 Z L0 10", "0,0@90.00 10,0@90.00 0,0@90.00 0,0@90.00 0,10@90.00"},
         {"M5 5 M0 0 L10 0", "5,5@0.00 0,0@0.00 10,0@0.00"},
         {"M5 5 L5 5", "5,5@0.00 5,5@0.00"},

@@ -13,14 +13,6 @@
 namespace quillmere::detail {
 namespace {
 
-// One command of a sub-path: where it ends, and its directions at its start and end,
-// zero where it has no length.
-struct TPiece {
-    TPoint To;
-    TPoint StartDirection;
-    TPoint EndDirection;
-};
-
 bool IsZero(TPoint V)
 {
     return V.X == 0 && V.Y == 0;
@@ -55,107 +47,145 @@ double Bisect(TPoint In, TPoint Out)
     return (A + B) / 2;
 }
 
-// Adds the vertices of the sub-path from Start through Pieces to Vertices.
-void AddSubpath(TPoint Start, const std::vector<TPiece>& Pieces, bool Closed, std::vector<TMarkerVertex>& Vertices)
-{
-    const std::size_t Count = Pieces.size();
-    if (Count == 0) {
-        Vertices.push_back({Start, 0});
-        return;
-    }
-    // A piece without length takes the direction of the nearest one with length: at its
-    // start the next one's start, failing that the last one's end; at its end the reverse.
-    std::vector<TPoint> NextStart(Count), LastEnd(Count);
-    for (std::size_t I = Count; I-- > 0;)
-        NextStart[I] = !IsZero(Pieces[I].StartDirection) || I + 1 == Count ? Pieces[I].StartDirection : NextStart[I + 1];
-    for (std::size_t I = 0; I < Count; ++I)
-        LastEnd[I] = !IsZero(Pieces[I].EndDirection) || I == 0 ? Pieces[I].EndDirection : LastEnd[I - 1];
-    const auto StartOf = [&](std::size_t I) {
-        return !IsZero(NextStart[I]) ? NextStart[I] : I > 0 ? LastEnd[I - 1] : TPoint{};
-    };
-    const auto EndOf = [&](std::size_t I) {
-        return !IsZero(LastEnd[I]) ? LastEnd[I] : I + 1 < Count ? NextStart[I + 1] : TPoint{};
-    };
-    const double Around = Bisect(EndOf(Count - 1), StartOf(0));
-    Vertices.push_back({Start, Closed ? Around : AngleOf(StartOf(0))});
-    for (std::size_t I = 0; I + 1 < Count; ++I)
-        Vertices.push_back({Pieces[I].To, Bisect(EndOf(I), StartOf(I + 1))});
-    Vertices.push_back({Pieces[Count - 1].To, Closed ? Around : AngleOf(EndOf(Count - 1))});
-}
-
 } // namespace
 
-std::vector<TMarkerVertex> MarkerVertices(const TOutline& Outline, const std::vector<std::size_t>& ArcPieces)
+TPieceReader::TPieceReader(const TOutline& Outline, const std::vector<std::size_t>& ArcPieces)
+    : Outline(&Outline), ArcPieces(&ArcPieces)
 {
-    std::vector<TMarkerVertex> Vertices;
-    std::vector<TPiece> Pieces;
-    TPoint Current, Start;
-    bool Begun = false;
-    std::size_t Next = 0, Arc = 0;
-    for (std::size_t I = 0; I < Outline.Segments.size(); ++I) {
-        const TSegment Segment = Outline.Segments[I];
-        if (Segment == TSegment::Move) {
-            if (Begun)
-                AddSubpath(Start, Pieces, false, Vertices);
-            Pieces.clear();
-            Current = Start = Outline.Points[Next++];
-            Begun = true;
-            continue;
-        }
-        // What follows a closepath without a moveto begins a sub-path where the closed one began.
-        if (!Begun) {
-            if (Segment == TSegment::Close)
-                continue;
-            Start = Current;
-            Begun = true;
-        }
-        TPiece Piece;
-        switch (Segment) {
-        case TSegment::Line:
-            Piece.To = Outline.Points[Next++];
-            Piece.StartDirection = Piece.EndDirection = Difference(Piece.To, Current);
-            break;
+}
+
+bool TPieceReader::NextSubpath(TPoint& At)
+{
+    const std::vector<TSegment>& Segments = Outline->Segments;
+    // A closepath right after another closes nothing.
+    while (Segment < Segments.size() && Segments[Segment] == TSegment::Close)
+        ++Segment;
+    if (Segment == Segments.size())
+        return false;
+    // What follows a closepath without a moveto begins where the closed sub-path began.
+    if (Segments[Segment] == TSegment::Move) {
+        Current = Outline->Points[Point++];
+        ++Segment;
+    }
+    Start = At = Current;
+    Ended = ClosedByClose = false;
+    return true;
+}
+
+bool TPieceReader::NextPiece(TMarkerPiece& Piece)
+{
+    const std::vector<TSegment>& Segments = Outline->Segments;
+    const std::vector<TPoint>& Points = Outline->Points;
+    if (Ended || Segment == Segments.size() || Segments[Segment] == TSegment::Move) {
+        Ended = true;
+        return false;
+    }
+    bool First = true;
+    do {
+        const TSegment Kind = Segments[Segment++];
+        TMarkerPiece Part;
+        switch (Kind) {
         case TSegment::Quad: {
-            const TPoint C = Outline.Points[Next];
-            Piece.To = Outline.Points[Next + 1];
-            Next += 2;
-            Piece.StartDirection = FirstNonZero({Difference(C, Current), Difference(Piece.To, Current)});
-            Piece.EndDirection = FirstNonZero({Difference(Piece.To, C), Difference(Piece.To, Current)});
+            const TPoint C = Points[Point];
+            Part.To = Points[Point + 1];
+            Point += 2;
+            Part.StartDirection = FirstNonZero({Difference(C, Current), Difference(Part.To, Current)});
+            Part.EndDirection = FirstNonZero({Difference(Part.To, C), Difference(Part.To, Current)});
             break;
         }
         case TSegment::Cubic: {
-            const TPoint C1 = Outline.Points[Next], C2 = Outline.Points[Next + 1];
-            Piece.To = Outline.Points[Next + 2];
-            Next += 3;
-            Piece.StartDirection =
-                FirstNonZero({Difference(C1, Current), Difference(C2, Current), Difference(Piece.To, Current)});
-            Piece.EndDirection =
-                FirstNonZero({Difference(Piece.To, C2), Difference(Piece.To, C1), Difference(Piece.To, Current)});
+            const TPoint C1 = Points[Point], C2 = Points[Point + 1];
+            Part.To = Points[Point + 2];
+            Point += 3;
+            Part.StartDirection =
+                FirstNonZero({Difference(C1, Current), Difference(C2, Current), Difference(Part.To, Current)});
+            Part.EndDirection =
+                FirstNonZero({Difference(Part.To, C2), Difference(Part.To, C1), Difference(Part.To, Current)});
             break;
         }
         default:
-            Piece.To = Start;
-            Piece.StartDirection = Piece.EndDirection = Difference(Start, Current);
+            Part.To = Kind == TSegment::Close ? Start : Points[Point++];
+            Part.StartDirection = Part.EndDirection = Difference(Part.To, Current);
+            Ended = ClosedByClose = Kind == TSegment::Close;
             break;
         }
-        Current = Piece.To;
-        while (Arc < ArcPieces.size() && ArcPieces[Arc] < I)
-            ++Arc;
-        if (Arc < ArcPieces.size() && ArcPieces[Arc] == I && !Pieces.empty()) {
-            Pieces.back().To = Piece.To;
-            Pieces.back().EndDirection = Piece.EndDirection;
+        Current = Part.To;
+        if (First) {
+            Piece = Part;
         } else {
-            Pieces.push_back(Piece);
+            Piece.To = Part.To;
+            Piece.EndDirection = Part.EndDirection;
         }
-        if (Segment == TSegment::Close) {
-            AddSubpath(Start, Pieces, true, Vertices);
-            Pieces.clear();
-            Begun = false;
+        First = false;
+        while (Arc < ArcPieces->size() && (*ArcPieces)[Arc] < Segment)
+            ++Arc;
+    } while (Arc < ArcPieces->size() && (*ArcPieces)[Arc] == Segment);
+    return true;
+}
+
+TPoint TMarkerVertices::StartOfLast(const TMarkerPiece& Last, const TPieceReader& Ahead)
+{
+    if (!IsZero(Last.StartDirection))
+        return Last.StartDirection;
+    // The pieces without length in a row share what lies after them: each is read ahead once.
+    if (FoundAt <= Read) {
+        TPieceReader Reader = Ahead;
+        TMarkerPiece Next;
+        FoundAhead = {};
+        FoundAt = Read;
+        while (Reader.NextPiece(Next)) {
+            ++FoundAt;
+            if (!IsZero(Next.StartDirection)) {
+                FoundAhead = Next.StartDirection;
+                break;
+            }
         }
+        if (IsZero(FoundAhead))
+            FoundAt = static_cast<std::size_t>(-1);
     }
-    if (Begun)
-        AddSubpath(Start, Pieces, false, Vertices);
-    return Vertices;
+    return FoundAhead;
+}
+
+bool TMarkerVertices::Next(TMarkerVertex& Vertex)
+{
+    if (!InSubpath) {
+        TPoint Start;
+        if (!Reader.NextSubpath(Start))
+            return false;
+        // The sub-path's closing and first directions, read ahead, turn its start.
+        TPieceReader Ahead = Reader;
+        TMarkerPiece Next;
+        TPoint FirstStart, LastEnd;
+        while (Ahead.NextPiece(Next)) {
+            if (IsZero(FirstStart))
+                FirstStart = Next.StartDirection;
+            if (!IsZero(Next.EndDirection))
+                LastEnd = Next.EndDirection;
+        }
+        Closed = Ahead.Closed();
+        Around = Bisect(LastEnd, FirstStart);
+        Behind = {};
+        Read = FoundAt = 0;
+        HasPiece = Reader.NextPiece(Piece);
+        if (HasPiece)
+            ++Read;
+        InSubpath = HasPiece;
+        Vertex = {Start, Closed ? Around : AngleOf(FirstStart)};
+        return true;
+    }
+    if (!IsZero(Piece.EndDirection))
+        Behind = Piece.EndDirection;
+    TMarkerPiece Following;
+    if (!Reader.NextPiece(Following)) {
+        InSubpath = false;
+        Vertex = {Piece.To, Closed ? Around : AngleOf(Behind)};
+        return true;
+    }
+    ++Read;
+    const TPoint Ahead = StartOfLast(Following, Reader);
+    Vertex = {Piece.To, Bisect(!IsZero(Behind) ? Behind : Ahead, !IsZero(Ahead) ? Ahead : Behind)};
+    Piece = Following;
+    return true;
 }
 
 TMatrix TMarkerFrame::ContentMatrix() const

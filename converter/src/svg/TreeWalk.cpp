@@ -370,14 +370,13 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         DrawShape(Element, Name, Context, std::move(*Outline), Box);
         return;
     }
-    const std::vector<TMarkerVertex> Vertices = MarkerVertices(*Outline, ArcPieces);
     // The shape's opacity is the group's of its paths and its markers'.
     const bool Translucent = Style.Opacity < 1;
     const std::size_t DrawnBefore = Drawn.size();
     TranslucentGroups += Translucent ? 1 : 0;
     // Markers are drawn over the fill and stroke.
-    DrawShape(Element, Name, Context, std::move(*Outline), Box);
-    DrawMarkers(Element, Context, Vertices, Box);
+    DrawShape(Element, Name, Context, *Outline, Box);
+    DrawMarkers(Element, Context, *Outline, ArcPieces, Box);
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
         Document.Note("opacity", "applied to a shape and its markers apart: where they overlap it differs", Element);
@@ -494,8 +493,8 @@ void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
     Drawing.AddPath(std::move(Path));
 }
 
-void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, const std::vector<TMarkerVertex>& Vertices,
-                            const TBounds& Box)
+void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, const TOutline& Outline,
+                            const std::vector<std::size_t>& ArcPieces, const TBounds& Box)
 {
     struct TUsed {
         pugi::xml_node Marker;
@@ -520,7 +519,7 @@ void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, con
     };
     const TStyle& Style = Context.Style;
     const std::optional<TUsed> Start = Find(Style.MarkerStart);
-    const std::optional<TUsed> Mid = Vertices.size() > 2 ? Find(Style.MarkerMid) : std::nullopt;
+    const std::optional<TUsed> Mid = Find(Style.MarkerMid);
     const std::optional<TUsed> End = Find(Style.MarkerEnd);
     const TPaintContext Source{.Style = &Style,
                                .Matrix = Context.Matrix,
@@ -535,10 +534,18 @@ void TTreeWalk::DrawMarkers(pugi::xml_node Element, const TContext& Context, con
         const double Angle = Frame.Angle ? *Frame.Angle : Vertex.Angle + (First && Frame.ReverseAtStart ? 180 : 0);
         DrawMarker(Used->Marker, Frame, Context, Vertex.At, Angle, Source);
     };
-    Draw(Start, Vertices.front(), true);
-    for (std::size_t I = 1; Mid && I + 1 < Vertices.size(); ++I)
-        Draw(Mid, Vertices[I], false);
-    Draw(End, Vertices.back(), false);
+    // Each vertex is known for a middle one once the next is found.
+    TMarkerVertex Vertex, Last;
+    std::size_t Count = 0;
+    for (TMarkerVertices Walk(Outline, ArcPieces); Walk.Next(Vertex); ++Count) {
+        if (Count == 0)
+            Draw(Start, Vertex, true);
+        else if (Count > 1)
+            Draw(Mid, Last, false);
+        Last = Vertex;
+    }
+    if (Count > 0)
+        Draw(End, Last, false);
 }
 
 void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At,

@@ -89,9 +89,10 @@ private:
     // where its paints need them.
     void DrawShape(pugi::xml_node Element, std::string_view Name, const TContext& Context, TOutline Outline,
                    const TBounds& Box);
-    // The markers of the shape Element at Vertices, Box its outline's bounds where its paints need them.
-    void DrawMarkers(pugi::xml_node Element, const TContext& Context, const std::vector<TMarkerVertex>& Vertices,
-                     const TBounds& Box);
+    // The markers of the shape Element at the vertices of Outline, in its user space with
+    // the ArcPieces ParsePathData tells, Box its bounds where its paints need them.
+    void DrawMarkers(pugi::xml_node Element, const TContext& Context, const TOutline& Outline,
+                     const std::vector<std::size_t>& ArcPieces, const TBounds& Box);
     // One copy of Marker, as Frame places it, at At in Shape's user space, turned by Angle
     // degrees, its context paints from Source.
     void DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, const TContext& Shape, TPoint At, double Angle,
