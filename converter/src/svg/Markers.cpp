@@ -123,7 +123,7 @@ bool TPieceReader::NextPiece(TMarkerPiece& Piece)
     return true;
 }
 
-TPoint TMarkerVertices::StartOfLast(const TMarkerPiece& Last, const TPieceReader& Ahead)
+TPoint TMarkerVertices::StartDirectionOf(const TMarkerPiece& Last, const TPieceReader& Ahead)
 {
     if (!IsZero(Last.StartDirection))
         return Last.StartDirection;
@@ -165,11 +165,9 @@ bool TMarkerVertices::Next(TMarkerVertex& Vertex)
         Closed = Ahead.Closed();
         Around = Bisect(LastEnd, FirstStart);
         Behind = {};
-        Read = FoundAt = 0;
-        HasPiece = Reader.NextPiece(Piece);
-        if (HasPiece)
-            ++Read;
-        InSubpath = HasPiece;
+        FoundAt = 0;
+        InSubpath = Reader.NextPiece(Piece);
+        Read = InSubpath ? 1 : 0;
         Vertex = {Start, Closed ? Around : AngleOf(FirstStart)};
         return true;
     }
@@ -182,7 +180,7 @@ bool TMarkerVertices::Next(TMarkerVertex& Vertex)
         return true;
     }
     ++Read;
-    const TPoint Ahead = StartOfLast(Following, Reader);
+    const TPoint Ahead = StartDirectionOf(Following, Reader);
     Vertex = {Piece.To, Bisect(!IsZero(Behind) ? Behind : Ahead, !IsZero(Ahead) ? Ahead : Behind)};
     Piece = Following;
     return true;

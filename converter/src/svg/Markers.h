@@ -66,19 +66,18 @@ public:
     bool Next(TMarkerVertex& Vertex);
 
 private:
-    // The direction at the start of the piece read last, Ahead reading on after it: its
-    // own, else that of the nearest piece with length after it.
-    TPoint StartOfLast(const TMarkerPiece& Last, const TPieceReader& Ahead);
+    // The direction at the start of Last, the piece read last, Ahead reading on after it:
+    // its own, else that of the nearest piece with length after it; zero where none has.
+    TPoint StartDirectionOf(const TMarkerPiece& Last, const TPieceReader& Ahead);
 
     TPieceReader Reader;
     // Within a sub-path: whether it is closed, and the direction its closed ends take.
     bool InSubpath = false;
     bool Closed = false;
     double Around = 0;
-    // The piece whose end is the next vertex, whether there is one, and the direction of
-    // the last piece with length so far at its end.
+    // The piece whose end is the next vertex, and the direction of the last piece with
+    // length so far at its end.
     TMarkerPiece Piece;
-    bool HasPiece = false;
     TPoint Behind;
     // The start direction found ahead of a piece without length, and the count of pieces
     // read up to the one it was found on, for the pieces without length before that one.
