@@ -198,7 +198,12 @@ TMatrix TMarkerFrame::ContentMatrix() const
 
 TOutline TMarkerFrame::ClipOutline() const
 {
-    return Box ? RectangleOutline(Box->MinX, Box->MinY, Box->Width, Box->Height) : RectangleOutline(0, 0, Width, Height);
+    if (!Box)
+        return RectangleOutline(0, 0, Width, Height);
+    // The viewport, where a viewBox that keeps its aspect leaves room beside it or cuts it.
+    const TViewportMapping Fit = FitViewBox(*Box, Aspect, 0, 0, Width, Height);
+    return RectangleOutline(-Fit.TranslateX / Fit.ScaleX, -Fit.TranslateY / Fit.ScaleY, Width / Fit.ScaleX,
+                            Height / Fit.ScaleY);
 }
 
 TViewport TMarkerFrame::ContentViewport(double FontSize) const

@@ -101,13 +101,13 @@ struct TMarkerFrame {
     TAspectRatio Aspect;
     // refX and refY: the point of the content placed on the vertex.
     TPoint Reference;
-    // Clipped to its viewBox, or its viewport where it has none, unless its overflow shows it.
+    // Clipped to its viewport unless its overflow shows it.
     bool Clipped = true;
     // A marker whose width or height is not positive draws nothing.
     bool Draws() const { return Width > 0 && Height > 0; }
     // What maps the content's coordinates onto the marker's, the reference point onto the origin.
     TMatrix ContentMatrix() const;
-    // What the marker is clipped to where it is clipped, in the content's coordinates.
+    // The viewport the marker is clipped to, in the content's coordinates.
     TOutline ClipOutline() const;
     // The viewport the content's percentages refer to, with FontSize.
     TViewport ContentViewport(double FontSize) const;
