@@ -262,15 +262,18 @@ TEST(SvgReading, TheSilhouetteIsTheSameGeometryInWhiteWithItsAlpha)
 }
 
 // Tones: each region keeps what shows of it, in white with an alpha by its colour's
-// luminance; one colour stays the silhouette; invisible stays invisible.
+// luminance, and one that nothing opaque covers its own outline by its own rule; one colour
+// stays the silhouette; invisible stays invisible.
 TEST(SvgReading, TheMonochromeInTonesKeepsEachRegionApart)
 {
     const TDrawables Drawables =
         Read(Open + "<path d='M0 0h20v20H0z' fill='#000'/><path d='M10 0h20v20H10z' fill='#fff'/>"
-                    "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/></svg>");
+                    "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/>"
+                    "<path d='M40 40h20v20H40zM45 45h10v10H45z' fill='#fff' fill-rule='evenodd'/></svg>");
     EXPECT_EQ(Summary(Drawables.Monochrome),
               (std::vector<std::string>{"path pathData=M0 0V20H10V0Z fillColor=#FFFFFF",
-                                        "path pathData=M10 0V20H30V0Z fillColor=#4DFFFFFF"}));
+                                        "path pathData=M10 0H30V20H10Z fillColor=#4DFFFFFF",
+                                        "path pathData=M40 40H60V60H40ZM45 45H55V55H45Z fillColor=#4DFFFFFF fillType=evenOdd"}));
     const std::string OneColour = Open + "<path d='M0 0h20v20H0z' fill='#f00'/><path d='M10 0h20v20H10z' fill='#f00'/></svg>";
     TConvertOptions Silhouette;
     Silhouette.Monochrome = TMonochrome::Silhouette;
