@@ -6,6 +6,7 @@
 #include "svg/ClipsAndMasks.h"
 #include "svg/Geometry.h"
 #include "svg/PaintServers.h"
+#include "svg/Patterns.h"
 #include "svg/ResolvedPaths.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
@@ -37,6 +39,17 @@ private:
         double Opacity = 1;
         TViewport Viewport;
         int Depth = 0;
+    };
+
+    // A pattern's paint made ready to draw: its first tile's content resolved, in output
+    // coordinates, and the tiles that meet the painted area.
+    struct TPatternPaint {
+        TResolvedDrawing Content;
+        TPatternTiles Tiles;
+        // Maps the pattern's space onto the output.
+        TMatrix Full;
+        // The tiles drawn, by their steps from the first along each axis.
+        std::vector<std::pair<double, double>> Steps;
     };
 
     // The root's mapping onto the 108 viewport by its viewBox or size; Viewport becomes its own.
@@ -62,18 +75,37 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // The pattern Paint refers to; none when it refers to something else.
+    pugi::xml_node PatternOf(const TPaint& Paint) const;
+    // Pattern's paint at Alpha over an area whose bounds in output coordinates are Area, Box
+    // being the bounds of the painted outline in its user space, Context its element's;
+    // nullopt where the paint's fallback stands in, noted where that is a loss.
+    std::optional<TPatternPaint> PreparePattern(pugi::xml_node Pattern, const TBounds& Area,
+                                                const TBounds& Box, double Alpha, const TContext& Context);
+    // Draws Paint's tiles inside a clip by Area, in output coordinates, which the non-zero rule fills.
+    void DrawPattern(const TPatternPaint& Paint, TOutline Area, pugi::xml_node Element);
+    // Adds the shape's Path, drawn by Element, with its stroke as the filled area
+    // StrokeOutline where a transform stretches it.
+    void AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, pugi::xml_node Element);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
 
     TSvgDocument& Document;
     double Scale;
-    TResolvedDrawing& Drawing;
+    // Where what is resolved goes: the drawing, or a pattern's tile while its content is resolved.
+    TResolvedDrawing* Drawing;
     TCascade Cascade;
     // What the sweeps that combine clip shapes and outline strokes may spend on this document.
     TSweepBudget Sweeps;
     TClipsAndMasks Clips;
     TPaintServers Paints;
+    TPatterns Patterns;
+    // The patterns whose content is being resolved, to stop at a reference back to one.
+    std::vector<pugi::xml_node> PatternStack;
+    // The paths and points that copies of patterns' tiles may still add to the drawing.
+    std::size_t PatternPaths;
+    std::size_t PatternPoints;
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget;
     bool BudgetReported = false;
