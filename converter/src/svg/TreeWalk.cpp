@@ -39,8 +39,8 @@ TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedC
       Scale(Scale),
       Drawing(&Drawing),
       Cascade(Document),
-      Clips(Document, Cascade, Sweeps),
       Paints(Document, Cascade, PickedColor),
+      Clips(Document, Cascade, Paints, Sweeps),
       Patterns(Document, Cascade),
       PatternPaths(MaxPatternPaths),
       PatternPoints(MaxPatternPoints),
@@ -135,7 +135,6 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     }
     Context.Opacity = Parent.Opacity;
     const TStyle& Style = Context.Style;
-    double Masked = 1;
     if (Style.Filtered)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
@@ -143,13 +142,20 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     std::size_t Clipped = 0;
     bool Bounded = false;
-    if (!OpenClips(Element, Context, IsShape, Clipped, Bounded, Masked))
+    TClipping Clipping;
+    // A mask weighs what its element draws: that is resolved first, and drawn once the
+    // mask, which may measure it, is known.
+    const bool Masking = !Style.Mask.empty();
+    if (!Masking && !OpenClips(Element, Context, IsShape, nullptr, Clipped, Bounded, Clipping))
         return;
+    std::optional<TResolvedDrawing> Content;
+    TResolvedDrawing* const Outer = Drawing;
+    if (Masking)
+        Drawing = &Content.emplace();
 
     const std::size_t DrawnBefore = Drawn.size();
-    const bool Translucent = !IsShape && (Style.Opacity < 1 || Masked < 1);
+    const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
-    Context.Opacity *= Masked;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -165,21 +171,29 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
-        Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
+        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    if (Masking) {
+        Drawing = Outer;
+        const std::optional<TBounds> Box = IsShape ? std::nullopt : ContentBox(*Content, Context.Matrix);
+        if (Content->Items().empty() ||
+            !OpenClips(Element, Context, IsShape, Box ? &*Box : nullptr, Clipped, Bounded, Clipping))
+            return;
+        DrawMasked(*Content, Clipping, Element);
+    }
     for (; Clipped > (Bounded ? 1 : 0); --Clipped)
         Drawing->CloseClip();
     if (Bounded)
         Drawing->CloseBoundsClip();
 }
 
-bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
-                          bool& Bounded, double& Alpha)
+bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, const TBounds* GroupBox,
+                          std::size_t& Opened, bool& Bounded, TClipping& Clipping)
 {
     const TStyle& Style = Context.Style;
     if (Style.ClipPath.empty() && Style.Mask.empty())
         return true;
-    TClipping Clipping;
-    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping))
+    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping,
+                    GroupBox))
         return false;
     for (TOutline& Clip : Clipping.Clips)
         if (!FitCoordinates(Clip, Element))
@@ -197,8 +211,141 @@ bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool 
         Drawing->OpenClip(std::move(Clip));
         ++Opened;
     }
-    Alpha = Clipping.Alpha;
     return true;
+}
+
+std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, const TMatrix& Matrix)
+{
+    const double Det = Matrix.Determinant();
+    if (Det == 0 || !std::isfinite(Det))
+        return std::nullopt;
+    const TMatrix Back = Inverse(Matrix);
+    TBounds Box;
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind != TResolvedItem::TKind::Path)
+            continue;
+        TOutline Outline = Item.Path.Outline;
+        Outline.Transform(Item.Path.Frame ? Back * *Item.Path.Frame : Back);
+        const TBounds Drawn = OutlineBounds(Outline);
+        if (Drawn.Valid) {
+            Box.Add({Drawn.MinX, Drawn.MinY});
+            Box.Add({Drawn.MaxX, Drawn.MaxY});
+        }
+    }
+    return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
+}
+
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element)
+{
+    // Paths drawn apart at an alpha below one differ where they overlap from the whole
+    // drawn at it: a path's fill and stroke overlap too.
+    const auto Overlapping = [&] {
+        constexpr std::size_t MaxCompared = 256;
+        std::vector<TBounds> Bounds;
+        for (const TResolvedItem& Item : Content.Items()) {
+            if (Item.Kind != TResolvedItem::TKind::Path)
+                continue;
+            if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
+                return true;
+            Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
+            const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
+            Bounds.back().MinX -= Reach;
+            Bounds.back().MinY -= Reach;
+            Bounds.back().MaxX += Reach;
+            Bounds.back().MaxY += Reach;
+            if (Bounds.size() > MaxCompared)
+                return true;
+        }
+        for (std::size_t I = 0; I < Bounds.size(); ++I)
+            for (std::size_t J = I + 1; J < Bounds.size(); ++J)
+                if (Bounds[I].Intersects(Bounds[J]))
+                    return true;
+        return false;
+    };
+    const auto NoteOverlaps = [&] {
+        if (Overlapping())
+            Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
+    };
+    if (!Clipping.Weighed.empty()) {
+        NoteOverlaps();
+        for (auto& [Area, Weight] : Clipping.Weighed) {
+            if (!FitCoordinates(Area, Element))
+                continue;
+            Drawing->OpenClip(std::move(Area));
+            Replay(Content, Weight, nullptr, Element);
+            Drawing->CloseClip();
+        }
+        return;
+    }
+    if (Clipping.Gradient) {
+        // The gradient is tinted with the colour of what it masks, which must be one.
+        std::optional<std::uint32_t> Color;
+        bool OneColor = true;
+        for (const TResolvedItem& Item : Content.Items())
+            for (const TResolvedPaint* Paint : {&Item.Path.Fill, &Item.Path.Stroke}) {
+                if (Item.Kind != TResolvedItem::TKind::Path || !Paint->Visible)
+                    continue;
+                OneColor = OneColor && !Paint->Gradient && (!Color || *Color == Paint->Argb);
+                Color = Paint->Argb;
+            }
+        if (!OneColor) {
+            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over one solid colour", Element);
+            Replay(Content, 1, nullptr, Element);
+            return;
+        }
+        NoteOverlaps();
+        if (!Clipping.GradientArea || !FitCoordinates(*Clipping.GradientArea, Element))
+            return;
+        Drawing->OpenClip(std::move(*Clipping.GradientArea));
+        Replay(Content, 1, &*Clipping.Gradient, Element);
+        Drawing->CloseClip();
+        return;
+    }
+    if (Clipping.Alpha < 1)
+        NoteOverlaps();
+    Replay(Content, Clipping.Alpha, nullptr, Element);
+}
+
+void TTreeWalk::Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
+                       pugi::xml_node Element)
+{
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind == TResolvedItem::TKind::Clip) {
+            Drawing->OpenClip(Item.Path.Outline);
+            continue;
+        }
+        if (Item.Kind == TResolvedItem::TKind::EndClip) {
+            Drawing->CloseClip();
+            continue;
+        }
+        TResolvedPath Path = Item.Path;
+        for (TResolvedPaint* Paint : {&Path.Fill, &Path.Stroke}) {
+            if (!Paint->Visible)
+                continue;
+            if (Gradient) {
+                TResolvedGradient Tinted = *Gradient;
+                for (auto& Stop : Tinted.Stops)
+                    Stop.second = WithAlpha(Paint->Argb, (Stop.second >> 24) / 255.0);
+                Paint->Gradient = std::move(Tinted);
+                Paint->Alpha = 1;
+                if (Paint == &Path.Stroke && Paint->Gradient->Frame) {
+                    Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
+                    DrawRound(*Paint->Gradient);
+                }
+                Paint->Visible = std::ranges::any_of(Paint->Gradient->Stops, [](const auto& Stop) {
+                    return (Stop.second >> 24) != 0;
+                });
+            } else if (Weight < 1) {
+                if (Paint->Gradient)
+                    Paint->Alpha *= Weight;
+                else
+                    Paint->Argb = WithAlpha(Paint->Argb, Weight);
+                Paint->Visible = Paint->Gradient ? Paint->Alpha > 0 : (Paint->Argb >> 24) != 0;
+            }
+        }
+        if (Path.Fill.Visible || Path.Stroke.Visible)
+            AddPath(std::move(Path), Element);
+    }
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const

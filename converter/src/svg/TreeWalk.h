@@ -58,11 +58,21 @@ private:
     bool TakeBudget(pugi::xml_node Element);
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
-    // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
-    // Alpha to the mask's; false when they hide everything. Bounded tells that the first
-    // clip opened is an upright rectangle, closed with CloseBoundsClip.
-    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened, bool& Bounded,
-                   double& Alpha);
+    // Opens the clips of Element's clip-path and mask, counting them into Opened, and leaves
+    // what else the mask weighs by in Clipping; false when they hide everything. Bounded
+    // tells that the first clip opened is an upright rectangle, closed with CloseBoundsClip.
+    // A group's box, where it is known, is GroupBox.
+    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, const TBounds* GroupBox,
+                   std::size_t& Opened, bool& Bounded, TClipping& Clipping);
+    // The box of what Content draws, in the user space Matrix maps onto the output.
+    static std::optional<TBounds> ContentBox(const TResolvedDrawing& Content, const TMatrix& Matrix);
+    // Draws Content, resolved for Element, as its mask weighs it by Clipping: at its alpha,
+    // once a region of its own alpha, or in its gradient.
+    void DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element);
+    // Adds Content's steps, each paint's alpha multiplied by Weight, or painted in Gradient
+    // where one is given, tinted with the paint's colour.
+    void Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
+                pugi::xml_node Element);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
@@ -98,8 +108,8 @@ private:
     TCascade Cascade;
     // What the sweeps that combine clip shapes and outline strokes may spend on this document.
     TSweepBudget Sweeps;
-    TClipsAndMasks Clips;
     TPaintServers Paints;
+    TClipsAndMasks Clips;
     TPatterns Patterns;
     // The patterns whose content is being resolved, to stop at a reference back to one.
     std::vector<pugi::xml_node> PatternStack;
