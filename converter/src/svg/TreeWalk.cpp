@@ -22,10 +22,11 @@ constexpr std::size_t MinElementBudget = 50000;
 // A miter limit Android reads as a float, and past which no join differs on a drawable:
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
-// The paths and points that copies of patterns' tiles may add to one drawing, well within
+// The paths and points that copies of patterns' tiles and of what masks of several alphas
+// mask may add to one drawing, well within
 // what a drawable holds and Android draws at once; a tile 0.01 wide on a large shape needs far more.
-constexpr std::size_t MaxPatternPaths = 10000;
-constexpr std::size_t MaxPatternPoints = 200000;
+constexpr std::size_t MaxCopiedPaths = 10000;
+constexpr std::size_t MaxCopiedPoints = 200000;
 
 TMatrix MatrixOf(const TViewportMapping& Mapping)
 {
@@ -42,8 +43,8 @@ TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedC
       Paints(Document, Cascade, PickedColor),
       Clips(Document, Cascade, Paints, Sweeps),
       Patterns(Document, Cascade),
-      PatternPaths(MaxPatternPaths),
-      PatternPoints(MaxPatternPoints),
+      CopiedPaths(MaxCopiedPaths),
+      CopiedPoints(MaxCopiedPoints),
       ElementBudget(std::max(MinElementBudget, 4 * Document.ElementCount()))
 {
 }
@@ -267,6 +268,17 @@ void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping,
             Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
     };
     if (!Clipping.Weighed.empty()) {
+        std::size_t Points = 0;
+        for (const TResolvedItem& Item : Content.Items())
+            Points += Item.Path.Outline.Points.size();
+        const std::size_t Copies = Clipping.Weighed.size() - 1;
+        if (Copies * Content.Items().size() > CopiedPaths || Copies * Points > CopiedPoints) {
+            Document.Note("<mask>", "ignored: the copies of what it masks exceed what a drawable can hold", Element);
+            Replay(Content, 1, nullptr, Element);
+            return;
+        }
+        CopiedPaths -= Copies * Content.Items().size();
+        CopiedPoints -= Copies * Points;
         NoteOverlaps();
         for (auto& [Area, Weight] : Clipping.Weighed) {
             if (!FitCoordinates(Area, Element))
@@ -664,7 +676,7 @@ std::optional<TTreeWalk::TPatternPaint> TTreeWalk::PreparePattern(pugi::xml_node
                       Pattern);
         return std::nullopt;
     };
-    if (!((I1 - I0) * (J1 - J0) <= static_cast<double>(PatternPaths)))
+    if (!((I1 - I0) * (J1 - J0) <= static_cast<double>(CopiedPaths)))
         return TooMany();
 
     TContext Inner;
@@ -725,10 +737,10 @@ std::optional<TTreeWalk::TPatternPaint> TTreeWalk::PreparePattern(pugi::xml_node
             if (Meets(Reach) && (!Tiles->Clipped || Meets(FirstTile)))
                 Paint.Steps.emplace_back(I, J);
         }
-    if (Paint.Steps.size() * Paths > PatternPaths || Paint.Steps.size() * Points > PatternPoints)
+    if (Paint.Steps.size() * Paths > CopiedPaths || Paint.Steps.size() * Points > CopiedPoints)
         return TooMany();
-    PatternPaths -= Paint.Steps.size() * Paths;
-    PatternPoints -= Paint.Steps.size() * Points;
+    CopiedPaths -= Paint.Steps.size() * Paths;
+    CopiedPoints -= Paint.Steps.size() * Points;
     Paint.Tiles = std::move(*Tiles);
     return Paint;
 }

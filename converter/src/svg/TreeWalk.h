@@ -113,9 +113,10 @@ private:
     TPatterns Patterns;
     // The patterns whose content is being resolved, to stop at a reference back to one.
     std::vector<pugi::xml_node> PatternStack;
-    // The paths and points that copies of patterns' tiles may still add to the drawing.
-    std::size_t PatternPaths;
-    std::size_t PatternPoints;
+    // The paths and points that copies of patterns' tiles and of masked content may still
+    // add to the drawing.
+    std::size_t CopiedPaths;
+    std::size_t CopiedPoints;
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget;
     bool BudgetReported = false;
