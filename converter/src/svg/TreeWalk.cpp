@@ -23,8 +23,8 @@ constexpr std::size_t MinElementBudget = 50000;
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
 // The paths and points that copies of patterns' tiles and of what masks of several alphas
-// mask may add to one drawing, well within
-// what a drawable holds and Android draws at once; a tile 0.01 wide on a large shape needs far more.
+// mask may add to one drawing, well within what a drawable holds and Android draws at
+// once; a tile 0.01 wide on a large shape needs far more.
 constexpr std::size_t MaxCopiedPaths = 10000;
 constexpr std::size_t MaxCopiedPoints = 200000;
 
