@@ -13,9 +13,9 @@ mkdir -p "$work/out" "$work/res/drawable"
 "$convert" --quiet --output-dir "$work/out" "$data"/*.svg "$data"/faithful/*.svg "$data"/report/*.svg >/dev/null 2>&1
 # The small canvases are mapped through a group: that form must link too.
 grep -q '<group android:scaleX=' "$work/out/home_Foreground.xml"
-# Read as SVG: the feature fixtures and the real icons, each set in a folder of its own
+# Read as SVG: the feature fixtures, the conformance families and the real icons, each set in a folder of its own
 # since names repeat across sets.
-for set in "$data"/svg "$data"/icons/*/; do
+for set in "$data"/svg "$data"/icons/*/ "$data"/conformance/*/; do
     prefix=full_$(basename "$set")_
     mkdir -p "$work/full"
     "$convert" --read svg --quiet --output-dir "$work/full" "$set"/*.svg >/dev/null 2>&1
@@ -25,7 +25,7 @@ grep -q '<aapt:attr name="android:fillColor">' "$work"/out/full_svg_gradients_Fo
 grep -q '<clip-path ' "$work"/out/full_svg_clips_Foreground.xml
 count=0
 for xml in "$work/out"/*.xml; do
-    name=$(basename "$xml" | tr 'A-Z.' 'a-z.' | tr -c 'a-z0-9_.\n' '_')
+    name=$(basename "$xml" .xml | tr 'A-Z' 'a-z' | tr -c 'a-z0-9_\n' '_').xml
     cp "$xml" "$work/res/drawable/$name"
     count=$((count + 1))
 done
