@@ -6,6 +6,9 @@
 #include "svg/StyleSheet.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
+#include "values/DashArray.h"
+#include "values/Length.h"
+#include "values/PaintOrder.h"
 
 #include <pugixml.hpp>
 
@@ -29,7 +32,11 @@ struct TStyle {
     TCap Cap = TCap::Butt;
     TJoin Join = TJoin::Miter;
     double MiterLimit = 4;
-    bool Dashed = false;
+    // The dash array as given, empty for none, and the dash offset: em and ex made user
+    // units, percentages kept, as they are of the viewport of the shape that draws them.
+    std::vector<TLength> DashArray;
+    TLength DashOffset;
+    TPaintOrder PaintOrder = NormalPaintOrder;
     std::optional<std::uint32_t> Color;
     double FontSize = 16;
     bool Visible = true;

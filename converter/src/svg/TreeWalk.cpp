@@ -351,8 +351,9 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
-    if (Stroke.Visible && Style.Dashed)
-        Document.Note("stroke-dasharray", "drawn solid", Element);
+    std::optional<TOutline> Dashed;
+    if (Stroke.Visible && !Style.DashArray.empty())
+        Dashed = DashedOutline(*Outline, Element, Context);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
@@ -370,7 +371,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
         !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
         if (Largest > 0 && std::isfinite(Largest)) {
-            TOutline Scaled = *Outline;
+            TOutline Scaled = Dashed ? *Dashed : *Outline;
             Scaled.Transform(Scaling(Largest, Largest));
             StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
         }
@@ -406,19 +407,74 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                        .Cap = Style.Cap,
                        .Join = Style.Join,
                        .MiterLimit = MiterLimit};
-    if (!StrokeOutline) {
+    // Android paints a path's fill, then its stroke: a stroke under the fill, or one of
+    // another outline, is a path of its own.
+    const bool StrokeFirst = Path.Fill.Visible && Path.Stroke.Visible && StrokeBeforeFill(Style.PaintOrder);
+    if (!StrokeOutline && !Dashed && !StrokeFirst) {
         AddPath(std::move(Path), Element);
         return;
     }
     TResolvedPath Stroked;
-    Stroked.Outline = std::move(*StrokeOutline);
-    Stroked.Fill = std::move(Path.Stroke);
+    if (StrokeOutline) {
+        Stroked.Outline = std::move(*StrokeOutline);
+        Stroked.Fill = std::move(Path.Stroke);
+    } else {
+        if (Dashed)
+            Dashed->Transform(Context.Matrix);
+        Stroked.Outline = Dashed ? std::move(*Dashed) : Path.Outline;
+        Stroked.Stroke = std::move(Path.Stroke);
+        Stroked.StrokeWidth = StrokeWidth;
+        Stroked.Cap = Style.Cap;
+        Stroked.Join = Style.Join;
+        Stroked.MiterLimit = MiterLimit;
+    }
     Path.Stroke = {};
+    // A stroke without length or width covers nothing.
+    const bool StrokeShows = !Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element);
+    if (StrokeFirst && StrokeShows)
+        AddPath(std::move(Stroked), Element);
     if (Path.Fill.Visible)
         AddPath(std::move(Path), Element);
-    // A stroke without length or width covers nothing.
-    if (!Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element))
+    if (!StrokeFirst && StrokeShows)
         AddPath(std::move(Stroked), Element);
+}
+
+std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::xml_node Element,
+                                                 const TContext& Context)
+{
+    const TStyle& Style = Context.Style;
+    const double Diagonal = std::hypot(Context.Viewport.Width, Context.Viewport.Height) / std::sqrt(2.0);
+    const auto UserUnits = [&](const TLength& Length) {
+        return Length.Unit == TLengthUnit::Percent ? Length.Value * Diagonal / 100 : Length.Value;
+    };
+    TDashPattern Pattern;
+    double Sum = 0;
+    for (const TLength& Length : Style.DashArray) {
+        Pattern.Lengths.push_back(UserUnits(Length));
+        Sum += Pattern.Lengths.back();
+    }
+    // Dashes that add up to nothing draw the stroke solid, as SVG says.
+    if (!(Sum > 0) || !std::isfinite(Sum))
+        return std::nullopt;
+    if (Pattern.Lengths.size() % 2 == 1)
+        Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
+    Pattern.Offset = UserUnits(Style.DashOffset);
+    // The lengths along the path are of its own measure where pathLength gives one, and of
+    // the output's where the stroke does not scale.
+    double Factor = 1;
+    if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
+        Factor = OutlineLength(Outline) / *Given;
+    if (Style.NonScalingStroke && Context.Matrix.MeanScale() > 0)
+        Factor /= Context.Matrix.MeanScale();
+    if (Factor != 1) {
+        for (double& Length : Pattern.Lengths)
+            Length *= Factor;
+        Pattern.Offset *= Factor;
+    }
+    auto Dashed = DashOutline(Outline, Pattern, Style.Cap, Style.StrokeWidth, DashBudget);
+    if (!Dashed)
+        Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
+    return Dashed;
 }
 
 void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)

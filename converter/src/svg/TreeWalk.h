@@ -4,6 +4,7 @@
 
 #include "svg/Cascade.h"
 #include "svg/ClipsAndMasks.h"
+#include "svg/Dashes.h"
 #include "svg/Geometry.h"
 #include "svg/PaintServers.h"
 #include "svg/ResolvedPaths.h"
@@ -62,6 +63,10 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // The dashes of the stroke Element draws along Outline, in user space as Outline is;
+    // nullopt where the stroke is drawn solid: dashes that add up to nothing, or more than
+    // the document's budget holds, which is noted.
+    std::optional<TOutline> DashedOutline(const TOutline& Outline, pugi::xml_node Element, const TContext& Context);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
@@ -77,6 +82,8 @@ private:
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget;
     bool BudgetReported = false;
+    // What the dashing of strokes may still make in this document.
+    std::size_t DashBudget = MaxDashes;
     // Bounds of each path drawn inside a group with opacity, to tell whether the opacity
     // can go onto its shapes; elsewhere no one asks.
     std::vector<TBounds> Drawn;
