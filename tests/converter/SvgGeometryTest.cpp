@@ -184,7 +184,8 @@ TEST(DashOutline, CutsCurvesAtTheirArcLength)
 {
     const auto Dash = [](const TOutline& Outline, std::vector<double> Lengths, double Offset) {
         std::size_t Budget = MaxDashes;
-        const auto Dashed = DashOutline(Outline, {std::move(Lengths), Offset}, TCap::Butt, 1, Budget);
+        TCap Cap = TCap::Butt;
+        const auto Dashed = DashOutline(Outline, {std::move(Lengths), Offset}, Cap, 1, Budget);
         EXPECT_TRUE(Dashed);
         return Dashed.value_or(TOutline{});
     };

@@ -152,10 +152,18 @@ TEST(ParseDashArray, LengthsApartBySpaceOrCommaNoneEmptyNegativeRefused)
         ASSERT_EQ(Lengths.has_value(), Case.Lengths.has_value()) << Case.Text;
         if (!Lengths)
             continue;
-        ASSERT_EQ(Lengths->size(), Case.Lengths->size()) << Case.Text;
-        for (std::size_t I = 0; I < Lengths->size(); ++I)
-            EXPECT_NEAR(UserUnits((*Lengths)[I], 200), (*Case.Lengths)[I], 1e-9) << Case.Text;
+        ASSERT_EQ(Lengths->Lengths.size(), Case.Lengths->size()) << Case.Text;
+        for (std::size_t I = 0; I < Case.Lengths->size(); ++I)
+            EXPECT_NEAR(UserUnits(Lengths->Lengths[I], 200), (*Case.Lengths)[I], 1e-9) << Case.Text;
+        EXPECT_FALSE(Lengths->TooLong);
     }
+    std::string Long;
+    for (std::size_t I = 0; I <= MaxDashValues; ++I)
+        Long += "1 ";
+    const auto TooLong = ParseDashArray(Long + "wide");
+    ASSERT_TRUE(TooLong);
+    EXPECT_TRUE(TooLong->TooLong);
+    EXPECT_EQ(TooLong->Lengths.size(), MaxDashValues);
 }
 
 TEST(ParsePaintOrder, GivenPartsFirstTheOthersInTheirNormalOrder)

@@ -371,10 +371,12 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         return TLength{*AbsoluteUserUnits(Length), TLengthUnit::None};
     };
     if (const auto V = Value(pStrokeDasharray))
-        if (auto Lengths = ParseDashArray(*V)) {
-            for (TLength& Length : *Lengths)
+        if (auto Array = ParseDashArray(*V)) {
+            for (TLength& Length : Array->Lengths)
                 Length = Absolute(Length);
-            Style.DashArray = std::move(*Lengths);
+            Style.DashArray = Array->Lengths.empty() && !Array->TooLong
+                                  ? nullptr
+                                  : std::make_shared<const TDashArray>(std::move(*Array));
         }
     if (const auto V = Value(pStrokeDashoffset))
         if (const auto Length = ParseLength(*V))

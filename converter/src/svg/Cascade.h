@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -32,9 +33,10 @@ struct TStyle {
     TCap Cap = TCap::Butt;
     TJoin Join = TJoin::Miter;
     double MiterLimit = 4;
-    // The dash array as given, empty for none, and the dash offset: em and ex made user
-    // units, percentages kept, as they are of the viewport of the shape that draws them.
-    std::vector<TLength> DashArray;
+    // The dash array, none where null, shared by the elements that inherit it, and the
+    // dash offset: em and ex made user units, percentages kept, as they are of the
+    // viewport of the shape that draws them.
+    std::shared_ptr<const TDashArray> DashArray;
     TLength DashOffset;
     TPaintOrder PaintOrder = NormalPaintOrder;
     std::optional<std::uint32_t> Color;

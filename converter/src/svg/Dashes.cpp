@@ -234,25 +234,34 @@ std::vector<TSubpath> Subpaths(const TOutline& Outline)
 class TDashWriter {
 public:
     TDashWriter(const TSubpath& Path, TOutline& Out, TCap Cap, double Width)
-        : Path(Path), Out(Out), Cap(Cap), Width(Width)
+        : Path(Path), Out(Out), Cap(Cap), Half(Width / 2)
     {
     }
 
     // The subpath from From to To along it, as a subpath of its own, or going on from the
-    // end of the one before.
-    void Through(double From, double To, bool GoingOn)
+    // end of the one before; Ends tells that To ends the dash.
+    void Through(double From, double To, bool GoingOn, bool Ends)
     {
         auto [Index, T0] = Locate(From);
-        if (!GoingOn)
-            Out.MoveTo(PointAt(Path.Pieces[Index], T0));
+        if (!GoingOn) {
+            const TPiece& Piece = Path.Pieces[Index];
+            const TPoint P = PointAt(Piece, T0);
+            if (Cap == TCap::Square) {
+                const TPoint D = Tangent(Piece, T0);
+                Out.MoveTo({P.X - D.X * Half, P.Y - D.Y * Half});
+                if (Piece.Degree > 1)
+                    Out.LineTo(P);
+            } else {
+                Out.MoveTo(P);
+            }
+        }
         for (;;) {
             const TPiece& Piece = Path.Pieces[Index];
             const double End = Path.Starts[Index] + Piece.Length;
-            if (To <= End) {
-                Emit(Piece, T0, To == End ? 1 : Parameter(Index, To));
+            const bool Last = To <= End;
+            Emit(Piece, T0, !Last || To == End ? 1 : Parameter(Index, To), Last && Ends && Cap == TCap::Square);
+            if (Last)
                 return;
-            }
-            Emit(Piece, T0, 1);
             do
                 ++Index;
             while (Index < Path.Pieces.size() && Path.Pieces[Index].Length == 0);
@@ -262,7 +271,7 @@ public:
         }
     }
 
-    // A dash of no length at At: its caps alone.
+    // A dash of no length at At: its caps alone, a square one the path's way there.
     void Dot(double At)
     {
         if (Cap == TCap::Butt)
@@ -270,20 +279,9 @@ public:
         const auto [Index, T] = Locate(At);
         const TPiece& Piece = Path.Pieces[Index];
         const TPoint P = PointAt(Piece, T);
-        if (Cap == TCap::Round) {
-            Out.MoveTo(P);
-            Out.LineTo(P);
-            return;
-        }
-        TPoint D = Velocity(Piece, T);
-        if (!(std::hypot(D.X, D.Y) > 1e-9 * Piece.Length)) {
-            const TPoint A = PointAt(Piece, std::max(0.0, T - 1e-3)), B = PointAt(Piece, std::min(1.0, T + 1e-3));
-            D = {B.X - A.X, B.Y - A.Y};
-        }
-        const double Length = std::hypot(D.X, D.Y), Half = Width / 256;
-        D = Length > 0 ? TPoint{D.X / Length * Half, D.Y / Length * Half} : TPoint{Half, 0};
-        Out.MoveTo({P.X - D.X, P.Y - D.Y});
-        Out.LineTo({P.X + D.X, P.Y + D.Y});
+        const TPoint D = Cap == TCap::Square ? Tangent(Piece, T) : TPoint{};
+        Out.MoveTo({P.X - D.X * Half, P.Y - D.Y * Half});
+        Out.LineTo({P.X + D.X * Half, P.Y + D.Y * Half});
     }
 
     // The closed subpath whole.
@@ -291,17 +289,19 @@ public:
     {
         Out.MoveTo(Path.Start);
         for (std::size_t I = 0; I + (Path.ClosingLine ? 1 : 0) < Path.Pieces.size(); ++I)
-            Emit(Path.Pieces[I], 0, 1);
+            Emit(Path.Pieces[I], 0, 1, false);
         Out.Close();
     }
 
-    // A subpath without length, drawn by its caps where the pattern starts with a dash.
+    // A subpath without length, drawn by its caps where the pattern starts with a dash: a
+    // square one upright, as it has no way of its own.
     void Point()
     {
         if (Cap == TCap::Butt)
             return;
-        Out.MoveTo(Path.Start);
-        Out.LineTo(Path.Start);
+        const double Across = Cap == TCap::Square ? Half : 0;
+        Out.MoveTo({Path.Start.X - Across, Path.Start.Y});
+        Out.LineTo({Path.Start.X + Across, Path.Start.Y});
     }
 
 private:
@@ -338,10 +338,13 @@ private:
         return T;
     }
 
-    void Emit(const TPiece& Piece, double T0, double T1)
+    // Piece from T0 to T1, and on from there half the width the path's way where Extended.
+    void Emit(const TPiece& Piece, double T0, double T1, bool Extended)
     {
+        const TPoint D = Extended ? Tangent(Piece, T1) : TPoint{};
         if (Piece.Degree == 1) {
-            Out.LineTo(T1 >= 1 ? Piece.P[1] : PointAt(Piece, T1));
+            const TPoint P = T1 >= 1 ? Piece.P[1] : PointAt(Piece, T1);
+            Out.LineTo({P.X + D.X * Half, P.Y + D.Y * Half});
             return;
         }
         const TPiece Part = Between(Piece, T0, T1);
@@ -349,12 +352,27 @@ private:
             Out.QuadTo(Part.P[1], Part.P[2]);
         else
             Out.CubicTo(Part.P[1], Part.P[2], Part.P[3]);
+        if (Extended)
+            Out.LineTo({Part.P[Part.Degree].X + D.X * Half, Part.P[Part.Degree].Y + D.Y * Half});
+    }
+
+    // The unit vector the path goes at T along Piece: its derivative's, or where that
+    // vanishes (a control point on an end point), that of the nearby chord.
+    static TPoint Tangent(const TPiece& Piece, double T)
+    {
+        TPoint D = Velocity(Piece, T);
+        if (!(std::hypot(D.X, D.Y) > 1e-9 * Piece.Length)) {
+            const TPoint A = PointAt(Piece, std::max(0.0, T - 1e-3)), B = PointAt(Piece, std::min(1.0, T + 1e-3));
+            D = {B.X - A.X, B.Y - A.Y};
+        }
+        const double Length = std::hypot(D.X, D.Y);
+        return Length > 0 ? TPoint{D.X / Length, D.Y / Length} : TPoint{1, 0};
     }
 
     const TSubpath& Path;
     TOutline& Out;
     TCap Cap;
-    double Width;
+    double Half;
     std::size_t Hint = 0;
     std::size_t Known = SIZE_MAX;
     double KnownT = 0, KnownAlong = 0;
@@ -370,7 +388,7 @@ double OutlineLength(const TOutline& Outline)
     return Length;
 }
 
-std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern& Pattern, TCap Cap, double Width,
+std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern& Pattern, TCap& Cap, double Width,
                                     std::size_t& Budget)
 {
     const std::vector<double>& Dash = Pattern.Lengths;
@@ -444,16 +462,18 @@ std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern&
         for (std::size_t I = Joined ? 1 : 0; I < Dashes.size() - (Joined ? 1 : 0); ++I) {
             const auto [From, To] = Dashes[I];
             if (To > From)
-                Writer.Through(From, To, false);
+                Writer.Through(From, To, false, true);
             else
                 Writer.Dot(From);
         }
         if (Joined) {
-            Writer.Through(Dashes.back().first, Total, false);
-            Writer.Through(0, Dashes.front().second, true);
+            Writer.Through(Dashes.back().first, Total, false, false);
+            Writer.Through(0, Dashes.front().second, true, true);
         }
     }
     Budget -= Made;
+    if (Cap == TCap::Square)
+        Cap = TCap::Butt;
     return Result;
 }
 

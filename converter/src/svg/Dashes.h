@@ -28,11 +28,13 @@ double OutlineLength(const TOutline& Outline);
 // The dashes Pattern keeps of Outline's subpaths, as open subpaths, the pattern starting
 // anew on each. On a closed subpath a dash through its start is one piece, joined there,
 // and a dash around all of it keeps it closed. A dash of no length draws only its caps: a
-// point for round caps, for square ones a piece a 128th of Width long that turns its
-// square the path's way, none for butt caps. The dashes are taken from Budget; nullopt when
-// they would be more than it holds, which then spends it all, so that the dashing after
-// gives up at once as well.
-std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern& Pattern, TCap Cap, double Width,
+// point for round caps, nothing for butt ones. A square Cap becomes butt, each dash drawn
+// on by half of Width at both ends the path's way there, as the square covers: a dash of no
+// length then keeps its way in a piece as long as the width, which the few digits of a
+// drawable's numbers cannot turn. The dashes are taken from Budget; nullopt when they would
+// be more than it holds, which then spends it all, so that the dashing after gives up at
+// once as well.
+std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern& Pattern, TCap& Cap, double Width,
                                     std::size_t& Budget);
 
 } // namespace quillmere::detail

@@ -351,9 +351,10 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
+    TCap Cap = Style.Cap;
     std::optional<TOutline> Dashed;
-    if (Stroke.Visible && !Style.DashArray.empty())
-        Dashed = DashedOutline(*Outline, Element, Context);
+    if (Stroke.Visible && Style.DashArray)
+        Dashed = DashedOutline(*Outline, Element, Context, Cap);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Fill.Visible && Stroke.Visible && Opacity < 1)
@@ -373,7 +374,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         if (Largest > 0 && std::isfinite(Largest)) {
             TOutline Scaled = Dashed ? *Dashed : *Outline;
             Scaled.Transform(Scaling(Largest, Largest));
-            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Cap, Style.Join, MiterLimit, Sweeps);
         }
         if (StrokeOutline)
             StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
@@ -404,7 +405,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                        .FillEvenOdd = Style.FillEvenOdd,
                        .Stroke = std::move(Stroke),
                        .StrokeWidth = StrokeWidth,
-                       .Cap = Style.Cap,
+                       .Cap = Cap,
                        .Join = Style.Join,
                        .MiterLimit = MiterLimit};
     // Android paints a path's fill, then its stroke: a stroke under the fill, or one of
@@ -424,7 +425,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Stroked.Outline = Dashed ? std::move(*Dashed) : Path.Outline;
         Stroked.Stroke = std::move(Path.Stroke);
         Stroked.StrokeWidth = StrokeWidth;
-        Stroked.Cap = Style.Cap;
+        Stroked.Cap = Cap;
         Stroked.Join = Style.Join;
         Stroked.MiterLimit = MiterLimit;
     }
@@ -440,16 +441,20 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
 }
 
 std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::xml_node Element,
-                                                 const TContext& Context)
+                                                 const TContext& Context, TCap& Cap)
 {
     const TStyle& Style = Context.Style;
     const double Diagonal = std::hypot(Context.Viewport.Width, Context.Viewport.Height) / std::sqrt(2.0);
     const auto UserUnits = [&](const TLength& Length) {
         return Length.Unit == TLengthUnit::Percent ? Length.Value * Diagonal / 100 : Length.Value;
     };
+    if (Style.DashArray->TooLong) {
+        Document.Note("stroke-dasharray", "drawn solid: more than 1,000 values", Element);
+        return std::nullopt;
+    }
     TDashPattern Pattern;
     double Sum = 0;
-    for (const TLength& Length : Style.DashArray) {
+    for (const TLength& Length : Style.DashArray->Lengths) {
         Pattern.Lengths.push_back(UserUnits(Length));
         Sum += Pattern.Lengths.back();
     }
@@ -471,7 +476,7 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
             Length *= Factor;
         Pattern.Offset *= Factor;
     }
-    auto Dashed = DashOutline(Outline, Pattern, Style.Cap, Style.StrokeWidth, DashBudget);
+    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth, DashBudget);
     if (!Dashed)
         Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
     return Dashed;

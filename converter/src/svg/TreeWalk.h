@@ -63,10 +63,11 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
-    // The dashes of the stroke Element draws along Outline, in user space as Outline is;
-    // nullopt where the stroke is drawn solid: dashes that add up to nothing, or more than
-    // the document's budget holds, which is noted.
-    std::optional<TOutline> DashedOutline(const TOutline& Outline, pugi::xml_node Element, const TContext& Context);
+    // The dashes of the stroke Element draws along Outline, in user space as Outline is,
+    // with the Cap that draws them (DashOutline); nullopt where the stroke is drawn solid:
+    // dashes that add up to nothing, or more than the document's budget holds, which is noted.
+    std::optional<TOutline> DashedOutline(const TOutline& Outline, pugi::xml_node Element, const TContext& Context,
+                                          TCap& Cap);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
