@@ -53,10 +53,12 @@ TPoint Velocity(const TPiece& Piece, double T)
     return D[0];
 }
 
+// The square root of the sum of squares, not hypot: the quadrature calls it most, and a
+// speed whose square is beyond any number only stops the halving, as infinity does.
 double Speed(const TPiece& Piece, double T)
 {
     const TPoint V = Velocity(Piece, T);
-    return std::hypot(V.X, V.Y);
+    return std::sqrt(V.X * V.X + V.Y * V.Y);
 }
 
 // The piece's part from T0 to T1, by de Casteljau's construction: the part before T1,
