@@ -31,9 +31,10 @@ double OutlineLength(const TOutline& Outline);
 // point for round caps, nothing for butt ones. A square Cap becomes butt, each dash drawn
 // on by half of Width at both ends the path's way there, as the square covers: a dash of no
 // length then keeps its way in a piece as long as the width, which the few digits of a
-// drawable's numbers cannot turn. The dashes are taken from Budget; nullopt when they would
-// be more than it holds, which then spends it all, so that the dashing after gives up at
-// once as well.
+// drawable's numbers cannot turn. An outline whose length is beyond any number comes back
+// as it is, for its placement to refuse. The dashes are taken from Budget; nullopt when they
+// would be more than it holds, which then spends it all, so that the dashing after gives up
+// at once as well.
 std::optional<TOutline> DashOutline(const TOutline& Outline, const TDashPattern& Pattern, TCap& Cap, double Width,
                                     std::size_t& Budget);
 

@@ -452,18 +452,6 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
         Document.Note("stroke-dasharray", "drawn solid: more than 1,000 values", Element);
         return std::nullopt;
     }
-    TDashPattern Pattern;
-    double Sum = 0;
-    for (const TLength& Length : Style.DashArray->Lengths) {
-        Pattern.Lengths.push_back(UserUnits(Length));
-        Sum += Pattern.Lengths.back();
-    }
-    // Dashes that add up to nothing draw the stroke solid, as SVG says.
-    if (!(Sum > 0) || !std::isfinite(Sum))
-        return std::nullopt;
-    if (Pattern.Lengths.size() % 2 == 1)
-        Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
-    Pattern.Offset = UserUnits(Style.DashOffset);
     // The lengths along the path are of its own measure where pathLength gives one, and of
     // the output's where the stroke does not scale.
     double Factor = 1;
@@ -471,11 +459,18 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
         Factor = OutlineLength(Outline) / *Given;
     if (Style.NonScalingStroke && Context.Matrix.MeanScale() > 0)
         Factor /= Context.Matrix.MeanScale();
-    if (Factor != 1) {
-        for (double& Length : Pattern.Lengths)
-            Length *= Factor;
-        Pattern.Offset *= Factor;
+    TDashPattern Pattern;
+    double Sum = 0;
+    for (const TLength& Length : Style.DashArray->Lengths) {
+        Pattern.Lengths.push_back(UserUnits(Length) * Factor);
+        Sum += Pattern.Lengths.back();
     }
+    // Dashes that add up to nothing draw the stroke solid, as SVG says.
+    if (!(Sum > 0) || !std::isfinite(Sum))
+        return std::nullopt;
+    if (Pattern.Lengths.size() % 2 == 1)
+        Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
+    Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
     auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth, DashBudget);
     if (!Dashed)
         Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
