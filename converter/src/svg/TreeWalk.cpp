@@ -452,13 +452,13 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
         Document.Note("stroke-dasharray", "drawn solid: more than 1,000 values", Element);
         return std::nullopt;
     }
-    // The lengths along the path are of its own measure where pathLength gives one, and of
-    // the output's where the stroke does not scale.
-    double Factor = 1;
+    // The lengths along the path are of the path's own measure where pathLength gives one,
+    // else of the output's where the stroke does not scale, as its width is.
+    const double Scale = Context.Matrix.MeanScale();
+    const double Unscaled = Style.NonScalingStroke && Scale > 0 ? 1 / Scale : 1;
+    double Factor = Unscaled;
     if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
         Factor = OutlineLength(Outline) / *Given;
-    if (Style.NonScalingStroke && Context.Matrix.MeanScale() > 0)
-        Factor /= Context.Matrix.MeanScale();
     TDashPattern Pattern;
     double Sum = 0;
     for (const TLength& Length : Style.DashArray->Lengths) {
@@ -471,7 +471,7 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
     if (Pattern.Lengths.size() % 2 == 1)
         Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
     Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
-    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth, DashBudget);
+    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
     if (!Dashed)
         Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
     return Dashed;
