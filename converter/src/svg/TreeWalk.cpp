@@ -524,8 +524,10 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
-    if (Stroked && Style.Dashed)
-        Document.Note("stroke-dasharray", "drawn solid", Element);
+    TCap Cap = Style.Cap;
+    std::optional<TOutline> Dashed;
+    if (Stroked && Style.DashArray)
+        Dashed = DashedOutline(*Outline, Element, Context, Cap);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
     if (Filled && Stroked && Opacity < 1)
@@ -543,9 +545,9 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     if (Stroked && !M.IsSimilarity() && !Style.NonScalingStroke &&
         !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
         if (Largest > 0 && std::isfinite(Largest)) {
-            TOutline Scaled = *Outline;
+            TOutline Scaled = Dashed ? *Dashed : *Outline;
             Scaled.Transform(Scaling(Largest, Largest));
-            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Cap, Style.Join, MiterLimit, Sweeps);
         }
         if (StrokeOutline)
             StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
@@ -560,6 +562,8 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     Outline->Transform(Context.Matrix);
     if (!FitCoordinates(*Outline, Element))
         return;
+    if (Dashed)
+        Dashed->Transform(Context.Matrix);
     if (TranslucentGroups > 0) {
         TBounds Bounds = OutlineBounds(*Outline);
         if (Stroked && Bounds.Valid) {
@@ -595,7 +599,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     }
     if (StrokePattern) {
         StrokeAreaOutline = StrokeOutline ? StrokeOutline
-                                          : StrokeArea(*Outline, StrokeWidth, Style.Cap, Style.Join, MiterLimit, Sweeps);
+                                          : StrokeArea(Dashed ? *Dashed : *Outline, StrokeWidth, Cap, Style.Join, MiterLimit, Sweeps);
         StrokeTiles = Prepare(StrokePattern, StrokeAreaOutline, StrokeAlpha);
         if (!StrokeTiles)
             Stroke = Fallback(Style.Stroke, StrokeAlpha);
@@ -609,32 +613,85 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                        .FillEvenOdd = Style.FillEvenOdd,
                        .Stroke = std::move(Stroke),
                        .StrokeWidth = StrokeWidth,
-                       .Cap = Style.Cap,
+                       .Cap = Cap,
                        .Join = Style.Join,
                        .MiterLimit = MiterLimit};
     if (FillTiles)
         DrawPattern(*FillTiles, std::move(*FillArea), Element);
     if (PathDrawn)
-        AddShape(std::move(Path), std::move(StrokeOutline), Element);
+        AddShape(std::move(Path), std::move(StrokeOutline), std::move(Dashed), StrokeBeforeFill(Style.PaintOrder), Element);
     if (StrokeTiles)
         DrawPattern(*StrokeTiles, std::move(*StrokeAreaOutline), Element);
 }
 
-void TTreeWalk::AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, pugi::xml_node Element)
+void TTreeWalk::AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, std::optional<TOutline> Dashed,
+                         bool StrokeFirst, pugi::xml_node Element)
 {
-    if (!StrokeOutline || !Path.Stroke.Visible) {
+    // Android paints a path's fill, then its stroke: a stroke under the fill, or one of
+    // another outline, is a path of its own.
+    StrokeFirst = StrokeFirst && Path.Fill.Visible && Path.Stroke.Visible;
+    if (!Path.Stroke.Visible || (!StrokeOutline && !Dashed && !StrokeFirst)) {
         AddPath(std::move(Path), Element);
         return;
     }
     TResolvedPath Stroked;
-    Stroked.Outline = std::move(*StrokeOutline);
-    Stroked.Fill = std::move(Path.Stroke);
+    if (StrokeOutline) {
+        Stroked.Outline = std::move(*StrokeOutline);
+        Stroked.Fill = std::move(Path.Stroke);
+    } else {
+        Stroked.Outline = Dashed ? std::move(*Dashed) : Path.Outline;
+        Stroked.Stroke = std::move(Path.Stroke);
+        Stroked.StrokeWidth = Path.StrokeWidth;
+        Stroked.Cap = Path.Cap;
+        Stroked.Join = Path.Join;
+        Stroked.MiterLimit = Path.MiterLimit;
+    }
     Path.Stroke = {};
+    // A stroke without length or width covers nothing.
+    const bool StrokeShows = !Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element);
+    if (StrokeFirst && StrokeShows)
+        AddPath(std::move(Stroked), Element);
     if (Path.Fill.Visible)
         AddPath(std::move(Path), Element);
-    // A stroke without length or width covers nothing.
-    if (!Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element))
+    if (!StrokeFirst && StrokeShows)
         AddPath(std::move(Stroked), Element);
+}
+
+std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::xml_node Element,
+                                                 const TContext& Context, TCap& Cap)
+{
+    const TStyle& Style = Context.Style;
+    const double Diagonal = std::hypot(Context.Viewport.Width, Context.Viewport.Height) / std::sqrt(2.0);
+    const auto UserUnits = [&](const TLength& Length) {
+        return Length.Unit == TLengthUnit::Percent ? Length.Value * Diagonal / 100 : Length.Value;
+    };
+    if (Style.DashArray->TooLong) {
+        Document.Note("stroke-dasharray", "drawn solid: more than 1,000 values", Element);
+        return std::nullopt;
+    }
+    // The lengths along the path are of the path's own measure where pathLength gives one,
+    // else of the output's where the stroke does not scale, as its width is.
+    const double Scale = Context.Matrix.MeanScale();
+    const double Unscaled = Style.NonScalingStroke && Scale > 0 ? 1 / Scale : 1;
+    double Factor = Unscaled;
+    if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
+        Factor = OutlineLength(Outline) / *Given;
+    TDashPattern Pattern;
+    double Sum = 0;
+    for (const TLength& Length : Style.DashArray->Lengths) {
+        Pattern.Lengths.push_back(UserUnits(Length) * Factor);
+        Sum += Pattern.Lengths.back();
+    }
+    // Dashes that add up to nothing draw the stroke solid, as SVG says.
+    if (!(Sum > 0) || !std::isfinite(Sum))
+        return std::nullopt;
+    if (Pattern.Lengths.size() % 2 == 1)
+        Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
+    Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
+    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
+    if (!Dashed)
+        Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
+    return Dashed;
 }
 
 pugi::xml_node TTreeWalk::PatternOf(const TPaint& Paint) const

@@ -4,6 +4,7 @@
 
 #include "svg/Cascade.h"
 #include "svg/ClipsAndMasks.h"
+#include "svg/Dashes.h"
 #include "svg/Geometry.h"
 #include "svg/PaintServers.h"
 #include "svg/Patterns.h"
@@ -95,8 +96,15 @@ private:
     // Draws Paint's tiles inside a clip by Area, in output coordinates, which the non-zero rule fills.
     void DrawPattern(const TPatternPaint& Paint, TOutline Area, pugi::xml_node Element);
     // Adds the shape's Path, drawn by Element, with its stroke as the filled area
-    // StrokeOutline where a transform stretches it.
-    void AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, pugi::xml_node Element);
+    // StrokeOutline where a transform stretches it, else along its Dashed outline where it
+    // has one, and under the fill where StrokeFirst.
+    void AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, std::optional<TOutline> Dashed,
+                  bool StrokeFirst, pugi::xml_node Element);
+    // The dashes of the stroke Element draws along Outline, in user space as Outline is,
+    // with the Cap that draws them (DashOutline); nullopt where the stroke is drawn solid:
+    // dashes that add up to nothing, or more than the document's budget holds, which is noted.
+    std::optional<TOutline> DashedOutline(const TOutline& Outline, pugi::xml_node Element, const TContext& Context,
+                                          TCap& Cap);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
@@ -120,6 +128,8 @@ private:
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget;
     bool BudgetReported = false;
+    // What the dashing of strokes may still make in this document.
+    std::size_t DashBudget = MaxDashes;
     // Bounds of each path drawn inside a group with opacity, to tell whether the opacity
     // can go onto its shapes; elsewhere no one asks.
     std::vector<TBounds> Drawn;
