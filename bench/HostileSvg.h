@@ -24,6 +24,8 @@ enum class THostileShape {
     TypeRulesOverManyPaths,
     // One path whose every vertex takes a marker of a hundred points.
     MarkerAtEveryVertex,
+    // Curves each dashed into a thousand dashes, together far more than a drawable holds.
+    CurvesOfTinyDashes,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.

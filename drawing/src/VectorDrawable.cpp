@@ -446,9 +446,40 @@ void DrawPath(cairo_t* Cairo, const TNode& Node)
         } else {
             cairo_set_line_width(Cairo, Node.StrokeWidth);
         }
+        // Skia strokes a contour that never leaves its point as its caps: a round dot, as cairo
+        // does too, or a square upright whatever the path's direction, which cairo leaves out.
+        // Skia's tolerance is a 4096th of a pixel, in the path's units.
+        std::vector<std::pair<float, float>> Squares;
+        if (!Hairline && Node.StrokeLineCap == CAIRO_LINE_CAP_SQUARE) {
+            cairo_matrix_t Matrix;
+            cairo_get_matrix(Cairo, &Matrix);
+            const double Scale = std::max(std::hypot(Matrix.xx, Matrix.yx), std::hypot(Matrix.xy, Matrix.yy));
+            Squares = StillContours(*Geometry, static_cast<float>(1.0 / 4096 / (Scale > 0 ? Scale : 1)));
+        }
         cairo_stroke_extents(Cairo, &X1, &Y1, &X2, &Y2);
-        SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
+        const double Half = Node.StrokeWidth / 2.0;
+        for (const auto& [X, Y] : Squares) {
+            X1 = std::min(X1, X - Half);
+            Y1 = std::min(Y1, Y - Half);
+            X2 = std::max(X2, X + Half);
+            Y2 = std::max(Y2, Y + Half);
+        }
+        if (Squares.empty()) {
+            SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
+            cairo_stroke(Cairo);
+            return;
+        }
+        // The stroke and its squares cover one area, painted once.
+        cairo_push_group_with_content(Cairo, CAIRO_CONTENT_ALPHA);
+        cairo_set_source_rgba(Cairo, 0, 0, 0, 1);
         cairo_stroke(Cairo);
+        for (const auto& [X, Y] : Squares)
+            cairo_rectangle(Cairo, X - Half, Y - Half, Node.StrokeWidth, Node.StrokeWidth);
+        cairo_fill(Cairo);
+        cairo_pattern_t* Coverage = cairo_pop_group(Cairo);
+        SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
+        cairo_mask(Cairo, Coverage);
+        cairo_pattern_destroy(Coverage);
     }
 }
 

@@ -107,6 +107,30 @@ TEST(VectorDrawable, StrokeCaps)
     }
 }
 
+// A contour that stays on its point is drawn as its caps, a square one upright, as Skia
+// does; a translucent stroke covers its squares and its lines once.
+TEST(VectorDrawable, StrokeOfAContourWithoutLength)
+{
+    const struct {
+        const char* Cap;
+        // The pixel at the centre, and the one in a corner of the square, which a round dot barely touches.
+        std::uint32_t Centre, MinCorner, MaxCorner;
+    } Cases[] = {{"butt", 0, 0, 0}, {"round", 255, 0, 40}, {"square", 255, 255, 255}};
+    for (const auto& Case : Cases)
+        for (const char* Data : {"M10,10L10,10", "M10,10Z", "M2,2H4M10,10C10,10 10,10 10,10"}) {
+            const TImage Image = DrawBody(FilledPath(Data, std::string("android:strokeColor=\"#F00\" "
+                                                                       "android:strokeWidth=\"6\" android:strokeLineCap=\"") +
+                                                               Case.Cap + "\""));
+            EXPECT_EQ(AlphaOf(Image.At(10, 10)), Case.Centre) << Case.Cap << " " << Data;
+            EXPECT_GE(AlphaOf(Image.At(12, 7)), Case.MinCorner) << Case.Cap << " " << Data;
+            EXPECT_LE(AlphaOf(Image.At(12, 7)), Case.MaxCorner) << Case.Cap << " " << Data;
+            EXPECT_EQ(AlphaOf(Image.At(13, 10)), 0u) << Case.Cap << " " << Data;
+        }
+    const TImage Translucent = DrawBody(FilledPath("M4,10H10M10,10L10,10", "android:strokeColor=\"#80FF0000\" "
+                                                                          "android:strokeWidth=\"6\" android:strokeLineCap=\"square\""));
+    EXPECT_EQ(Translucent.At(10, 10), Translucent.At(5, 10));
+}
+
 TEST(VectorDrawable, StrokeJoinsAndMiterLimit)
 {
     // A sharp apex at (10, 4): a miter reaches up to y 1.76, a bevel or a round join stays below 3.
