@@ -125,9 +125,9 @@ TEST(Regions, VisibleAreasShowEachLayerWhereNoOpaqueOneDrawnLaterCoversIt)
     }
 }
 
-// Enough layers to be swept in slabs side by side, as a detailed flag is: small shapes
-// over a few that span the picture.
-TEST(Regions, VisibleAreasOfManyLayersAreSweptInSlabsAsWholeOnes)
+// Enough layers to be swept in batches from the top down, and each batch in slabs side by
+// side, as a detailed flag is: small shapes over a few that span the picture.
+TEST(Regions, VisibleAreasOfManyLayersAreSweptInBatchesAndSlabsAsWholeOnes)
 {
     std::mt19937 Random(3);
     std::uniform_int_distribution<int> Place(0, 90);

@@ -19,6 +19,8 @@ constexpr std::size_t MaxStackedEdges = 500000;
 // A stack of more points than this is swept in slabs of about this many, at most MaxSlabs.
 constexpr std::size_t PointsASlab = 2000;
 constexpr std::size_t MaxSlabs = 256;
+// A stack is swept from the top down in batches of layers of about this many points.
+constexpr std::size_t PointsABatch = 4000;
 
 // A run of an outline's lines that goes one way down, its points from the top down, each
 // lower than the one before; Winding is +1 where the outline goes down along it.
@@ -193,8 +195,10 @@ double FirstCrossing(const std::vector<TPoint>& Points, const TActive& Left, con
 
 // Sweeps Table's chains from the top down, in bands between their ends cut again where
 // they cross, so that no two cross inside one: Walk(Low, High, Lines) is called for each
-// band with the chains across it in order from left to right, and may take from Budget for
-// what it does. Each chain is charged Weight for each band. False when Budget is spent.
+// band, each beginning where the one before ended, with the chains across it in order from
+// left to right where they stand at Low, or within the slack below it; Walk may take from
+// Budget for what it does. Each chain is charged Weight for each band. False when Budget is
+// spent.
 template <typename TWalk>
 bool SweepBands(TChainTable& Table, TSweepBudget& Budget, std::size_t Weight, TWalk&& Walk)
 {
@@ -219,6 +223,7 @@ bool SweepBands(TChainTable& Table, TSweepBudget& Budget, std::size_t Weight, TW
     };
     std::vector<TActive> Lines;
     std::size_t Entering = 0;
+    double Reached = Heights.empty() ? 0 : Heights.front();
     for (std::size_t H = 0; H + 1 < Heights.size(); ++H) {
         const double Top = Heights[H], Bottom = Heights[H + 1];
         while (Entering < Chains.size() && Points[Chains[Entering].First].Y <= Top) {
@@ -258,9 +263,13 @@ bool SweepBands(TChainTable& Table, TSweepBudget& Budget, std::size_t Weight, TW
             }
             Budget.Pairs -= Work;
             // A band thinner than the slack, where chains that cross stand the wrong way
-            // round, holds nothing.
-            if (High - Low >= Slack && !Walk(Low, High, std::as_const(Lines)))
-                return false;
+            // round, holds nothing: the band after it is walked from where the last one
+            // walked ended, so that the areas built band by band meet without a gap.
+            if (High - Low >= Slack) {
+                if (!Walk(Reached, High, std::as_const(Lines)))
+                    return false;
+                Reached = High;
+            }
             Low = High;
         }
     }
@@ -374,7 +383,7 @@ private:
 
     static bool Continues(const TColumn& Column, const TStretch& Stretch, double Low)
     {
-        return !Column.Continued && Low - Column.Left.back().Y < Slack && Near(Column.Left.back().X, Stretch.Left.X) &&
+        return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, Stretch.Left.X) &&
                Near(Column.Right.back().X, Stretch.Right.X);
     }
 
@@ -493,13 +502,22 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
 
 namespace {
 
-// Adds to Areas what shows of each of Stack's layers, whose chains Table holds; false when
-// Budget is spent.
-bool SweepStack(TChainTable& Table, const std::vector<TStackedLayer>& Stack, TSweepBudget& Budget,
-                std::vector<TOutline>& Areas)
+// One layer of a stack as it is swept: its outline as closed polygons, its rule, whether it
+// hides what lies under it, and where what shows of it goes, if anywhere.
+struct TSweptLayer {
+    const std::vector<TPolyline>* Polygons = nullptr;
+    bool EvenOdd = false;
+    bool Opaque = false;
+    TOutline* Area = nullptr;
+};
+
+// Adds to each layer's Area what shows of it, and to Union, where given, what the opaque
+// ones cover together; the layers' chains are those Table holds. False when Budget is spent.
+bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, TSweepBudget& Budget, TOutline* Union)
 {
     const std::size_t Count = Stack.size();
     std::vector<TColumns> Columns(Count, TColumns(Table.Points));
+    TColumns UnionColumns(Table.Points);
     std::vector<int> Windings(Count);
     std::vector<char> Inside(Count), Showing(Count);
     std::vector<const TActive*> ShownFrom(Count);
@@ -511,10 +529,13 @@ bool SweepStack(TChainTable& Table, const std::vector<TStackedLayer>& Stack, TSw
         // The topmost opaque layer the walk is inside: none under it shows.
         std::int64_t Top = -1;
         std::size_t Flips = 0;
+        const TActive* CoveredFrom = nullptr;
         const auto Show = [&](std::uint32_t L, bool Now, const TActive& At) {
             if (static_cast<bool>(Showing[L]) == Now)
                 return;
             Showing[L] = Now;
+            if (!Stack[L].Area)
+                return;
             if (Now) {
                 ShownFrom[L] = &At;
                 return;
@@ -554,24 +575,35 @@ bool SweepStack(TChainTable& Table, const std::vector<TStackedLayer>& Stack, TSw
                     if (W != L)
                         Show(W, static_cast<std::int64_t>(W) >= Top, Line);
             Show(L, Now && static_cast<std::int64_t>(L) >= Top, Line);
+            if (Union && (Before >= 0) != (Top >= 0)) {
+                if (Top >= 0)
+                    CoveredFrom = &Line;
+                else
+                    UnionColumns.Add(*CoveredFrom, Line, Low, High);
+            }
         }
         if (!Budget.Spend(Flips))
             return false;
         std::size_t Kept = 0;
         for (const std::uint32_t L : Busy) {
-            Columns[L].EndBand(Low, High, Areas[L]);
+            Columns[L].EndBand(Low, High, *Stack[L].Area);
             if (Columns[L].Idle())
                 IsBusy[L] = 0;
             else
                 Busy[Kept++] = L;
         }
         Busy.resize(Kept);
+        if (Union)
+            UnionColumns.EndBand(Low, High, *Union);
         return true;
     });
     if (!Swept)
         return false;
     for (std::size_t L = 0; L < Count; ++L)
-        Columns[L].FinishAll(Areas[L]);
+        if (Stack[L].Area)
+            Columns[L].FinishAll(*Stack[L].Area);
+    if (Union)
+        UnionColumns.FinishAll(*Union);
     return true;
 }
 
@@ -594,6 +626,58 @@ void CutToSlab(const std::vector<TPoint>& Polygon, double From, double To, std::
     };
     Cut(Polygon, Left, From, true);
     Cut(Left, Piece, To, false);
+}
+
+// SweepStack over Stack, whose polygons hold Lines points, in slabs side by side where they
+// are many: a sweep walks every chain across each band, and a band then walks only the
+// chains of its slab, the slabs of about the same number of points.
+bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, TSweepBudget& Budget, TOutline* Union)
+{
+    const std::size_t Slabs = std::clamp<std::size_t>(Lines / PointsASlab, 1, MaxSlabs);
+    std::vector<double> Cuts;
+    if (Slabs > 1) {
+        std::vector<double> Widths;
+        Widths.reserve(Lines);
+        for (const TSweptLayer& Layer : Stack)
+            for (const TPolyline& Polygon : *Layer.Polygons)
+                for (const TPoint P : Polygon.Points)
+                    Widths.push_back(P.X);
+        std::ranges::sort(Widths);
+        for (std::size_t K = 1; K < Slabs; ++K)
+            Cuts.push_back(Widths[Widths.size() * K / Slabs]);
+        Cuts.erase(std::unique(Cuts.begin(), Cuts.end()), Cuts.end());
+    }
+    std::vector<TPoint> Piece;
+    for (std::size_t K = 0; K <= Cuts.size(); ++K) {
+        const double From = K == 0 ? -std::numeric_limits<double>::infinity() : Cuts[K - 1];
+        const double To = K == Cuts.size() ? std::numeric_limits<double>::infinity() : Cuts[K];
+        TChainTable Table(MaxStackedEdges);
+        for (std::size_t Layer = 0; Layer < Stack.size(); ++Layer)
+            for (const TPolyline& Polygon : *Stack[Layer].Polygons) {
+                const bool Whole = Cuts.empty();
+                if (!Whole)
+                    CutToSlab(Polygon.Points, From, To, Piece);
+                if (!Table.AddPolygon(Whole ? Polygon.Points : Piece, static_cast<std::uint32_t>(Layer)))
+                    return false;
+            }
+        if (!SweepStack(Table, Stack, Budget, Union))
+            return false;
+    }
+    return true;
+}
+
+// The polygons of an area the sweep wrote: lines only, each subpath closed.
+std::vector<TPolyline> AreaPolygons(const TOutline& Area)
+{
+    std::vector<TPolyline> Polygons;
+    std::size_t Next = 0;
+    for (const TSegment Segment : Area.Segments) {
+        if (Segment == TSegment::Move)
+            Polygons.push_back({{Area.Points[Next++]}, true});
+        else if (Segment == TSegment::Line)
+            Polygons.back().Points.push_back(Area.Points[Next++]);
+    }
+    return Polygons;
 }
 
 } // namespace
@@ -620,45 +704,34 @@ std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLaye
         void End(bool) {}
     } Gather;
     std::vector<std::vector<TPolyline>> Polygons(Count);
+    std::vector<std::size_t> Points(Count);
     for (std::size_t Layer = 0; Layer < Count; ++Layer) {
+        const std::size_t Before = Gather.Lines;
         Gather.Polygons = &Polygons[Layer];
         WalkFlattened(*Stack[Layer].Outline, Tolerance, Gather);
         if (Gather.Lines > MaxStackedEdges)
             return std::nullopt;
+        Points[Layer] = Gather.Lines - Before;
     }
-    const std::size_t Lines = Gather.Lines;
-    std::vector<double> Widths;
-    Widths.reserve(Lines);
-    for (const std::vector<TPolyline>& Layer : Polygons)
-        for (const TPolyline& Polygon : Layer)
-            for (const TPoint P : Polygon.Points)
-                Widths.push_back(P.X);
-    // A sweep walks every chain across each band: many small shapes are swept in slabs
-    // side by side, each of about the same number of points, so that a band walks only
-    // the chains of its slab.
-    const std::size_t Slabs = std::clamp<std::size_t>(Lines / PointsASlab, 1, MaxSlabs);
-    std::vector<double> Cuts;
-    if (Slabs > 1) {
-        std::ranges::sort(Widths);
-        for (std::size_t K = 1; K < Slabs; ++K)
-            Cuts.push_back(Widths[Widths.size() * K / Slabs]);
-        Cuts.erase(std::unique(Cuts.begin(), Cuts.end()), Cuts.end());
-    }
-    std::vector<TPoint> Piece;
-    for (std::size_t K = 0; K <= Cuts.size(); ++K) {
-        const double From = K == 0 ? -std::numeric_limits<double>::infinity() : Cuts[K - 1];
-        const double To = K == Cuts.size() ? std::numeric_limits<double>::infinity() : Cuts[K];
-        TChainTable Table(MaxStackedEdges);
-        for (std::size_t Layer = 0; Layer < Count; ++Layer)
-            for (const TPolyline& Polygon : Polygons[Layer]) {
-                const bool Whole = Cuts.empty();
-                if (!Whole)
-                    CutToSlab(Polygon.Points, From, To, Piece);
-                if (!Table.AddPolygon(Whole ? Polygon.Points : Piece, static_cast<std::uint32_t>(Layer)))
-                    return std::nullopt;
-            }
-        if (!SweepStack(Table, Stack, Budget, Areas))
+    // From the top down, a batch of layers at a time, each swept with what the opaque
+    // layers over it cover: where those hide much, their area is far simpler than they are.
+    std::vector<TPolyline> Covered;
+    std::size_t CoveredLines = 0;
+    for (std::size_t End = Count; End > 0;) {
+        std::size_t Begin = End - 1, Lines = Points[Begin];
+        while (Begin > 0 && Lines + Points[Begin - 1] <= PointsABatch)
+            Lines += Points[--Begin];
+        std::vector<TSweptLayer> Batch;
+        for (std::size_t Layer = Begin; Layer < End; ++Layer)
+            Batch.push_back({&Polygons[Layer], Stack[Layer].EvenOdd, Stack[Layer].Opaque, &Areas[Layer]});
+        if (!Covered.empty())
+            Batch.push_back({&Covered, false, true, nullptr});
+        TOutline Union;
+        if (!SweepInSlabs(Batch, Lines + CoveredLines, Budget, Begin > 0 ? &Union : nullptr))
             return std::nullopt;
+        Covered = AreaPolygons(Union);
+        CoveredLines = Union.Points.size();
+        End = Begin;
     }
     return Areas;
 }

@@ -2,6 +2,7 @@
 
 #include "output/PathDataText.h"
 #include "svg/ElementKinds.h"
+#include "svg/PaintedParts.h"
 #include "svg/Regions.h"
 #include "svg/Shapes.h"
 #include "viewport/Viewport.h"
@@ -35,6 +36,33 @@ constexpr std::size_t MaxCopiedPoints = 200000;
 TMatrix MatrixOf(const TViewportMapping& Mapping)
 {
     return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
+
+// Whether paths Content draws may overlap: paths drawn apart at an alpha below one differ
+// where they overlap from the whole drawn at it, and a path's fill and stroke overlap too.
+bool MayOverlap(const TResolvedDrawing& Content)
+{
+    constexpr std::size_t MaxCompared = 256;
+    std::vector<TBounds> Bounds;
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind != TResolvedItem::TKind::Path)
+            continue;
+        if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
+            return true;
+        Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
+        const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
+        Bounds.back().MinX -= Reach;
+        Bounds.back().MinY -= Reach;
+        Bounds.back().MaxX += Reach;
+        Bounds.back().MaxY += Reach;
+        if (Bounds.size() > MaxCompared)
+            return true;
+    }
+    for (std::size_t I = 0; I < Bounds.size(); ++I)
+        for (std::size_t J = I + 1; J < Bounds.size(); ++J)
+            if (Bounds[I].Intersects(Bounds[J]))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -168,6 +196,13 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const std::size_t DrawnBefore = Drawn.size();
     const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
+    // What an element drawn at an opacity draws is gathered and drawn once it is known, so
+    // that where its shapes, or a shape's fill and stroke, overlap, they show as one.
+    std::optional<TResolvedDrawing> Gathered;
+    if (Style.Opacity < 1 && !Masking) {
+        Drawing = &Gathered.emplace();
+        ++Gathering;
+    }
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -182,8 +217,13 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         ResolveChildren(Element, Context);
 
     TranslucentGroups -= Translucent ? 1 : 0;
-    if (Translucent && Overlaps(DrawnBefore))
+    if (Gathered) {
+        --Gathering;
+        Drawing = Outer;
+        DrawWhole(*Gathered, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
+    } else if (Translucent && Overlaps(DrawnBefore)) {
         Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    }
     if (Masking) {
         Drawing = Outer;
         const std::optional<TBounds> Box = IsShape ? std::nullopt : ContentBox(*Content, Context.Matrix);
@@ -249,33 +289,8 @@ std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, co
 
 void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element)
 {
-    // Paths drawn apart at an alpha below one differ where they overlap from the whole
-    // drawn at it: a path's fill and stroke overlap too.
-    const auto Overlapping = [&] {
-        constexpr std::size_t MaxCompared = 256;
-        std::vector<TBounds> Bounds;
-        for (const TResolvedItem& Item : Content.Items()) {
-            if (Item.Kind != TResolvedItem::TKind::Path)
-                continue;
-            if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
-                return true;
-            Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
-            const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
-            Bounds.back().MinX -= Reach;
-            Bounds.back().MinY -= Reach;
-            Bounds.back().MaxX += Reach;
-            Bounds.back().MaxY += Reach;
-            if (Bounds.size() > MaxCompared)
-                return true;
-        }
-        for (std::size_t I = 0; I < Bounds.size(); ++I)
-            for (std::size_t J = I + 1; J < Bounds.size(); ++J)
-                if (Bounds[I].Intersects(Bounds[J]))
-                    return true;
-        return false;
-    };
     const auto NoteOverlaps = [&] {
-        if (Overlapping())
+        if (MayOverlap(Content))
             Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
     };
     if (!Clipping.Weighed.empty()) {
@@ -369,6 +384,50 @@ void TTreeWalk::Replay(const TResolvedDrawing& Content, double Weight, const TRe
         if (Path.Fill.Visible || Path.Stroke.Visible)
             AddPath(std::move(Path), Element);
     }
+}
+
+void TTreeWalk::DrawWhole(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element)
+{
+    if (!MayOverlap(Content)) {
+        Replay(Content, 1, nullptr, Element);
+        return;
+    }
+    // Where only parts that hide what they cover, but for the opacity, overlap others, what
+    // shows of each part overlaps nothing: drawn so, at the opacity, they are the whole drawn
+    // at it. A part in a frame, a stretched radial gradient, would lose its stretch.
+    constexpr std::size_t MaxParts = 3000;
+    const bool Framed = std::ranges::any_of(Content.Items(), [](const TResolvedItem& Item) {
+        return Item.Kind == TResolvedItem::TKind::Path && Item.Path.Frame;
+    });
+    std::optional<std::vector<TPaintedPart>> Parts;
+    if (!Framed && Content.Items().size() <= MaxParts)
+        Parts = PaintedParts(Content, Sweeps, CurveTolerance);
+    if (Parts) {
+        std::vector<char> Hiding;
+        for (const TPaintedPart& Part : *Parts)
+            Hiding.push_back(Hides(Part.Paint, Alpha));
+        bool Exact = true;
+        for (std::size_t I = 0; I < Parts->size() && Exact; ++I)
+            for (std::size_t J = 0; J < Parts->size() && !Hiding[I] && Exact; ++J)
+                Exact = I == J || !(*Parts)[I].Bounds.Intersects((*Parts)[J].Bounds);
+        if (Exact) {
+            if (auto Shown = ShownAreas(*Parts, Hiding, Sweeps, CurveTolerance)) {
+                for (std::size_t I = 0; I < Parts->size(); ++I) {
+                    TShownArea& Area = (*Shown)[I];
+                    if (Area.Outline.Empty() || !FitCoordinates(Area.Outline, Element))
+                        continue;
+                    TResolvedPath Path;
+                    Path.Outline = std::move(Area.Outline);
+                    Path.Fill = std::move((*Parts)[I].Paint);
+                    Path.FillEvenOdd = Area.EvenOdd;
+                    AddPath(std::move(Path), Element);
+                }
+                return;
+            }
+        }
+    }
+    Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    Replay(Content, 1, nullptr, Element);
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -536,10 +595,6 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         DrawShape(Element, Name, Context, std::move(*Outline), Box, {});
         return;
     }
-    // The shape's opacity is the group's of its paths and its markers'.
-    const bool Translucent = Style.Opacity < 1;
-    const std::size_t DrawnBefore = Drawn.size();
-    TranslucentGroups += Translucent ? 1 : 0;
     // The markers are drawn where paint-order puts them, over the fill and stroke unless it
     // says otherwise; between them, they are drawn once the first part is, or at once where
     // neither is.
@@ -554,9 +609,6 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
               Style.PaintOrder[1] == TPaintPart::Markers ? Markers : std::function<void()>());
     if (!MarkersDrawn)
         Markers();
-    TranslucentGroups -= Translucent ? 1 : 0;
-    if (Translucent && Overlaps(DrawnBefore))
-        Document.Note("opacity", "applied to a shape and its markers apart: where they overlap it differs", Element);
 }
 
 void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const TContext& Context, TOutline Outline,
@@ -593,7 +645,7 @@ void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const T
     std::optional<TOutline> Dashed;
     if (Stroked && Style.DashArray)
         Dashed = DashedOutline(Outline, Element, Context, Cap);
-    if (Filled && Stroked && Opacity < 1)
+    if (Filled && Stroked && Opacity < 1 && Gathering == 0)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
     // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
     // its pen round in a space scaled by the transform's largest stretch, which keeps the
@@ -1038,16 +1090,22 @@ void TTreeWalk::DrawMarker(pugi::xml_node Marker, const TMarkerFrame& Frame, con
         Clip = Frame.ClipOutline();
         Clip->Transform(Into);
     }
-    const bool Translucent = Context.Style.Opacity < 1;
-    const std::size_t DrawnBefore = Drawn.size();
+    // A marker at an opacity is gathered and drawn whole, as a group at one is.
     const std::size_t StepsBefore = Drawing->Items().size();
-    TranslucentGroups += Translucent ? 1 : 0;
+    TResolvedDrawing* const Outer = Drawing;
+    std::optional<TResolvedDrawing> Gathered;
+    if (Context.Style.Opacity < 1) {
+        Drawing = &Gathered.emplace();
+        ++Gathering;
+    }
     CopyStack.push_back(Marker);
     DrawViewport(Marker, Context, Clip, Into, Frame.ContentViewport(Context.Style.FontSize), true);
     CopyStack.pop_back();
-    TranslucentGroups -= Translucent ? 1 : 0;
-    if (Translucent && Overlaps(DrawnBefore))
-        Document.Note("opacity", "applied to each shape: where they overlap it differs", Marker);
+    if (Gathered) {
+        --Gathering;
+        Drawing = Outer;
+        DrawWhole(*Gathered, Context.Opacity, Marker);
+    }
     std::size_t Added = 0;
     for (std::size_t I = StepsBefore; I < Drawing->Items().size(); ++I)
         Added += Drawing->Items()[I].Path.Outline.Points.size();

@@ -92,6 +92,10 @@ private:
     // where one is given, tinted with the paint's colour.
     void Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
                 pugi::xml_node Element);
+    // Adds Content, resolved for Element at Alpha, as the whole drawn at it: where its
+    // paths overlap, each as far as the opaque ones drawn over it leave it showing, else as
+    // it is, noted.
+    void DrawWhole(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
@@ -161,6 +165,8 @@ private:
     TCascade Cascade;
     // What the sweeps that combine clip shapes and outline strokes may spend on this document.
     TSweepBudget Sweeps;
+    // How many elements drawn at an opacity are being gathered, to be drawn whole.
+    std::size_t Gathering = 0;
     TPaintServers Paints;
     TClipsAndMasks Clips;
     TPatterns Patterns;
