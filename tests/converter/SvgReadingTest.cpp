@@ -286,7 +286,7 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
                     "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
-                    "<g opacity='.5'><path d='M0 0h9v9z' fill-opacity='.5'/><path d='M5 5h9v9z'/></g>\n"
+                    "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g>\n"
                     "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
@@ -327,7 +327,7 @@ TEST(SvgReading, AnOpacityOverTranslucentShapesThatOverlapIsReportedAtAnyDepth)
     // Overlaps under a group without opacity, then under a nested group of a translucent one.
     const TDrawables Drawables =
         Read(Open + "<g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>"
-                    "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z' fill-opacity='.5'/><path d='M5 5h9v9z'/></g></g></svg>");
+                    "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g></g></svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
               (std::vector<std::string>{"opacity: applied to each shape: where they overlap it differs"}));
     ASSERT_EQ(Drawables.Report.size(), 1u);

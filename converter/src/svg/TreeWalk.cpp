@@ -287,10 +287,16 @@ std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, co
     return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
 }
 
-void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element)
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, pugi::xml_node Element)
 {
+    // A mask below one weighs overlapping shapes as one where those drawn over the others
+    // are opaque: each is taken as far as they leave it showing.
+    std::optional<TResolvedDrawing> Flat;
+    if (MayOverlap(Drawn))
+        Flat = Flattened(Drawn, 1, Element);
+    const TResolvedDrawing& Content = Flat ? *Flat : Drawn;
     const auto NoteOverlaps = [&] {
-        if (MayOverlap(Content))
+        if (!Flat && MayOverlap(Content))
             Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
     };
     if (!Clipping.Weighed.empty()) {
@@ -386,45 +392,52 @@ void TTreeWalk::Replay(const TResolvedDrawing& Content, double Weight, const TRe
     }
 }
 
+std::optional<TResolvedDrawing> TTreeWalk::Flattened(const TResolvedDrawing& Content, double Alpha,
+                                                     pugi::xml_node Element)
+{
+    // A part in a frame, a stretched radial gradient, would lose its stretch.
+    constexpr std::size_t MaxParts = 3000;
+    const bool Framed = std::ranges::any_of(Content.Items(), [](const TResolvedItem& Item) {
+        return Item.Kind == TResolvedItem::TKind::Path && Item.Path.Frame;
+    });
+    if (Framed || Content.Items().size() > MaxParts)
+        return std::nullopt;
+    auto Parts = PaintedParts(Content, Sweeps, CurveTolerance);
+    if (!Parts)
+        return std::nullopt;
+    std::vector<char> Hiding;
+    for (const TPaintedPart& Part : *Parts)
+        Hiding.push_back(Hides(Part.Paint, Alpha));
+    for (std::size_t Upper = 1; Upper < Parts->size(); ++Upper)
+        for (std::size_t Lower = 0; Lower < Upper && !Hiding[Upper]; ++Lower)
+            if ((*Parts)[Lower].Bounds.Intersects((*Parts)[Upper].Bounds))
+                return std::nullopt;
+    auto Shown = ShownAreas(*Parts, Hiding, Sweeps, CurveTolerance);
+    if (!Shown)
+        return std::nullopt;
+    TResolvedDrawing Flat;
+    for (std::size_t I = 0; I < Parts->size(); ++I) {
+        TShownArea& Area = (*Shown)[I];
+        if (Area.Outline.Empty() || !FitCoordinates(Area.Outline, Element))
+            continue;
+        TResolvedPath Path;
+        Path.Outline = std::move(Area.Outline);
+        Path.Fill = std::move((*Parts)[I].Paint);
+        Path.FillEvenOdd = Area.EvenOdd;
+        Flat.AddPath(std::move(Path));
+    }
+    return Flat;
+}
+
 void TTreeWalk::DrawWhole(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element)
 {
     if (!MayOverlap(Content)) {
         Replay(Content, 1, nullptr, Element);
         return;
     }
-    // Where only parts that hide what they cover, but for the opacity, overlap others, what
-    // shows of each part overlaps nothing: drawn so, at the opacity, they are the whole drawn
-    // at it. A part in a frame, a stretched radial gradient, would lose its stretch.
-    constexpr std::size_t MaxParts = 3000;
-    const bool Framed = std::ranges::any_of(Content.Items(), [](const TResolvedItem& Item) {
-        return Item.Kind == TResolvedItem::TKind::Path && Item.Path.Frame;
-    });
-    std::optional<std::vector<TPaintedPart>> Parts;
-    if (!Framed && Content.Items().size() <= MaxParts)
-        Parts = PaintedParts(Content, Sweeps, CurveTolerance);
-    if (Parts) {
-        std::vector<char> Hiding;
-        for (const TPaintedPart& Part : *Parts)
-            Hiding.push_back(Hides(Part.Paint, Alpha));
-        bool Exact = true;
-        for (std::size_t I = 0; I < Parts->size() && Exact; ++I)
-            for (std::size_t J = 0; J < Parts->size() && !Hiding[I] && Exact; ++J)
-                Exact = I == J || !(*Parts)[I].Bounds.Intersects((*Parts)[J].Bounds);
-        if (Exact) {
-            if (auto Shown = ShownAreas(*Parts, Hiding, Sweeps, CurveTolerance)) {
-                for (std::size_t I = 0; I < Parts->size(); ++I) {
-                    TShownArea& Area = (*Shown)[I];
-                    if (Area.Outline.Empty() || !FitCoordinates(Area.Outline, Element))
-                        continue;
-                    TResolvedPath Path;
-                    Path.Outline = std::move(Area.Outline);
-                    Path.Fill = std::move((*Parts)[I].Paint);
-                    Path.FillEvenOdd = Area.EvenOdd;
-                    AddPath(std::move(Path), Element);
-                }
-                return;
-            }
-        }
+    if (const auto Flat = Flattened(Content, Alpha, Element)) {
+        Replay(*Flat, 1, nullptr, Element);
+        return;
     }
     Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     Replay(Content, 1, nullptr, Element);
