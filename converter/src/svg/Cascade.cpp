@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,56 @@ std::optional<TProperty> FindProperty(std::string_view Name)
 
 // The value each property is given on one element, after the cascade; empty where none.
 using TDeclared = std::array<std::string_view, PropertyCount>;
+
+// Whether Text is a value Property takes, as the cascade below reads it: CSS drops a
+// declaration it cannot read, so that what the style attribute or a rule gives in vain
+// leaves the value beneath it.
+bool Accepts(TProperty Property, std::string_view Text)
+{
+    Text = Trim(Text);
+    if (Text == "inherit" || Text == "unset" || Text == "initial")
+        return true;
+    const auto OneOf = [Text](std::initializer_list<std::string_view> Words) {
+        return std::ranges::find(Words, Text) != Words.end();
+    };
+    switch (Property) {
+    case pFill:
+    case pStroke:
+        return ParsePaint(Text).has_value();
+    case pFillOpacity:
+    case pStrokeOpacity:
+    case pOpacity:
+    case pStopOpacity:
+        return ParseOpacity(Text).has_value();
+    case pFillRule:
+    case pClipRule:
+        return OneOf({"nonzero", "evenodd"});
+    case pStrokeWidth: {
+        const auto Width = ParseLength(Text);
+        return Width && Width->Value >= 0;
+    }
+    case pStrokeLinecap:
+        return OneOf({"butt", "round", "square"});
+    case pStrokeLinejoin:
+        return OneOf({"miter", "miter-clip", "round", "bevel", "arcs"});
+    case pStrokeMiterlimit: {
+        const auto Limit = ParseNumber(Text);
+        return Limit && *Limit >= 1;
+    }
+    case pColor:
+    case pStopColor:
+        return EqualsIgnoringCase(Text, "currentColor") || ParseColor(Text).has_value();
+    case pVisibility:
+        return OneOf({"visible", "hidden", "collapse"});
+    case pDisplay:
+        return OneOf({"none", "inline", "block", "inline-block", "list-item", "run-in", "compact", "marker", "table",
+                      "inline-table", "table-row-group", "table-header-group", "table-footer-group", "table-row",
+                      "table-column-group", "table-column", "table-cell", "table-caption", "flex", "inline-flex",
+                      "grid", "inline-grid", "contents", "flow-root"});
+    default:
+        return true;
+    }
+}
 
 void ResetUninherited(TStyle& Style)
 {
@@ -261,7 +312,7 @@ void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::v
                 Declared[P] = *Winner->Value;
         for (const TDeclaration& Item : Inline)
             if (Item.Important == Important)
-                if (const auto Property = FindProperty(Item.Name))
+                if (const auto Property = FindProperty(Item.Name); Property && Accepts(*Property, Item.Value))
                     Declared[*Property] = Item.Value;
     }
 }
@@ -270,6 +321,11 @@ TCascade::TCascade(TSvgDocument& Document)
 {
     for (const pugi::xml_node Style : Document.StyleElements())
         ReadStyleElement(Document, Style, Sheet);
+    for (auto& Block : Sheet.Blocks)
+        std::erase_if(Block, [](const TDeclaration& Item) {
+            const auto Property = FindProperty(Item.Name);
+            return Property && !Accepts(*Property, Item.Value);
+        });
     for (const TRule& Rule : Sheet.Rules) {
         const TCompoundSelector& Subject = Rule.Selector.back();
         if (!IsSimple(Rule)) {
