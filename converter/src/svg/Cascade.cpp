@@ -46,6 +46,7 @@ enum TProperty : std::uint8_t {
     pTransform,
     pTransformOrigin,
     pFontSize,
+    pOverflow,
     PropertyCount
 };
 
@@ -54,7 +55,7 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size"};
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow"};
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
@@ -117,6 +118,8 @@ bool Accepts(TProperty Property, std::string_view Text)
         return EqualsIgnoringCase(Text, "currentColor") || ParseColor(Text).has_value();
     case pVisibility:
         return OneOf({"visible", "hidden", "collapse"});
+    case pOverflow:
+        return OneOf({"visible", "hidden", "scroll", "auto", "clip"});
     case pDisplay:
         return OneOf({"none", "inline", "block", "inline-block", "list-item", "run-in", "compact", "marker", "table",
                       "inline-table", "table-row-group", "table-header-group", "table-footer-group", "table-row",
@@ -138,6 +141,7 @@ void ResetUninherited(TStyle& Style)
     Style.Blended = false;
     Style.Transform.clear();
     Style.TransformOrigin.clear();
+    Style.OverflowVisible = false;
 }
 
 // Adds one <style> element's rules to Sheet.
@@ -443,6 +447,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.Transform = *V;
     if (const auto V = Value(pTransformOrigin))
         Style.TransformOrigin = *V;
+    if (const auto V = Value(pOverflow))
+        Style.OverflowVisible = *V == "visible" || *V == "auto";
 }
 
 std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const

@@ -47,6 +47,9 @@ struct TStyle {
     // the point it turns about, as written.
     std::string Transform;
     std::string TransformOrigin;
+    // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
+    // which SVG reads as visible.
+    bool OverflowVisible = false;
 };
 
 class TCascade {

@@ -281,8 +281,7 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const double OriginY = IsSymbol ? 0 : Y;
     // The viewport clips what it holds unless its overflow is visible; an upright clip is
     // taken back where nothing reaches beyond it.
-    const std::string_view Overflow = Element.attribute("overflow").value();
-    const bool Clipping = Overflow != "visible" && Overflow != "auto";
+    const bool Clipping = !Context.Style.OverflowVisible;
     const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
     if (Clipping) {
         TOutline Clip = RectangleOutline(OriginX, OriginY, W, H);
