@@ -299,6 +299,18 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     EXPECT_EQ(Drawables.Report[6].Line, 6u);
 }
 
+// Browsers read a transform list they cannot parse as none, and draw the element.
+TEST(SvgReading, AMalformedTransformIsIgnored)
+{
+    const TDrawables Drawables =
+        Read(Open + "<path d='M0 0h9v9z' transform='translate(10 10) spin(3)'/>"
+                    "<g transform='scale(2,)'><path d='M1 1h9v9z'/></g></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
+                                                                       "path pathData=M1 1H10V10Z fillColor=#000000"}));
+    EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"transform: malformed: ignored"});
+    EXPECT_EQ(Drawables.Report[0].Count, 2u);
+}
+
 TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
 {
     // Overlaps under a group without opacity, then under a nested group of a translucent one.

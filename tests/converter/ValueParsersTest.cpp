@@ -62,6 +62,8 @@ TEST(ParseTransform, EachTransformAndTheListsSeparators)
         {"", std::array{1.0, 0.0, 0.0, 1.0, 0.0, 0.0}},
         {"translate(1 2", std::nullopt},
         {"translate(1,,2)", std::nullopt},
+        {"translate(1,)", std::nullopt},
+        {"scale(2),", std::nullopt},
         {"rotate(1 2)", std::nullopt},
         {"skewX()", std::nullopt},
         {"Translate(1)", std::nullopt},

@@ -487,17 +487,14 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
     return WithAlpha(Color, OpacityText.empty() ? 1.0 : ParseOpacity(OpacityText).value_or(1.0));
 }
 
-bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View,
-                  TMatrix& Matrix)
+TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View)
 {
+    TMatrix Matrix;
     // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
-    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix)) {
-        Matrix = {};
-        if (!Document.ElementTransform(Element, Matrix))
-            return false;
-    }
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix))
+        Matrix = Document.ElementTransform(Element);
     if (Style.TransformOrigin.empty())
-        return true;
+        return Matrix;
     // One to three values, keywords or lengths, percentages of the viewport; a keyword of
     // the other axis first, or a single one, says which is which.
     std::vector<std::string_view> Values;
@@ -508,7 +505,7 @@ bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& 
         I = End + 1;
     }
     if (Values.empty() || Values.size() > 3)
-        return true;
+        return Matrix;
     const auto Keyword = [](std::string_view Value) -> std::optional<std::pair<char, double>> {
         if (Value == "left" || Value == "top")
             return std::pair{Value == "left" ? 'x' : 'y', 0.0};
@@ -532,7 +529,7 @@ bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& 
     const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
     if (X && Y)
         Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
-    return true;
+    return Matrix;
 }
 
 } // namespace quillmere::detail

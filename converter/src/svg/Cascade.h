@@ -92,10 +92,8 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::vector<const TRule*>>> Others;
 };
 
-// Element's own transform into Matrix: its style's, else its attribute's, about its
-// transform-origin, whose percentages are of View; false, noted, when the attribute is
-// malformed.
-bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View,
-                  TMatrix& Matrix);
+// Element's own transform: its style's, else its attribute's, about its transform-origin,
+// whose percentages are of View.
+TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View);
 
 } // namespace quillmere::detail

@@ -124,11 +124,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     }
     TStyle ClipStyle;
     Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
-    TMatrix Own;
-    if (!OwnTransform(Document, ClipPath, ClipStyle, View, Own))
-        return false;
     // The clip's transform applies over its units, as browsers draw it.
-    TMatrix ClipMatrix = Matrix * Own;
+    TMatrix ClipMatrix = Matrix * OwnTransform(Document, ClipPath, ClipStyle, View);
     if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
         const auto Units = BoxMatrix("clipPathUnits", Element, Shape, View);
         if (!Units)
@@ -145,9 +142,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         pugi::xml_node Target = Child;
         TStyle Style;
         Cascade.Compute(Child, ClipStyle, View, Style);
-        if (!OwnTransform(Document, Child, Style, View, Own))
-            continue;
-        TMatrix ChildMatrix = ClipMatrix * Own;
+        TMatrix ChildMatrix = ClipMatrix * OwnTransform(Document, Child, Style, View);
         if (LocalName(Child) == "use") {
             Target = Document.FindId(HrefId(Child));
             if (!Target || Target == ClipPath)
@@ -158,9 +153,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
                             ParseLength(Child.attribute("y").value(), TAxis::Y, View).value_or(0));
             const TStyle UseStyle = Style;
             Cascade.Compute(Target, UseStyle, View, Style);
-            if (!OwnTransform(Document, Target, Style, View, Own))
-                continue;
-            ChildMatrix = ChildMatrix * Own;
+            ChildMatrix = ChildMatrix * OwnTransform(Document, Target, Style, View);
         }
         const std::string_view Name = LocalName(Target);
         if (!IsShapeElement(Name)) {
@@ -257,9 +250,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
             continue;
         TStyle Style;
         Cascade.Compute(Child, MaskStyle, View, Style);
-        TMatrix Own;
-        if (!OwnTransform(Document, Child, Style, View, Own))
-            continue;
+        const TMatrix Own = OwnTransform(Document, Child, Style, View);
         const std::string_view Name = LocalName(Child);
         if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty()) {
             Drawable = false;

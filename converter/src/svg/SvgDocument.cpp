@@ -98,16 +98,13 @@ void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect,
     ++Report[Found->second].Count;
 }
 
-bool TSvgDocument::ElementTransform(pugi::xml_node Element, TMatrix& Matrix)
+TMatrix TSvgDocument::ElementTransform(pugi::xml_node Element)
 {
+    TMatrix Matrix;
     const pugi::xml_attribute Attribute = Element.attribute("transform");
-    if (!Attribute)
-        return true;
-    if (!ParseTransform(Attribute.value(), Matrix)) {
-        Note("transform", "malformed: element not drawn", Element);
-        return false;
-    }
-    return true;
+    if (Attribute && !ParseTransform(Attribute.value(), Matrix))
+        Note("transform", "malformed: ignored", Element);
+    return Matrix;
 }
 
 } // namespace quillmere::detail

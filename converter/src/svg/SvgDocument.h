@@ -37,9 +37,9 @@ public:
 
     // Counts one finding, Subject with Effect, at Where's line.
     void Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where);
-    // The element's own transform attribute into Matrix; false, noted, when it is
-    // malformed, which leaves the element undrawn as browsers do.
-    bool ElementTransform(pugi::xml_node Element, TMatrix& Matrix);
+    // The element's own transform attribute; the identity, noted, when it is malformed,
+    // which browsers ignore as they ignore any presentation attribute they cannot read.
+    TMatrix ElementTransform(pugi::xml_node Element);
     // The findings so far, in the order first noted.
     TReport TakeReport() { return std::move(Report); }
 

@@ -118,10 +118,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
-    TMatrix Own;
-    if (!OwnTransform(Document, Element, Context.Style, Parent.Viewport, Own))
-        return;
-    Context.Matrix = Parent.Matrix * Own;
+    Context.Matrix = Parent.Matrix * OwnTransform(Document, Element, Context.Style, Parent.Viewport);
     if (!Context.Matrix.IsFinite()) {
         Document.Note("transform", "beyond any number Android reads: not drawn", Element);
         return;
@@ -250,9 +247,9 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
             Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
-            TMatrix Own;
-            if (!Inner.Style.DisplayNone && (Name == "svg" || Document.ElementTransform(Target, Own))) {
-                Inner.Matrix = Inner.Matrix * Own;
+            if (!Inner.Style.DisplayNone) {
+                if (Name == "symbol")
+                    Inner.Matrix = Inner.Matrix * Document.ElementTransform(Target);
                 ResolveViewport(Target, Inner, Width, Height);
             }
         }
