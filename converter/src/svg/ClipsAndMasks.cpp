@@ -137,7 +137,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     bool Visible = ClipStyle.ClipPath.empty() || ClipPathArea(ClipStyle.ClipPath, Element, Matrix, View, Shape, Clips);
     std::vector<TPiece> Pieces;
     for (const pugi::xml_node Child : ClipPath.children()) {
-        if (!Visible || Child.type() != pugi::node_element)
+        if (!Visible || Child.type() != pugi::node_element || !MeetsConditions(Child))
             continue;
         pugi::xml_node Target = Child;
         TStyle Style;

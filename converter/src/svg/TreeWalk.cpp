@@ -101,10 +101,12 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const bool IsShape = IsShapeElement(Name);
     const bool IsContainer = !IsShape && IsOneOf(Name, GroupingElements);
     if (!IsShape && !IsContainer) {
-        if (IsOneOf(Name, UndrawnContent))
+        if (IsOneOf(Name, UndrawnContent) && MeetsConditions(Element))
             Document.Note("<" + std::string(Name) + ">", "not drawn", Element);
         return;
     }
+    if (!MeetsConditions(Element))
+        return;
     if (!TakeBudget(Element))
         return;
     if (Parent.Depth >= MaxDepth) {
@@ -207,8 +209,7 @@ bool TTreeWalk::Overlaps(std::size_t From) const
 void TTreeWalk::ResolveSwitch(pugi::xml_node Element, const TContext& Context)
 {
     for (const pugi::xml_node Child : Element.children()) {
-        if (Child.type() != pugi::node_element || Child.attribute("requiredExtensions") ||
-            Child.attribute("systemLanguage"))
+        if (Child.type() != pugi::node_element || !MeetsConditions(Child))
             continue;
         ResolveElement(Child, Context);
         return;
