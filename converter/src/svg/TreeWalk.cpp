@@ -218,9 +218,16 @@ void TTreeWalk::ResolveSwitch(pugi::xml_node Element, const TContext& Context)
 
 void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
 {
-    const pugi::xml_node Target = Document.FindId(HrefId(Use));
-    if (!Target)
+    const std::string_view Id = HrefId(Use);
+    const pugi::xml_node Target = Document.FindId(Id);
+    if (!Target) {
+        const std::string_view Href = Use.attribute(Use.attribute("href") ? "href" : "xlink:href").value();
+        if (!Id.empty())
+            Document.Note("<use>", "not drawn: no element with id \"" + std::string(Id) + "\"", Use);
+        else if (!Href.empty())
+            Document.Note("<use>", "not drawn: it refers to another file", Use);
         return;
+    }
     for (pugi::xml_node Ancestor = Use; Ancestor; Ancestor = Ancestor.parent())
         if (Ancestor == Target) {
             Document.Note("<use>", "not drawn: it refers to itself", Use);
