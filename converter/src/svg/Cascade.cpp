@@ -47,6 +47,17 @@ enum TProperty : std::uint8_t {
     pTransformOrigin,
     pFontSize,
     pOverflow,
+    // The geometry properties, in the order of TGeometry.
+    pX,
+    pY,
+    pWidth,
+    pHeight,
+    pRx,
+    pRy,
+    pCx,
+    pCy,
+    pR,
+    pD,
     PropertyCount
 };
 
@@ -55,7 +66,24 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow"};
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "x", "y", "width", "height", "rx", "ry",
+    "cx", "cy", "r", "d"};
+
+constexpr bool IsGeometry(TProperty Property)
+{
+    return Property >= pX && Property <= pD;
+}
+
+// The path data of a d property's path("..."); nullopt for anything else.
+std::optional<std::string_view> PathFunctionData(std::string_view Text)
+{
+    if (!Text.starts_with("path(") || !Text.ends_with(')'))
+        return std::nullopt;
+    const std::string_view Quoted = Trim(Text.substr(5, Text.size() - 6));
+    if (Quoted.size() < 2 || (Quoted.front() != '"' && Quoted.front() != '\'') || Quoted.back() != Quoted.front())
+        return std::nullopt;
+    return Quoted.substr(1, Quoted.size() - 2);
+}
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
@@ -120,6 +148,18 @@ bool Accepts(TProperty Property, std::string_view Text)
         return OneOf({"visible", "hidden", "collapse"});
     case pOverflow:
         return OneOf({"visible", "hidden", "scroll", "auto", "clip"});
+    case pD:
+        return PathFunctionData(Text).has_value();
+    case pX:
+    case pY:
+    case pWidth:
+    case pHeight:
+    case pRx:
+    case pRy:
+    case pCx:
+    case pCy:
+    case pR:
+        return ParseLength(Text).has_value() || Text == "auto";
     case pDisplay:
         return OneOf({"none", "inline", "block", "inline-block", "list-item", "run-in", "compact", "marker", "table",
                       "inline-table", "table-row-group", "table-header-group", "table-footer-group", "table-row",
@@ -142,6 +182,8 @@ void ResetUninherited(TStyle& Style)
     Style.Transform.clear();
     Style.TransformOrigin.clear();
     Style.OverflowVisible = false;
+    for (std::string& Value : Style.Geometry)
+        Value.clear();
 }
 
 // Adds one <style> element's rules to Sheet.
@@ -255,7 +297,8 @@ template <typename TDeclaredValues>
 void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const
 {
     for (const pugi::xml_attribute Attribute : Element.attributes())
-        if (const auto Property = FindProperty(Attribute.name()); Property && *Property != pTransform)
+        if (const auto Property = FindProperty(Attribute.name());
+            Property && *Property != pTransform && !IsGeometry(*Property))
             Declared[*Property] = Attribute.value();
     Inline = ParseDeclarations(Element.attribute("style").value());
     if (Sheet.Rules.empty() && Inline.empty())
@@ -449,6 +492,9 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.TransformOrigin = *V;
     if (const auto V = Value(pOverflow))
         Style.OverflowVisible = *V == "visible" || *V == "auto";
+    for (std::size_t G = 0; G < Style.Geometry.size(); ++G)
+        if (const auto V = Value(static_cast<TProperty>(pX + G)))
+            Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());
 }
 
 std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const
@@ -530,6 +576,15 @@ TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyl
     if (X && Y)
         Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
     return Matrix;
+}
+
+std::string_view GeometryValue(pugi::xml_node Element, const TStyle& Style, TGeometry Property)
+{
+    static constexpr std::array<const char*, static_cast<std::size_t>(TGeometry::Count)> Names = {
+        "x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "d"};
+    const std::string& Given = Style.Geometry[static_cast<std::size_t>(Property)];
+    return Given.empty() ? std::string_view(Element.attribute(Names[static_cast<std::size_t>(Property)]).value())
+                         : std::string_view(Given);
 }
 
 } // namespace quillmere::detail

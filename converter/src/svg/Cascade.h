@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@
 #include <string_view>
 
 namespace quillmere::detail {
+
+// The geometry properties, which a style sheet or style attribute may give over the
+// element's attributes of the same names; d as its path data.
+enum class TGeometry : std::uint8_t { X, Y, Width, Height, Rx, Ry, Cx, Cy, R, D, Count };
 
 // What an element hands down to its children, and its own values of the rest.
 struct TStyle {
@@ -50,7 +55,13 @@ struct TStyle {
     // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
     // which SVG reads as visible.
     bool OverflowVisible = false;
+    // The geometry a style sheet or style attribute gives; empty where neither does.
+    std::array<std::string, static_cast<std::size_t>(TGeometry::Count)> Geometry;
 };
+
+// Element's value of a geometry property: Style's where the cascade gives one, else the
+// attribute's.
+std::string_view GeometryValue(pugi::xml_node Element, const TStyle& Style, TGeometry Property);
 
 class TCascade {
 public:

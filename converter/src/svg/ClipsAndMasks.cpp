@@ -87,7 +87,10 @@ std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_nod
         Document.Note(What, "ignored: object bounding box units on a group", Element);
         return std::nullopt;
     }
-    const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View);
+    // Geometry is not inherited: the shape's own declarations give it whatever its parent's style.
+    TStyle Style;
+    Cascade.Compute(*Shape, TStyle{}, View, Style);
+    const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View, Style);
     const TBounds Box = Outline ? OutlineBounds(*Outline) : TBounds{};
     if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
         return std::nullopt;
@@ -163,7 +166,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Target, Name, View);
+        auto Outline = ShapeOutline(Document, Target, Name, View, Style);
         if (!Outline)
             continue;
         TPiece Piece;
@@ -258,7 +261,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Child, Name, View);
+        auto Outline = ShapeOutline(Document, Child, Name, View, Style);
         if (!Outline)
             continue;
         TPiece Piece{.Outline = std::move(*Outline), .EvenOdd = Style.FillEvenOdd, .Clips = {}, .Fill = Style.Fill};

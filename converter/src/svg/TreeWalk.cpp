@@ -238,17 +238,16 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
         return;
     }
     const TViewport& View = Context.Viewport;
-    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
-    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
-    Context.Matrix = Context.Matrix * Translation(X, Y);
+    const auto Geometry = [&](TGeometry Property, TAxis Axis) {
+        return ParseLength(GeometryValue(Use, Context.Style, Property), Axis, View);
+    };
+    Context.Matrix = Context.Matrix * Translation(Geometry(TGeometry::X, TAxis::X).value_or(0),
+                                                  Geometry(TGeometry::Y, TAxis::Y).value_or(0));
     UseStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
-        std::optional<double> Width, Height;
-        if (Use.attribute("width"))
-            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View);
-        if (Use.attribute("height"))
-            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View);
+        const std::optional<double> Width = Geometry(TGeometry::Width, TAxis::X);
+        const std::optional<double> Height = Geometry(TGeometry::Height, TAxis::Y);
         if (TakeBudget(Target)) {
             TContext Inner = Context;
             ++Inner.Depth;
@@ -271,14 +270,13 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
                                 std::optional<double> Height)
 {
     const TViewport View = Context.Viewport;
-    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View).value_or(0);
-    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View).value_or(0);
-    const auto Size = [&](const char* Attribute, TAxis Axis, double Whole) {
-        const pugi::xml_attribute Given = Element.attribute(Attribute);
-        return Given ? ParseLength(Given.value(), Axis, View).value_or(Whole) : Whole;
+    const auto Geometry = [&](TGeometry Property, TAxis Axis, double Otherwise) {
+        return ParseLength(GeometryValue(Element, Context.Style, Property), Axis, View).value_or(Otherwise);
     };
-    const double W = Width.value_or(Size("width", TAxis::X, View.Width));
-    const double H = Height.value_or(Size("height", TAxis::Y, View.Height));
+    const double X = Geometry(TGeometry::X, TAxis::X, 0);
+    const double Y = Geometry(TGeometry::Y, TAxis::Y, 0);
+    const double W = Width.value_or(Geometry(TGeometry::Width, TAxis::X, View.Width));
+    const double H = Height.value_or(Geometry(TGeometry::Height, TAxis::Y, View.Height));
     if (W <= 0 || H <= 0)
         return;
     const bool IsSymbol = LocalName(Element) == "symbol";
@@ -331,7 +329,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const TStyle& Style = Context.Style;
     if (!Style.Visible)
         return;
-    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport);
+    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport, Style);
     if (!Outline)
         return;
     // Only a gradient's object bounding box units measure the shape in its own space.
