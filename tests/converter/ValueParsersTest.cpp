@@ -234,6 +234,23 @@ TEST(ParseColor, EveryNotationToArgb)
         EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
 }
 
+TEST(ParseSvgColor, TakesRebeccapurpleAndTheColourBeforeAnIccColour)
+{
+    const struct {
+        const char* Text;
+        std::optional<std::uint32_t> Argb;
+    } Cases[] = {
+        {"RebeccaPurple", 0xFF663399},
+        {" #c03 icc-color(acme-cmyk, 0.1, 0.8, 0.2, 0) ", 0xFFCC0033},
+        {"rgb(0, 0, 255) icc-color(x, 1)", 0xFF0000FF},
+        {"icc-color(acme-cmyk, 0.1)", std::nullopt},
+        {"#c03icc-color(x, 1)", std::nullopt},
+        {"teal", 0xFF008080},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ParseSvgColor(Case.Text), Case.Argb) << Case.Text;
+}
+
 TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)
 {
     using enum TPaint::TKind;

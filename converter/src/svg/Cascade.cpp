@@ -143,7 +143,7 @@ bool Accepts(TProperty Property, std::string_view Text)
     }
     case pColor:
     case pStopColor:
-        return EqualsIgnoringCase(Text, "currentColor") || ParseColor(Text).has_value();
+        return EqualsIgnoringCase(Text, "currentColor") || ParseSvgColor(Text).has_value();
     case pVisibility:
         return OneOf({"visible", "hidden", "collapse"});
     case pOverflow:
@@ -465,7 +465,7 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     if (const auto V = Value(pStrokeDasharray))
         Style.Dashed = *V != "none" && std::ranges::any_of(*V, [](char C) { return C >= '1' && C <= '9'; });
     if (const auto V = Value(pColor))
-        if (const auto Color = ParseColor(*V))
+        if (const auto Color = ParseSvgColor(*V))
             Style.Color = *Color;
     if (const auto V = Value(pVisibility))
         Style.Visible = *V == "visible" ? true : (*V == "hidden" || *V == "collapse") ? false : Style.Visible;
@@ -522,11 +522,11 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
         // The stop's own color, given on it or inherited from above it.
         Color = PickedColor;
         for (pugi::xml_node Node = Stop; Node.type() == pugi::node_element; Node = Node.parent())
-            if (const auto Parsed = ParseColor(Declared(Node, "color"))) {
+            if (const auto Parsed = ParseSvgColor(Declared(Node, "color"))) {
                 Color = *Parsed;
                 break;
             }
-    } else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseColor(ColorText)) {
+    } else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseSvgColor(ColorText)) {
         Color = *Parsed;
     }
     const std::string OpacityText = Specified("stop-opacity");

@@ -313,4 +313,15 @@ std::optional<std::uint32_t> ParseColor(std::string_view Text)
     return FromFunction(Text);
 }
 
+std::optional<std::uint32_t> ParseSvgColor(std::string_view Text)
+{
+    Text = ascii::Trim(Text);
+    if (const std::size_t Icc = Text.rfind("icc-color("); Icc != std::string_view::npos && Icc > 0 &&
+                                                          ascii::IsSpace(Text[Icc - 1]) && Text.back() == ')')
+        Text = Text.substr(0, Icc);
+    if (ascii::EqualsIgnoringCase(ascii::Trim(Text), "rebeccapurple"))
+        return 0xFF663399u;
+    return ParseColor(Text);
+}
+
 } // namespace quillmere::detail
