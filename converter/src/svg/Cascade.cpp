@@ -476,6 +476,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.DisplayNone = *V == "none";
     if (const auto V = Value(pOpacity))
         Style.Opacity = ParseOpacity(*V).value_or(1);
+    else if (Trim(Declared[pOpacity]) == "inherit")
+        Style.Opacity = Parent.Opacity;
     if (const auto V = Value(pClipPath))
         Style.ClipPath = *V == "none" ? std::string() : std::string(*V);
     if (const auto V = Value(pMask))
