@@ -45,8 +45,10 @@ const TPaintServers::TGradientSource& TPaintServers::Source(pugi::xml_node Gradi
             Base = Found->second;
             break;
         }
-        if (!InChain.insert(Node.internal_object()).second)
+        if (!InChain.insert(Node.internal_object()).second) {
+            Base.Cyclic = true;
             break;
+        }
         Chain.push_back(Node);
     }
     for (auto Node = Chain.rbegin(); Node != Chain.rend(); ++Node) {
@@ -86,14 +88,20 @@ const TStopList& TPaintServers::Stops(pugi::xml_node From)
 // The gradient a url names, its attributes and stops taken along its href chain.
 std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix,
                                                                const TBounds& Box, const TViewport& View,
-                                                               bool& SolidOnly, std::uint32_t& Solid)
+                                                               bool& SolidOnly, std::uint32_t& Solid, bool& Invalid)
 {
     const TGradientSource& From = Source(Gradient);
+    SolidOnly = false;
+    Invalid = From.Cyclic;
+    if (Invalid) {
+        Document.Note("href of <" + std::string(LocalName(Gradient)) + ">", "refers back to itself: drawn with the fallback",
+                      Gradient);
+        return std::nullopt;
+    }
     const auto Attribute = [&](std::uint8_t Index) { return From.Attributes[Index]; };
     TResolvedGradient Out;
     Out.Radial = LocalName(Gradient) == "radialGradient";
     Out.Stops = Stops(From.StopsFrom);
-    SolidOnly = false;
     if (Out.Stops.empty())
         return std::nullopt;
     if (Out.Stops.size() == 1) {
@@ -104,7 +112,9 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
     const bool BoundingBox = std::string_view(Attribute(aUnits).value()) != "userSpaceOnUse";
     TMatrix Full = Matrix;
     if (BoundingBox) {
-        if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
+        // A box without width or height has no units to measure the gradient in.
+        Invalid = !Box.Valid || Box.Width() <= 0 || Box.Height() <= 0;
+        if (Invalid)
             return std::nullopt;
         Full = Full * Translation(Box.MinX, Box.MinY) * Scaling(Box.Width(), Box.Height());
     }
@@ -122,6 +132,9 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         const auto Value = !Given        ? std::nullopt
                            : BoundingBox ? ParseNumberOrPercent(Given.value())
                                          : ParseLength(Given.value(), Axis, View);
+        // A negative radius is an error, which leaves the attribute's default.
+        if (Value && *Value < 0 && (Index == aR || Index == aFr))
+            return Default * Whole;
         return Value.value_or(Default * Whole);
     };
     const std::string_view Spread = Attribute(aSpread).value();
@@ -197,10 +210,12 @@ TResolvedPaint TPaintServers::Resolve(const TPaint& Paint, double Alpha, const T
     const pugi::xml_node Target = Document.FindId(Paint.Url);
     const std::string_view Name = Target ? LocalName(Target) : std::string_view();
     if (Name == "linearGradient" || Name == "radialGradient") {
-        bool SolidOnly = false;
+        bool SolidOnly = false, Invalid = false;
         std::uint32_t Solid = 0;
-        auto Gradient = ResolveGradient(Target, Matrix, Box, View, SolidOnly, Solid);
-        if (SolidOnly) {
+        auto Gradient = ResolveGradient(Target, Matrix, Box, View, SolidOnly, Solid, Invalid);
+        if (Invalid) {
+            FromKind(Paint.FallbackKind, Paint.FallbackArgb);
+        } else if (SolidOnly) {
             FromKind(TPaint::TKind::Color, Solid);
         } else if (Gradient) {
             Out.Gradient = std::move(*Gradient);
