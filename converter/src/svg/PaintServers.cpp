@@ -29,6 +29,64 @@ bool HasStops(pugi::xml_node Gradient)
     return false;
 }
 
+// The colour Stops give at Offset, held to the first and last stop beyond them, each
+// channel interpolated as Android interpolates a gradient's colours.
+std::uint32_t ColorAt(const TStopList& Stops, double Offset)
+{
+    const auto After = std::ranges::upper_bound(Stops, Offset, {}, &TStopList::value_type::first);
+    if (After == Stops.begin())
+        return Stops.front().second;
+    if (After == Stops.end())
+        return Stops.back().second;
+    const auto& [From, A] = *(After - 1);
+    const auto& [To, B] = *After;
+    const double T = To > From ? (Offset - From) / (To - From) : 1;
+    std::uint32_t Mixed = 0;
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+        const double Channel = ((A >> Shift) & 0xFF) * (1 - T) + ((B >> Shift) & 0xFF) * T;
+        Mixed |= static_cast<std::uint32_t>(std::lround(Channel)) << Shift;
+    }
+    return Mixed;
+}
+
+// A concentric gradient whose colours start at a focal radius of Inner times its radius,
+// as one that Android draws from the centre: the stops, and the factor its radius takes.
+// Padded, the stops move out to start at Inner; repeated, they repeat every 1 - Inner
+// radii starting at Inner, which Android draws as a period of its own radius turned by
+// the phase; reflected, as repeated twice as long, forwards then back.
+double StartAtFocalRadius(TStopList& Stops, double Inner, std::string& TileMode)
+{
+    if (TileMode.empty()) {
+        for (auto& Stop : Stops)
+            Stop.first = Inner + Stop.first * (1 - Inner);
+        return 1;
+    }
+    TStopList Period = Stops;
+    double Scale = 1 - Inner;
+    if (TileMode == "mirror") {
+        Period.clear();
+        for (const auto& [Offset, Color] : Stops)
+            Period.emplace_back(Offset / 2, Color);
+        for (auto Stop = Stops.rbegin(); Stop != Stops.rend(); ++Stop)
+            Period.emplace_back(1 - Stop->first / 2, Stop->second);
+        Scale *= 2;
+        TileMode = "repeat";
+    }
+    const double Phase = Inner / Scale - std::floor(Inner / Scale);
+    Stops.clear();
+    Stops.emplace_back(0, ColorAt(Period, 1 - Phase));
+    for (const auto& [Offset, Color] : Period)
+        if (Offset > 1 - Phase)
+            Stops.emplace_back(Offset - (1 - Phase), Color);
+    Stops.emplace_back(Phase, Period.back().second);
+    Stops.emplace_back(Phase, Period.front().second);
+    for (const auto& [Offset, Color] : Period)
+        if (Offset < 1 - Phase)
+            Stops.emplace_back(Offset + Phase, Color);
+    Stops.emplace_back(1, ColorAt(Period, 1 - Phase));
+    return Scale;
+}
+
 } // namespace
 
 // Follows the href chain to its end, a gradient already resolved or one met before,
@@ -166,21 +224,26 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         }
         const TPoint Focus{Attribute(aFx) ? Coordinate(aFx, TAxis::X, 0) : Center.X,
                            Attribute(aFy) ? Coordinate(aFy, TAxis::Y, 0) : Center.Y};
-        if (std::hypot(Focus.X - Center.X, Focus.Y - Center.Y) > R * 1e-3)
+        const bool Focused = std::hypot(Focus.X - Center.X, Focus.Y - Center.Y) > R * 1e-3;
+        if (Focused)
             Document.Note("fx/fy of <radialGradient>", "drawn from the centre", Gradient);
-        if (Attribute(aFr) && Coordinate(aFr, TAxis::Other, 0) > R * 1e-3)
+        const double Fr = Attribute(aFr) ? Coordinate(aFr, TAxis::Other, 0) : 0;
+        double Extent = 1;
+        if (Fr > R * 1e-3 && (Focused || Fr >= R))
             Document.Note("fr of <radialGradient>", "drawn as 0", Gradient);
+        else if (Fr > R * 1e-3)
+            Extent = StartAtFocalRadius(Out.Stops, Fr / R, Out.TileMode);
         const double Det = Full.Determinant();
         if (Full.IsSimilarity() || Det == 0 || !std::isfinite(Det)) {
             Out.Start = Full.Apply(Center);
-            Out.Radius = R * Full.MeanScale();
+            Out.Radius = R * Extent * Full.MeanScale();
         } else {
             // Stretched: drawn round in a frame that the shape's outline is written in,
             // the frame's scale taken out so that its coordinates keep the output's size.
             const double Size = std::sqrt(std::abs(Det));
             Out.Frame = Full * Scaling(1 / Size, 1 / Size);
             Out.Start = {Center.X * Size, Center.Y * Size};
-            Out.Radius = R * Size;
+            Out.Radius = R * Extent * Size;
         }
         if (!(Out.Radius > 0))
             return std::nullopt;
