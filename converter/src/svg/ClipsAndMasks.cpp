@@ -148,7 +148,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         TMatrix ChildMatrix = ClipMatrix * OwnTransform(Document, Child, Style, View);
         if (LocalName(Child) == "use") {
             Target = Document.FindId(HrefId(Child));
-            if (!Target || Target == ClipPath)
+            // Not inherited, a use's display is lost in its target's style.
+            if (!Target || Target == ClipPath || Style.DisplayNone)
                 continue;
             ChildMatrix =
                 ChildMatrix *
