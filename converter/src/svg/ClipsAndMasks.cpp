@@ -80,18 +80,67 @@ double Luminance(std::uint32_t Argb)
 
 } // namespace
 
+bool TClipsAndMasks::AddBounds(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix,
+                               const TViewport& View, int Depth, TBounds& Box)
+{
+    constexpr int MaxDepth = 256;
+    if (BoxBudget == 0 || Depth > MaxDepth)
+        return false;
+    --BoxBudget;
+    const std::string_view Name = LocalName(Element);
+    if (IsShapeElement(Name)) {
+        if (auto Outline = ShapeOutline(Document, Element, Name, View, Style)) {
+            Outline->Transform(Matrix);
+            const TBounds Bounds = OutlineBounds(*Outline);
+            if (Bounds.Valid) {
+                Box.Add({Bounds.MinX, Bounds.MinY});
+                Box.Add({Bounds.MaxX, Bounds.MaxY});
+            }
+        }
+        return true;
+    }
+    if (Name == "svg" || Name == "symbol")
+        return false;
+    const auto Child = [&](pugi::xml_node Node, const TMatrix& Outer) {
+        TStyle Own;
+        Cascade.Compute(Node, Style, View, Own);
+        if (Own.DisplayNone || !MeetsConditions(Node))
+            return true;
+        return AddBounds(Node, Own, Outer * OwnTransform(Document, Node, Own, View), View, Depth + 1, Box);
+    };
+    if (Name == "use") {
+        const pugi::xml_node Target = Document.FindId(HrefId(Element));
+        for (pugi::xml_node Ancestor = Element; Ancestor; Ancestor = Ancestor.parent())
+            if (Ancestor == Target)
+                return true;
+        const auto Offset = [&](TGeometry Property, TAxis Axis) {
+            return ParseLength(GeometryValue(Element, Style, Property), Axis, View).value_or(0);
+        };
+        return !Target || Child(Target, Matrix * Translation(Offset(TGeometry::X, TAxis::X), Offset(TGeometry::Y, TAxis::Y)));
+    }
+    if (!IsOneOf(Name, GroupingElements))
+        return true;
+    for (const pugi::xml_node Node : Element.children())
+        if (Node.type() == pugi::node_element) {
+            if (!Child(Node, Matrix))
+                return false;
+            if (Name == "switch" && MeetsConditions(Node))
+                break;
+        }
+    return true;
+}
+
 std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
                                                  const TViewport& View)
 {
-    if (!Shape) {
-        Document.Note(What, "ignored: object bounding box units on a group", Element);
+    // Geometry is not inherited: an element's own declarations give it whatever its parent's style.
+    TStyle Style;
+    Cascade.Compute(Shape ? *Shape : Element, TStyle{}, View, Style);
+    TBounds Box;
+    if (!AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box)) {
+        Document.Note(What, "ignored: object bounding box units on a group holding a viewport or too much to measure", Element);
         return std::nullopt;
     }
-    // Geometry is not inherited: the shape's own declarations give it whatever its parent's style.
-    TStyle Style;
-    Cascade.Compute(*Shape, TStyle{}, View, Style);
-    const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View, Style);
-    const TBounds Box = Outline ? OutlineBounds(*Outline) : TBounds{};
     if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
         return std::nullopt;
     return Translation(Box.MinX, Box.MinY) * Scaling(Box.Width(), Box.Height());

@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,7 @@ class TClipsAndMasks {
 public:
     // Sweeps, where clip shapes are combined, take their work from Sweeps.
     TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade, TSweepBudget& Sweeps)
-        : Document(Document), Cascade(Cascade), Sweeps(Sweeps)
+        : Document(Document), Cascade(Cascade), Sweeps(Sweeps), BoxBudget(std::max<std::size_t>(50000, 4 * Document.ElementCount()))
     {
     }
 
@@ -57,16 +59,23 @@ private:
     // left out, noted where the mask sets one.
     bool MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
                     const pugi::xml_node* Shape, TClipping& Clipping);
-    // The matrix of object bounding box units of Shape under Matrix; nullopt, noted as What
-    // on Element, for a group, whose box is not measured.
+    // The matrix of object bounding box units of Shape, or of the group Element where
+    // Shape is null; nullopt where the box has no width or height, or, noted as What on
+    // Element, where a group's box is not measured.
     std::optional<TMatrix> BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
                                      const TViewport& View);
+    // Adds to Box the bounds of what Element, of style Style, draws, mapped by Matrix;
+    // false where it holds what is not measured (a viewport) or the budget runs out.
+    bool AddBounds(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
+                   int Depth, TBounds& Box);
 
     TSvgDocument& Document;
     const TCascade& Cascade;
     TSweepBudget& Sweeps;
     // The clipPaths being resolved, to stop at a reference back to one of them.
     std::vector<pugi::xml_node> Resolving;
+    // Elements that measuring groups' boxes may still visit, copies made by use counted.
+    std::size_t BoxBudget;
 };
 
 } // namespace quillmere::detail
