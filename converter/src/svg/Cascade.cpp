@@ -535,12 +535,11 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
     return WithAlpha(Color, OpacityText.empty() ? 1.0 : ParseOpacity(OpacityText).value_or(1.0));
 }
 
-TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View)
+namespace {
+
+// Matrix turned about Style's transform-origin, whose percentages are of View.
+TMatrix AboutOrigin(const TMatrix& Matrix, const TStyle& Style, const TViewport& View)
 {
-    TMatrix Matrix;
-    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
-    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix))
-        Matrix = Document.ElementTransform(Element);
     if (Style.TransformOrigin.empty())
         return Matrix;
     // One to three values, keywords or lengths, percentages of the viewport; a keyword of
@@ -575,8 +574,25 @@ TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyl
         return ParseLength(Value, Axis, View);
     };
     const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
-    if (X && Y)
-        Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
+    return X && Y ? Translation(*X, *Y) * Matrix * Translation(-*X, -*Y) : Matrix;
+}
+
+} // namespace
+
+TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View)
+{
+    TMatrix Matrix;
+    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix))
+        Matrix = Document.ElementTransform(Element);
+    Matrix = AboutOrigin(Matrix, Style, View);
+    // A use's x and y move what it draws after its transform, in its own user space.
+    if (LocalName(Element) == "use") {
+        const auto Offset = [&](TGeometry Property, TAxis Axis) {
+            return ParseLength(GeometryValue(Element, Style, Property), Axis, View).value_or(0);
+        };
+        Matrix = Matrix * Translation(Offset(TGeometry::X, TAxis::X), Offset(TGeometry::Y, TAxis::Y));
+    }
     return Matrix;
 }
 

@@ -113,10 +113,7 @@ bool TClipsAndMasks::AddBounds(pugi::xml_node Element, const TStyle& Style, cons
         for (pugi::xml_node Ancestor = Element; Ancestor; Ancestor = Ancestor.parent())
             if (Ancestor == Target)
                 return true;
-        const auto Offset = [&](TGeometry Property, TAxis Axis) {
-            return ParseLength(GeometryValue(Element, Style, Property), Axis, View).value_or(0);
-        };
-        return !Target || Child(Target, Matrix * Translation(Offset(TGeometry::X, TAxis::X), Offset(TGeometry::Y, TAxis::Y)));
+        return !Target || Child(Target, Matrix);
     }
     if (!IsOneOf(Name, GroupingElements))
         return true;
@@ -200,10 +197,6 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
             // Not inherited, a use's display is lost in its target's style.
             if (!Target || Target == ClipPath || Style.DisplayNone)
                 continue;
-            ChildMatrix =
-                ChildMatrix *
-                Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View).value_or(0),
-                            ParseLength(Child.attribute("y").value(), TAxis::Y, View).value_or(0));
             const TStyle UseStyle = Style;
             Cascade.Compute(Target, UseStyle, View, Style);
             ChildMatrix = ChildMatrix * OwnTransform(Document, Target, Style, View);

@@ -241,8 +241,6 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
     const auto Geometry = [&](TGeometry Property, TAxis Axis) {
         return ParseLength(GeometryValue(Use, Context.Style, Property), Axis, View);
     };
-    Context.Matrix = Context.Matrix * Translation(Geometry(TGeometry::X, TAxis::X).value_or(0),
-                                                  Geometry(TGeometry::Y, TAxis::Y).value_or(0));
     UseStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
