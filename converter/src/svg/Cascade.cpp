@@ -47,6 +47,7 @@ enum TProperty : std::uint8_t {
     pTransformOrigin,
     pFontSize,
     pOverflow,
+    pClip,
     // The geometry properties, in the order of TGeometry.
     pX,
     pY,
@@ -66,8 +67,9 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "x", "y", "width", "height", "rx", "ry",
-    "cx", "cy", "r", "d"};
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "clip",
+    "x",            "y",             "width",             "height",    "rx",             "ry",
+    "cx",           "cy",            "r",                 "d"};
 
 constexpr bool IsGeometry(TProperty Property)
 {
@@ -182,6 +184,7 @@ void ResetUninherited(TStyle& Style)
     Style.Transform.clear();
     Style.TransformOrigin.clear();
     Style.OverflowVisible = false;
+    Style.ClipRectangle = false;
     for (std::string& Value : Style.Geometry)
         Value.clear();
 }
@@ -494,6 +497,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.TransformOrigin = *V;
     if (const auto V = Value(pOverflow))
         Style.OverflowVisible = *V == "visible" || *V == "auto";
+    if (const auto V = Value(pClip))
+        Style.ClipRectangle = *V != "auto";
     for (std::size_t G = 0; G < Style.Geometry.size(); ++G)
         if (const auto V = Value(static_cast<TProperty>(pX + G)))
             Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());

@@ -55,6 +55,8 @@ struct TStyle {
     // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
     // which SVG reads as visible.
     bool OverflowVisible = false;
+    // Whether the clip property gives a viewport a rectangle of its own.
+    bool ClipRectangle = false;
     // The geometry a style sheet or style attribute gives; empty where neither does.
     std::array<std::string, static_cast<std::size_t>(TGeometry::Count)> Geometry;
 };

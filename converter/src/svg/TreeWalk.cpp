@@ -283,6 +283,8 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     // The viewport clips what it holds unless its overflow is visible; an upright clip is
     // taken back where nothing reaches beyond it.
     const bool Clipping = !Context.Style.OverflowVisible;
+    if (Clipping && Context.Style.ClipRectangle)
+        Document.Note("clip", "ignored: the viewport clips", Element);
     const bool Upright = Context.Matrix.B == 0 && Context.Matrix.C == 0;
     if (Clipping) {
         TOutline Clip = RectangleOutline(OriginX, OriginY, W, H);
