@@ -57,6 +57,9 @@ void TTreeWalk::Run()
     // an SVG without a size leaves to the renderer.
     if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
         Document.Note("clip-path or mask on <svg>", "ignored", Root);
+    // So is its transform, for the same reason.
+    if (Root.attribute("transform") || !Context.Style.Transform.empty())
+        Document.Note("transform on <svg>", "ignored", Root);
     ResolveChildren(Root, Context);
 }
 
