@@ -1,6 +1,7 @@
 #include "svg/TreeWalk.h"
 
 #include "output/PathDataText.h"
+#include "quillmere/Ascii.h"
 #include "svg/ElementKinds.h"
 #include "svg/Regions.h"
 #include "svg/Shapes.h"
@@ -283,6 +284,29 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
+    const auto Box = ParseViewBox(Element.attribute("viewBox").value());
+    TMatrix Inside = Translation(OriginX, OriginY);
+    if (Box) {
+        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
+        Inside = MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
+    }
+    // A symbol's reference point, in its viewBox, lands on its origin: the viewport moves with it.
+    if (IsSymbol && (Element.attribute("refX") || Element.attribute("refY"))) {
+        const TViewBox Frame = Box.value_or(TViewBox{0, 0, W, H});
+        const auto Reference = [&](const char* Name, TAxis Axis, double Start, double Size) {
+            const std::string_view Text = ascii::Trim(Element.attribute(Name).value());
+            if (Text == "left" || Text == "top")
+                return Start;
+            if (Text == "center")
+                return Start + Size / 2;
+            if (Text == "right" || Text == "bottom")
+                return Start + Size;
+            return ParseLength(Text, Axis, {Frame.Width, Frame.Height, View.FontSize}).value_or(0);
+        };
+        const TPoint Moved = Inside.Apply({Reference("refX", TAxis::X, Frame.MinX, Frame.Width),
+                                           Reference("refY", TAxis::Y, Frame.MinY, Frame.Height)});
+        Context.Matrix = Context.Matrix * Translation(-Moved.X, -Moved.Y);
+    }
     // The viewport clips what it holds unless its overflow is visible; an upright clip is
     // taken back where nothing reaches beyond it.
     const bool Clipping = !Context.Style.OverflowVisible;
@@ -296,14 +320,8 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
             return;
         Drawing.OpenClip(std::move(Clip));
     }
-    if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
-        const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
-        Context.Matrix = Context.Matrix * MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
-        Context.Viewport = {Box->Width, Box->Height, View.FontSize};
-    } else {
-        Context.Matrix = Context.Matrix * Translation(OriginX, OriginY);
-        Context.Viewport = {W, H, View.FontSize};
-    }
+    Context.Matrix = Context.Matrix * Inside;
+    Context.Viewport = Box ? TViewport{Box->Width, Box->Height, View.FontSize} : TViewport{W, H, View.FontSize};
     ResolveChildren(Element, Context);
     if (Clipping && Upright)
         Drawing.CloseBoundsClip();
