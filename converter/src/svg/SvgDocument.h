@@ -46,7 +46,13 @@ public:
 private:
     // Counts one finding at Line.
     void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
-    void Index();
+    // Ids, style sheets and elements of the tree; whether it declares namespaces beyond
+    // those the root's xmlns and xmlns:xlink give.
+    bool Index();
+    // Names each element in the SVG namespace by its local name, and each in another by a
+    // prefix no element kind has, as the declarations in scope say; an href in the XLink
+    // namespace becomes xlink:href. A prefix without a declaration keeps its name.
+    void ResolveNamespaces();
     // Where each line of Text starts, into LineStarts.
     void CountLines();
     std::size_t LineOf(std::size_t Offset) const;
