@@ -411,6 +411,38 @@ void SetSource(cairo_t* Cairo, const TPaint& Paint, float Alpha, double X1, doub
                           ScaledAlpha(Color, Alpha));
 }
 
+
+// Appends a square Width wide, upright, about each contour of Geometry that has no length
+// but a line or close: Skia caps such a contour, cairo leaves a square cap out.
+void AppendUnlengthedSquares(cairo_t* Cairo, const TPathGeometry& Geometry, double Width)
+{
+    using TSegment = TPathGeometry::TSegment;
+    cairo_new_path(Cairo);
+    const float* P = Geometry.Points.data();
+    float X = 0, Y = 0;
+    bool Drawn = false, Unlengthed = true;
+    const auto End = [&] {
+        if (Drawn && Unlengthed)
+            cairo_rectangle(Cairo, X - Width / 2, Y - Width / 2, Width, Width);
+        Drawn = false;
+        Unlengthed = true;
+    };
+    for (const TSegment Segment : Geometry.Segments) {
+        const int Count = Segment == TSegment::Cubic ? 3 : Segment == TSegment::Close ? 0 : 1;
+        if (Segment == TSegment::Move) {
+            End();
+            X = P[0];
+            Y = P[1];
+        } else {
+            Drawn = true;
+        }
+        for (int I = 0; I < Count; ++I)
+            Unlengthed = Unlengthed && P[2 * I] == X && P[2 * I + 1] == Y;
+        P += 2 * Count;
+    }
+    End();
+}
+
 void DrawPath(cairo_t* Cairo, const TNode& Node)
 {
     TPathGeometry Trimmed;
@@ -449,6 +481,10 @@ void DrawPath(cairo_t* Cairo, const TNode& Node)
         cairo_stroke_extents(Cairo, &X1, &Y1, &X2, &Y2);
         SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
         cairo_stroke(Cairo);
+        if (Node.StrokeLineCap == CAIRO_LINE_CAP_SQUARE && !Hairline) {
+            AppendUnlengthedSquares(Cairo, *Geometry, Node.StrokeWidth);
+            cairo_fill(Cairo);
+        }
     }
 }
 

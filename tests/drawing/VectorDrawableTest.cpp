@@ -107,6 +107,24 @@ TEST(VectorDrawable, StrokeCaps)
     }
 }
 
+// Skia caps a contour without length, a square one upright, as SVG asks of round and
+// square caps; a lone move draws nothing.
+TEST(VectorDrawable, CapsOfAContourWithoutLength)
+{
+    for (const char* Cap : {"round", "square"})
+        for (const char* Data : {"M10,10L10,10", "M10,10Z", "M10,10C10,10 10,10 10,10"}) {
+            const TImage Image = DrawBody(FilledPath(Data, std::string("android:strokeColor=\"#F00\" "
+                                                                       "android:strokeWidth=\"6\" android:strokeLineCap=\"") +
+                                                           Cap + "\""));
+            EXPECT_EQ(AlphaOf(Image.At(10, 10)), 255u) << Cap << " " << Data;
+            // A square's corner reaches beyond a round cap.
+            EXPECT_EQ(AlphaOf(Image.At(12, 12)) == 255u, std::string(Cap) == "square") << Cap << " " << Data;
+        }
+    const TImage Moved = DrawBody(FilledPath("M10,10", "android:strokeColor=\"#F00\" android:strokeWidth=\"6\" "
+                                                       "android:strokeLineCap=\"square\""));
+    EXPECT_EQ(AlphaOf(Moved.At(10, 10)), 0u);
+}
+
 TEST(VectorDrawable, StrokeJoinsAndMiterLimit)
 {
     // A sharp apex at (10, 4): a miter reaches up to y 1.76, a bevel or a round join stays below 3.
