@@ -363,7 +363,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
                                                       Box, Context.Viewport, Element);
     TResolvedPaint Stroke;
     const double StrokeWidth = std::min(
-        CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale()));
+        CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? Scale : Context.Matrix.MeanScale()));
     if (Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0)
         Stroke = Paints.Resolve(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
                                 Context.Viewport, Element);
