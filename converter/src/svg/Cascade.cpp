@@ -455,11 +455,14 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     }
     if (const auto V = Value(pStrokeLinecap))
         Style.Cap = *V == "round" ? TCap::Round : *V == "square" ? TCap::Square : *V == "butt" ? TCap::Butt : Style.Cap;
-    if (const auto V = Value(pStrokeLinejoin))
+    if (const auto V = Value(pStrokeLinejoin)) {
+        Style.MiterClip = *V == "miter-clip";
+        Style.Arcs = *V == "arcs";
         Style.Join = *V == "round"   ? TJoin::Round
                      : *V == "bevel" ? TJoin::Bevel
                      : (*V == "miter" || *V == "miter-clip" || *V == "arcs") ? TJoin::Miter
                                                                              : Style.Join;
+    }
     if (const auto V = Value(pStrokeMiterlimit)) {
         const auto Limit = ParseNumberOrPercent(*V);
         if (Limit && *Limit >= 1 && !V->ends_with('%'))

@@ -33,6 +33,10 @@ struct TStyle {
     double StrokeOpacity = 1;
     TCap Cap = TCap::Butt;
     TJoin Join = TJoin::Miter;
+    // Whether the join, drawn as a miter, is SVG 2's miter-clip, which past the miter limit
+    // clips the miter where a miter bevels, or arcs, which also follows curves' bends.
+    bool MiterClip = false;
+    bool Arcs = false;
     double MiterLimit = 4;
     bool Dashed = false;
     std::optional<std::uint32_t> Color;

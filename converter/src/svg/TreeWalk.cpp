@@ -374,6 +374,8 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
+    if (Stroke.Visible && (Style.MiterClip || Style.Arcs) && HasJoinBeyond(*Outline, MiterLimit, Style.Arcs))
+        Document.Note("stroke-linejoin", std::string(Style.Arcs ? "arcs" : "miter-clip") + " drawn as miter", Element);
     if (Stroke.Visible && Style.Dashed)
         Document.Note("stroke-dasharray", "drawn solid", Element);
     if (Style.HasMarkers && TakesMarkers(Name))
