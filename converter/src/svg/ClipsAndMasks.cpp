@@ -165,6 +165,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     if (!ClipPath || LocalName(ClipPath) != "clipPath") {
         if (Id)
             Document.Note("clip-path", "ignored: no <clipPath> with id \"" + *Id + "\"", Element);
+        else
+            Document.Note("clip-path", "ignored: only a reference to a <clipPath> is drawn", Element);
         return true;
     }
     if (std::ranges::find(Resolving, ClipPath) != Resolving.end()) {
