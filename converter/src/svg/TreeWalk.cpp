@@ -256,7 +256,8 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
             Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
-            if (!Inner.Style.DisplayNone) {
+            // display does not apply to a symbol, which draws only where it is used.
+            if (Name == "symbol" || !Inner.Style.DisplayNone) {
                 if (Name == "symbol")
                     Inner.Matrix = Inner.Matrix * Document.ElementTransform(Target);
                 ResolveViewport(Target, Inner, Width, Height);
