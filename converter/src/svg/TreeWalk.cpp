@@ -276,11 +276,13 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
     const auto Geometry = [&](TGeometry Property, TAxis Axis, double Otherwise) {
         return ParseLength(GeometryValue(Element, Context.Style, Property), Axis, View).value_or(Otherwise);
     };
+    // A negative size is an error, which leaves it auto: the whole of the viewport around.
+    const auto Size = [](std::optional<double> Given, double Auto) { return Given && *Given >= 0 ? *Given : Auto; };
     const double X = Geometry(TGeometry::X, TAxis::X, 0);
     const double Y = Geometry(TGeometry::Y, TAxis::Y, 0);
-    const double W = Width.value_or(Geometry(TGeometry::Width, TAxis::X, View.Width));
-    const double H = Height.value_or(Geometry(TGeometry::Height, TAxis::Y, View.Height));
-    if (W <= 0 || H <= 0)
+    const double W = Size(Width, Size(Geometry(TGeometry::Width, TAxis::X, View.Width), View.Width));
+    const double H = Size(Height, Size(Geometry(TGeometry::Height, TAxis::Y, View.Height), View.Height));
+    if (W <= 0 || H <= 0 || IsEmptyViewBox(Element.attribute("viewBox").value()))
         return;
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
