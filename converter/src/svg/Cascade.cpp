@@ -507,6 +507,18 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
             Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());
 }
 
+void TCascade::ComputeInTree(pugi::xml_node Element, const TViewport& Viewport, TStyle& Style) const
+{
+    std::vector<pugi::xml_node> Line;
+    for (pugi::xml_node Node = Element; Node.type() == pugi::node_element; Node = Node.parent())
+        Line.push_back(Node);
+    Style = TStyle{};
+    for (auto Node = Line.rbegin(); Node != Line.rend(); ++Node) {
+        const TStyle Parent = Style;
+        Compute(*Node, Parent, Viewport, Style);
+    }
+}
+
 std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const
 {
     TDeclared Values{};

@@ -77,6 +77,9 @@ public:
     // Element's style computed from its parent's, Viewport being what its percentages
     // refer to; values that do not parse leave the inherited one.
     void Compute(pugi::xml_node Element, const TStyle& Parent, const TViewport& Viewport, TStyle& Style) const;
+    // Element's style as its ancestors hand it down, for an element that draws where
+    // something refers to it but inherits where it stands.
+    void ComputeInTree(pugi::xml_node Element, const TViewport& Viewport, TStyle& Style) const;
     // A gradient stop's colour with its stop-opacity, either inherited where it says so;
     // currentColor stands for the stop's own color, or for PickedColor where none is given.
     std::uint32_t StopColor(pugi::xml_node Stop, std::uint32_t PickedColor) const;

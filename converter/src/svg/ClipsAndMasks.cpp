@@ -174,7 +174,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         return false;
     }
     TStyle ClipStyle;
-    Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
+    Cascade.ComputeInTree(ClipPath, View, ClipStyle);
     // The clip's transform applies over its units, as browsers draw it.
     TMatrix ClipMatrix = Matrix * OwnTransform(Document, ClipPath, ClipStyle, View);
     if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
@@ -211,7 +211,10 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Target, Name, View, Style);
+        // Lengths in em and ex are of the shape's own font size.
+        TViewport Own = View;
+        Own.FontSize = Style.FontSize;
+        auto Outline = ShapeOutline(Document, Target, Name, Own, Style);
         if (!Outline)
             continue;
         TPiece Piece;
