@@ -13,12 +13,14 @@ mkdir -p "$work/out" "$work/res/drawable"
 "$convert" --quiet --output-dir "$work/out" "$data"/*.svg "$data"/faithful/*.svg "$data"/report/*.svg >/dev/null 2>&1
 # The small canvases are mapped through a group: that form must link too.
 grep -q '<group android:scaleX=' "$work/out/home_Foreground.xml"
-# Read as SVG: the feature fixtures and the real icons, each set in a folder of its own
-# since names repeat across sets.
-for set in "$data"/svg "$data"/icons/*/; do
+# Read as SVG: the feature fixtures, the conformance fixtures and the real icons, each set
+# in a folder of its own since names repeat across sets.
+for set in "$data"/svg "$data"/icons/*/ "$data"/conformance/*/; do
     prefix=full_$(basename "$set")_
     mkdir -p "$work/full"
-    "$convert" --read svg --quiet --output-dir "$work/full" "$set"/*.svg >/dev/null 2>&1
+    # A conformance fixture's NAME.expected.svg is a picture to compare with, not an input.
+    find "$set" -maxdepth 1 -name '*.svg' ! -name '*.expected.svg' -print0 |
+        xargs -0 "$convert" --read svg --quiet --output-dir "$work/full" >/dev/null 2>&1
     for xml in "$work/full"/*.xml; do mv "$xml" "$work/out/$prefix$(basename "$xml")"; done
 done
 grep -q '<aapt:attr name="android:fillColor">' "$work"/out/full_svg_gradients_Foreground.xml
