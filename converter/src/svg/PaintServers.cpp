@@ -103,10 +103,8 @@ const TPaintServers::TGradientSource& TPaintServers::Source(pugi::xml_node Gradi
             Base = Found->second;
             break;
         }
-        if (!InChain.insert(Node.internal_object()).second) {
-            Base.Cyclic = true;
+        if (!InChain.insert(Node.internal_object()).second)
             break;
-        }
         Chain.push_back(Node);
     }
     for (auto Node = Chain.rbegin(); Node != Chain.rend(); ++Node) {
@@ -150,12 +148,7 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
 {
     const TGradientSource& From = Source(Gradient);
     SolidOnly = false;
-    Invalid = From.Cyclic;
-    if (Invalid) {
-        Document.Note("href of <" + std::string(LocalName(Gradient)) + ">", "refers back to itself: drawn with the fallback",
-                      Gradient);
-        return std::nullopt;
-    }
+    Invalid = false;
     const auto Attribute = [&](std::uint8_t Index) { return From.Attributes[Index]; };
     TResolvedGradient Out;
     Out.Radial = LocalName(Gradient) == "radialGradient";

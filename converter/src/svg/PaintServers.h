@@ -41,8 +41,6 @@ private:
     struct TGradientSource {
         std::array<pugi::xml_attribute, AttributeCount> Attributes;
         pugi::xml_node StopsFrom;
-        // Whether the chain comes back to a gradient in it, which makes each one in error.
-        bool Cyclic = false;
     };
 
     // The source of Gradient's attributes and stops, each gradient resolved once however long its chain.
