@@ -196,11 +196,14 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         const TPoint V{P2.X - P1.X, P2.Y - P1.Y};
         const double Length2 = V.X * V.X + V.Y * V.Y;
         const double Det = Full.Determinant();
-        if (Length2 == 0 || Det == 0 || !std::isfinite(Det)) {
+        if (Length2 == 0) {
             SolidOnly = true;
             Solid = Out.Stops.back().second;
             return std::nullopt;
         }
+        // A transform that flattens the gradient onto a line leaves it no colour to paint.
+        if (Det == 0 || !std::isfinite(Det))
+            return std::nullopt;
         // The isolines stay parallel under any affine map, but not perpendicular to the
         // mapped end points: the gradient's direction in output space is A^-T v / |v|^2.
         const TPoint U{(Full.D * V.X - Full.B * V.Y) / Det / Length2, (-Full.C * V.X + Full.A * V.Y) / Det / Length2};
