@@ -48,6 +48,7 @@ enum TProperty : std::uint8_t {
     pFontSize,
     pOverflow,
     pClip,
+    pTransformBox,
     // The geometry properties, in the order of TGeometry.
     pX,
     pY,
@@ -67,7 +68,7 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
     "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
     "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "clip",
+    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "clip", "transform-box",
     "x",            "y",             "width",             "height",    "rx",             "ry",
     "cx",           "cy",            "r",                 "d"};
 
@@ -183,6 +184,7 @@ void ResetUninherited(TStyle& Style)
     Style.Blended = false;
     Style.Transform.clear();
     Style.TransformOrigin.clear();
+    Style.BoxOrigin = false;
     Style.OverflowVisible = false;
     Style.ClipRectangle = false;
     for (std::string& Value : Style.Geometry)
@@ -527,6 +529,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.Transform = *V;
     if (const auto V = Value(pTransformOrigin))
         Style.TransformOrigin = *V;
+    if (const auto V = Value(pTransformBox))
+        Style.BoxOrigin = *V != "view-box";
     if (const auto V = Value(pOverflow))
         Style.OverflowVisible = *V == "visible" || *V == "auto";
     if (const auto V = Value(pClip))
@@ -586,11 +590,15 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
 
 namespace {
 
-// Matrix turned about Style's transform-origin, whose percentages are of View.
-TMatrix AboutOrigin(const TMatrix& Matrix, const TStyle& Style, const TViewport& View)
+// Matrix turned about Style's transform-origin, whose percentages are of View; a box of
+// the element's own that transform-box names is noted on Document.
+TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatrix& Matrix, const TStyle& Style,
+                    const TViewport& View)
 {
     if (Style.TransformOrigin.empty())
         return Matrix;
+    if (Style.BoxOrigin)
+        Document.Note("transform-box", "ignored: the origin is of the viewport", Element);
     // One to three values, keywords or lengths, percentages of the viewport; a keyword of
     // the other axis first, or a single one, says which is which.
     std::vector<std::string_view> Values;
@@ -634,7 +642,7 @@ TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyl
     // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
     if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix))
         Matrix = Document.ElementTransform(Element);
-    Matrix = AboutOrigin(Matrix, Style, View);
+    Matrix = AboutOrigin(Document, Element, Matrix, Style, View);
     // A use's x and y move what it draws after its transform, in its own user space.
     if (LocalName(Element) == "use") {
         const auto Offset = [&](TGeometry Property, TAxis Axis) {

@@ -56,6 +56,8 @@ struct TStyle {
     // the point it turns about, as written.
     std::string Transform;
     std::string TransformOrigin;
+    // Whether transform-box names a box of the element's own for the origin to be in.
+    bool BoxOrigin = false;
     // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
     // which SVG reads as visible.
     bool OverflowVisible = false;
