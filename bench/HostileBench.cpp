@@ -63,6 +63,7 @@ QUILLMERE_HOSTILE(OneHugePathData);
 QUILLMERE_HOSTILE(FillsNamingMissingGradients);
 QUILLMERE_HOSTILE(Utf16WithUnpairedSurrogates);
 QUILLMERE_HOSTILE(TypeRulesOverManyPaths);
+QUILLMERE_HOSTILE(CurvesOfTinyDashes);
 BENCHMARK(BM_Ordinary)->ArgsProduct(SizesAndReadings)->ArgNames({"MB", "svg"})->Unit(benchmark::kMillisecond);
 
 } // namespace

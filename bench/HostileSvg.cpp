@@ -25,6 +25,9 @@ std::string Unit(THostileShape Shape, std::size_t I)
         return "<path d=\"M0 0h1v" + N + "\" fill=\"#3ddc84\"/>\n<!-- \x01 -->\n";
     case THostileShape::TypeRulesOverManyPaths:
         return "path{fill:#" + std::string(6 - std::min<std::size_t>(6, N.size()), '0') + N.substr(0, 6) + "}";
+    case THostileShape::CurvesOfTinyDashes:
+        return "<path d=\"M0 " + std::to_string(I % 100) + "c30-40 70 40 100 0\" fill=\"none\" stroke=\"#3ddc84\" "
+               "stroke-dasharray=\".06 .05\"/>\n";
     }
     return {};
 }

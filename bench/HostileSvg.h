@@ -21,6 +21,8 @@ enum class THostileShape {
     Utf16WithUnpairedSurrogates,
     // A style sheet of type rules, each picking every one of 3,000 paths after it.
     TypeRulesOverManyPaths,
+    // Curves each dashed into a thousand dashes, together far more than a drawable holds.
+    CurvesOfTinyDashes,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.

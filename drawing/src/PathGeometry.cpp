@@ -482,6 +482,48 @@ TPathGeometry BuildGeometry(const TPathData& Data)
     return Geometry;
 }
 
+std::vector<std::pair<float, float>> StillContours(const TPathGeometry& Geometry, float Tolerance)
+{
+    std::vector<std::pair<float, float>> Still;
+    const float* P = Geometry.Points.data();
+    float StartX = 0, StartY = 0;
+    bool Draws = false, Moves = false;
+    const auto End = [&] {
+        if (Draws && !Moves)
+            Still.emplace_back(StartX, StartY);
+        Draws = Moves = false;
+    };
+    const auto Reach = [&](const float* Point, int Count) {
+        Draws = true;
+        for (int I = 0; I < Count; ++I)
+            Moves = Moves || std::abs(Point[2 * I] - StartX) > Tolerance || std::abs(Point[2 * I + 1] - StartY) > Tolerance;
+    };
+    for (const TSegment Segment : Geometry.Segments) {
+        switch (Segment) {
+        case TSegment::Move:
+            End();
+            StartX = P[0];
+            StartY = P[1];
+            P += 2;
+            break;
+        case TSegment::Line:
+            Reach(P, 1);
+            P += 2;
+            break;
+        case TSegment::Cubic:
+            Reach(P, 3);
+            P += 6;
+            break;
+        case TSegment::Close:
+            Draws = true;
+            End();
+            break;
+        }
+    }
+    End();
+    return Still;
+}
+
 void AppendGeometry(cairo_t* Cairo, const TPathGeometry& Geometry)
 {
     cairo_new_path(Cairo);

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <utility>
 #include <vector>
 
 namespace quillmere::drawing {
@@ -25,6 +26,11 @@ TPathGeometry BuildGeometry(const TPathData& Data);
 
 // Replaces Cairo's current path by Geometry, in its user space.
 void AppendGeometry(cairo_t* Cairo, const TPathGeometry& Geometry);
+
+// The first point of each contour of Geometry that draws something (a line, curve or close)
+// yet never leaves that point by more than Tolerance along either axis: Skia strokes such a
+// contour as its caps alone.
+std::vector<std::pair<float, float>> StillContours(const TPathGeometry& Geometry, float Tolerance);
 
 // What Android's trimPathStart, trimPathEnd and trimPathOffset keep of Geometry: a piece of its
 // first contour of some length (measured flattened), wrapping past its end when the offset moves it

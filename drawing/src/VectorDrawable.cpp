@@ -411,38 +411,6 @@ void SetSource(cairo_t* Cairo, const TPaint& Paint, float Alpha, double X1, doub
                           ScaledAlpha(Color, Alpha));
 }
 
-
-// Appends a square Width wide, upright, about each contour of Geometry that has no length
-// but a line or close: Skia caps such a contour, cairo leaves a square cap out.
-void AppendUnlengthedSquares(cairo_t* Cairo, const TPathGeometry& Geometry, double Width)
-{
-    using TSegment = TPathGeometry::TSegment;
-    cairo_new_path(Cairo);
-    const float* P = Geometry.Points.data();
-    float X = 0, Y = 0;
-    bool Drawn = false, Unlengthed = true;
-    const auto End = [&] {
-        if (Drawn && Unlengthed)
-            cairo_rectangle(Cairo, X - Width / 2, Y - Width / 2, Width, Width);
-        Drawn = false;
-        Unlengthed = true;
-    };
-    for (const TSegment Segment : Geometry.Segments) {
-        const int Count = Segment == TSegment::Cubic ? 3 : Segment == TSegment::Close ? 0 : 1;
-        if (Segment == TSegment::Move) {
-            End();
-            X = P[0];
-            Y = P[1];
-        } else {
-            Drawn = true;
-        }
-        for (int I = 0; I < Count; ++I)
-            Unlengthed = Unlengthed && P[2 * I] == X && P[2 * I + 1] == Y;
-        P += 2 * Count;
-    }
-    End();
-}
-
 void DrawPath(cairo_t* Cairo, const TNode& Node)
 {
     TPathGeometry Trimmed;
@@ -478,13 +446,40 @@ void DrawPath(cairo_t* Cairo, const TNode& Node)
         } else {
             cairo_set_line_width(Cairo, Node.StrokeWidth);
         }
-        cairo_stroke_extents(Cairo, &X1, &Y1, &X2, &Y2);
-        SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
-        cairo_stroke(Cairo);
-        if (Node.StrokeLineCap == CAIRO_LINE_CAP_SQUARE && !Hairline) {
-            AppendUnlengthedSquares(Cairo, *Geometry, Node.StrokeWidth);
-            cairo_fill(Cairo);
+        // Skia strokes a contour that never leaves its point as its caps: a round dot, as cairo
+        // does too, or a square upright whatever the path's direction, which cairo leaves out.
+        // Skia's tolerance is a 4096th of a pixel, in the path's units.
+        std::vector<std::pair<float, float>> Squares;
+        if (!Hairline && Node.StrokeLineCap == CAIRO_LINE_CAP_SQUARE) {
+            cairo_matrix_t Matrix;
+            cairo_get_matrix(Cairo, &Matrix);
+            const double Scale = std::max(std::hypot(Matrix.xx, Matrix.yx), std::hypot(Matrix.xy, Matrix.yy));
+            Squares = StillContours(*Geometry, static_cast<float>(1.0 / 4096 / (Scale > 0 ? Scale : 1)));
         }
+        cairo_stroke_extents(Cairo, &X1, &Y1, &X2, &Y2);
+        const double Half = Node.StrokeWidth / 2.0;
+        for (const auto& [X, Y] : Squares) {
+            X1 = std::min(X1, X - Half);
+            Y1 = std::min(Y1, Y - Half);
+            X2 = std::max(X2, X + Half);
+            Y2 = std::max(Y2, Y + Half);
+        }
+        if (Squares.empty()) {
+            SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
+            cairo_stroke(Cairo);
+            return;
+        }
+        // The stroke and its squares cover one area, painted once.
+        cairo_push_group_with_content(Cairo, CAIRO_CONTENT_ALPHA);
+        cairo_set_source_rgba(Cairo, 0, 0, 0, 1);
+        cairo_stroke(Cairo);
+        for (const auto& [X, Y] : Squares)
+            cairo_rectangle(Cairo, X - Half, Y - Half, Node.StrokeWidth, Node.StrokeWidth);
+        cairo_fill(Cairo);
+        cairo_pattern_t* Coverage = cairo_pop_group(Cairo);
+        SetSource(Cairo, Node.Stroke, Node.StrokeAlpha, X1, Y1, X2, Y2);
+        cairo_mask(Cairo, Coverage);
+        cairo_pattern_destroy(Coverage);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "output/PathDataText.h"
+#include "svg/Dashes.h"
 #include "svg/Geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace quillmere::detail {
 namespace {
@@ -134,6 +136,81 @@ TEST(ArcTo, RadiiBeyondArithmeticDrawAStraightLine)
     Outline.ArcTo({0, 0}, 1e308, 1e308, 0, false, true, {1e308, 0});
     ASSERT_EQ(Outline.Segments.size(), 2u);
     EXPECT_EQ(Outline.Segments[1], TSegment::Line);
+}
+
+// Each subpath of Outline, its first and last point, and its length measured on many more
+// lines than any output would take.
+struct TMeasured {
+    TPoint First, Last;
+    double Length = 0;
+};
+
+std::vector<TMeasured> MeasuredSubpaths(const TOutline& Outline)
+{
+    constexpr int Steps = 20000;
+    std::vector<TMeasured> Result;
+    TPoint Current;
+    std::size_t Next = 0;
+    for (const TSegment Segment : Outline.Segments) {
+        const TPoint* P = Outline.Points.data() + Next;
+        if (Segment == TSegment::Move) {
+            Current = P[0];
+            Result.push_back({Current, Current, 0});
+            ++Next;
+            continue;
+        }
+        const int Count = Segment == TSegment::Line ? 1 : Segment == TSegment::Quad ? 2 : 3;
+        const TPoint P0 = Current;
+        for (int I = 1; I <= (Count == 1 ? 1 : Steps); ++I) {
+            const double T = Count == 1 ? 1 : static_cast<double>(I) / Steps, S = 1 - T;
+            const TPoint Q = Count == 1 ? P[0]
+                             : Count == 2 ? TPoint{S * S * P0.X + 2 * S * T * P[0].X + T * T * P[1].X,
+                                                   S * S * P0.Y + 2 * S * T * P[0].Y + T * T * P[1].Y}
+                                          : TPoint{S * S * S * P0.X + 3 * S * S * T * P[0].X + 3 * S * T * T * P[1].X + T * T * T * P[2].X,
+                                                   S * S * S * P0.Y + 3 * S * S * T * P[0].Y + 3 * S * T * T * P[1].Y + T * T * T * P[2].Y};
+            Result.back().Length += std::hypot(Q.X - Current.X, Q.Y - Current.Y);
+            Current = Q;
+        }
+        Result.back().Last = Current;
+        Next += static_cast<std::size_t>(Count);
+    }
+    return Result;
+}
+
+// Dashes are cut where the arc length says, not the curve's parameter: on a straight cubic
+// whose parameter runs unevenly, and on a bent one, whose dashes must each be as long as the
+// pattern says and start where the dashes and gaps before them end; the pieces stay curves.
+TEST(DashOutline, CutsCurvesAtTheirArcLength)
+{
+    const auto Dash = [](const TOutline& Outline, std::vector<double> Lengths, double Offset) {
+        std::size_t Budget = MaxDashes;
+        TCap Cap = TCap::Butt;
+        const auto Dashed = DashOutline(Outline, {std::move(Lengths), Offset}, Cap, 1, Budget);
+        EXPECT_TRUE(Dashed);
+        return Dashed.value_or(TOutline{});
+    };
+    bool Error = false;
+    const TOutline Straight = Dash(ParsePathData("M0 0C1 0 2 0 30 0", Error), {3, 2}, 1);
+    const auto Pieces = MeasuredSubpaths(Straight);
+    ASSERT_EQ(Pieces.size(), 7u);
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
+        EXPECT_NEAR(Pieces[I].First.X, I == 0 ? 0 : 5.0 * I - 1, 1e-9) << I;
+        EXPECT_NEAR(Pieces[I].Last.X, std::min(5.0 * I + 2, 30.0), 1e-9) << I;
+    }
+    for (const TSegment Segment : Straight.Segments)
+        EXPECT_TRUE(Segment == TSegment::Move || Segment == TSegment::Cubic);
+
+    const TOutline Bent = ParsePathData("M0 0C40 -30 -10 60 50 20Q80 0 60 -20", Error);
+    const double Length = OutlineLength(Bent);
+    EXPECT_NEAR(Length, MeasuredSubpaths(Bent).front().Length, 1e-6);
+    const auto Dashes = MeasuredSubpaths(Dash(Bent, {7, 0.5}, 0));
+    ASSERT_EQ(Dashes.size(), static_cast<std::size_t>(std::ceil(Length / 7.5)));
+    for (std::size_t I = 0; I + 1 < Dashes.size(); ++I) {
+        EXPECT_NEAR(Dashes[I].Length, 7, 1e-6) << I;
+        const TPoint Start = Dashes[I + 1].First;
+        const TPoint Reached = MeasuredSubpaths(Dash(Bent, {7.5 * static_cast<double>(I + 1), Length}, 0)).front().Last;
+        EXPECT_NEAR(std::hypot(Start.X - Reached.X, Start.Y - Reached.Y), 0, 1e-6) << I;
+    }
 }
 
 } // namespace

@@ -263,15 +263,18 @@ TEST(SvgReading, TheSilhouetteIsTheSameGeometryInWhiteWithItsAlpha)
 }
 
 // Tones: each region keeps what shows of it, in white with an alpha by its colour's
-// luminance; one colour stays the silhouette; invisible stays invisible.
+// luminance, and one that nothing opaque covers its own outline by its own rule; one colour
+// stays the silhouette; invisible stays invisible.
 TEST(SvgReading, TheMonochromeInTonesKeepsEachRegionApart)
 {
     const TDrawables Drawables =
         Read(Open + "<path d='M0 0h20v20H0z' fill='#000'/><path d='M10 0h20v20H10z' fill='#fff'/>"
-                    "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/></svg>");
+                    "<path d='M0 30h9v9H0z' fill='#f00' fill-opacity='0'/>"
+                    "<path d='M40 40h20v20H40zM45 45h10v10H45z' fill='#fff' fill-rule='evenodd'/></svg>");
     EXPECT_EQ(Summary(Drawables.Monochrome),
               (std::vector<std::string>{"path pathData=M0 0V20H10V0Z fillColor=#FFFFFF",
-                                        "path pathData=M10 0V20H30V0Z fillColor=#4DFFFFFF"}));
+                                        "path pathData=M10 0H30V20H10Z fillColor=#4DFFFFFF",
+                                        "path pathData=M40 40H60V60H40ZM45 45H55V55H45Z fillColor=#4DFFFFFF fillType=evenOdd"}));
     const std::string OneColour = Open + "<path d='M0 0h20v20H0z' fill='#f00'/><path d='M10 0h20v20H10z' fill='#f00'/></svg>";
     TConvertOptions Silhouette;
     Silhouette.Monochrome = TMonochrome::Silhouette;
@@ -282,15 +285,17 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
 {
     const TDrawables Drawables =
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
-                    "<path d='M0 0h9' stroke='red' stroke-dasharray='2 1'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
-                    "<mask id='m'><rect width='5' height='5' fill='#808080'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
+                    "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
+                    "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
                     "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>\n"
                     "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
               (std::vector<std::string>{"CSS selector g:hover path: ignored", "@media: ignored", "<text>: not drawn",
-                                        "<image>: not drawn", "stroke-dasharray: drawn solid", "filter: ignored",
-                                        "<mask>: ignored: only a mask of one solid shape, or of opaque white shapes, is drawn, as a clip",
+                                        "<image>: not drawn",
+                                        "stroke-dasharray: drawn solid: the dashes exceed what a drawable can hold",
+                                        "filter: ignored",
+                                        "<mask>: ignored: only a mask of solid shapes, or of one shape filled with a gradient, is drawn",
                                         "opacity: applied to each shape: where they overlap it differs",
                                         "url(#missing): not found: drawn with its fallback",
                                         "d: drawn up to its first error"}));

@@ -2,9 +2,11 @@
 #include "values/AspectRatio.h"
 #include "values/Color.h"
 #include "values/Css.h"
+#include "values/DashArray.h"
 #include "values/Length.h"
 #include "values/Number.h"
 #include "values/Paint.h"
+#include "values/PaintOrder.h"
 #include "values/ParseHelpers.h"
 #include "values/Transform.h"
 #include "values/ViewBox.h"
@@ -133,6 +135,58 @@ TEST(ParseLength, EachUnitInUserUnits)
         EXPECT_NEAR(UserUnits(*Length, 200), Case.UserUnits, 1e-9) << Case.Text;
         EXPECT_EQ(AbsoluteUserUnits(*Length).has_value(), Case.Absolute) << Case.Text;
     }
+}
+
+TEST(ParseDashArray, LengthsApartBySpaceOrCommaNoneEmptyNegativeRefused)
+{
+    const struct {
+        const char* Text;
+        // The lengths in user units, percentages of 200; nullopt where the value is refused.
+        std::optional<std::vector<double>> Lengths;
+    } Cases[] = {
+        {"none", std::vector<double>{}},  {" 4 2 ", std::vector<double>{4, 2}}, {"4,2", std::vector<double>{4, 2}},
+        {"4 , 2,1", std::vector<double>{4, 2, 1}}, {"1px 1mm 5%", std::vector<double>{1, 96 / 25.4, 10}},
+        {"0 0", std::vector<double>{0, 0}}, {"4 -2", std::nullopt}, {"4,,2", std::nullopt}, {"4,", std::nullopt},
+        {"4 2px;", std::nullopt}, {"dashed", std::nullopt}, {"", std::nullopt}, {"4 2 none", std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        const auto Lengths = ParseDashArray(Case.Text);
+        ASSERT_EQ(Lengths.has_value(), Case.Lengths.has_value()) << Case.Text;
+        if (!Lengths)
+            continue;
+        ASSERT_EQ(Lengths->Lengths.size(), Case.Lengths->size()) << Case.Text;
+        for (std::size_t I = 0; I < Case.Lengths->size(); ++I)
+            EXPECT_NEAR(UserUnits(Lengths->Lengths[I], 200), (*Case.Lengths)[I], 1e-9) << Case.Text;
+        EXPECT_FALSE(Lengths->TooLong);
+    }
+    std::string Long;
+    for (std::size_t I = 0; I <= MaxDashValues; ++I)
+        Long += "1 ";
+    const auto TooLong = ParseDashArray(Long + "wide");
+    ASSERT_TRUE(TooLong);
+    EXPECT_TRUE(TooLong->TooLong);
+    EXPECT_EQ(TooLong->Lengths.size(), MaxDashValues);
+}
+
+TEST(ParsePaintOrder, GivenPartsFirstTheOthersInTheirNormalOrder)
+{
+    using enum TPaintPart;
+    const struct {
+        const char* Text;
+        std::optional<TPaintOrder> Order;
+    } Cases[] = {
+        {"normal", NormalPaintOrder},
+        {"stroke", TPaintOrder{Stroke, Fill, Markers}},
+        {" markers  stroke ", TPaintOrder{Markers, Stroke, Fill}},
+        {"Fill Markers", TPaintOrder{Fill, Markers, Stroke}},
+        {"markers stroke fill", TPaintOrder{Markers, Stroke, Fill}},
+        {"stroke stroke", std::nullopt},
+        {"stroke,fill", std::nullopt},
+        {"normal stroke", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ParsePaintOrder(Case.Text), Case.Order) << Case.Text;
 }
 
 TEST(ParseViewBox, FourNumbersApartAsSvgListsThem)

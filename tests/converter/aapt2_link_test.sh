@@ -13,21 +13,24 @@ mkdir -p "$work/out" "$work/res/drawable"
 "$convert" --quiet --output-dir "$work/out" "$data"/*.svg "$data"/faithful/*.svg "$data"/report/*.svg >/dev/null 2>&1
 # The small canvases are mapped through a group: that form must link too.
 grep -q '<group android:scaleX=' "$work/out/home_Foreground.xml"
-# Read as SVG: the feature fixtures, the conformance fixtures and the real icons, each set
-# in a folder of its own since names repeat across sets.
+# Read as SVG: the feature fixtures, the conformance families and the real icons, each set in a folder of its own
+# since names repeat across sets.
 for set in "$data"/svg "$data"/icons/*/ "$data"/conformance/*/; do
     prefix=full_$(basename "$set")_
     mkdir -p "$work/full"
-    # A conformance fixture's NAME.expected.svg is a picture to compare with, not an input.
-    find "$set" -maxdepth 1 -name '*.svg' ! -name '*.expected.svg' -print0 |
-        xargs -0 "$convert" --read svg --quiet --output-dir "$work/full" >/dev/null 2>&1
+    # A fixture's NAME.expected.svg is only the picture it is compared with.
+    files=()
+    for svg in "$set"/*.svg; do
+        [[ $svg == *.expected.svg ]] || files+=("$svg")
+    done
+    "$convert" --read svg --quiet --output-dir "$work/full" "${files[@]}" >/dev/null 2>&1
     for xml in "$work/full"/*.xml; do mv "$xml" "$work/out/$prefix$(basename "$xml")"; done
 done
 grep -q '<aapt:attr name="android:fillColor">' "$work"/out/full_svg_gradients_Foreground.xml
 grep -q '<clip-path ' "$work"/out/full_svg_clips_Foreground.xml
 count=0
 for xml in "$work/out"/*.xml; do
-    name=$(basename "$xml" | tr 'A-Z.' 'a-z.' | tr -c 'a-z0-9_.\n' '_')
+    name=$(basename "$xml" .xml | tr 'A-Z' 'a-z' | tr -c 'a-z0-9_\n' '_').xml
     cp "$xml" "$work/res/drawable/$name"
     count=$((count + 1))
 done

@@ -107,22 +107,28 @@ TEST(VectorDrawable, StrokeCaps)
     }
 }
 
-// Skia caps a contour without length, a square one upright, as SVG asks of round and
-// square caps; a lone move draws nothing.
-TEST(VectorDrawable, CapsOfAContourWithoutLength)
+// A contour that stays on its point is drawn as its caps, a square one upright, as Skia
+// does; a translucent stroke covers its squares and its lines once.
+TEST(VectorDrawable, StrokeOfAContourWithoutLength)
 {
-    for (const char* Cap : {"round", "square"})
-        for (const char* Data : {"M10,10L10,10", "M10,10Z", "M10,10C10,10 10,10 10,10"}) {
+    const struct {
+        const char* Cap;
+        // The pixel at the centre, and the one in a corner of the square, which a round dot barely touches.
+        std::uint32_t Centre, MinCorner, MaxCorner;
+    } Cases[] = {{"butt", 0, 0, 0}, {"round", 255, 0, 40}, {"square", 255, 255, 255}};
+    for (const auto& Case : Cases)
+        for (const char* Data : {"M10,10L10,10", "M10,10Z", "M2,2H4M10,10C10,10 10,10 10,10"}) {
             const TImage Image = DrawBody(FilledPath(Data, std::string("android:strokeColor=\"#F00\" "
                                                                        "android:strokeWidth=\"6\" android:strokeLineCap=\"") +
-                                                           Cap + "\""));
-            EXPECT_EQ(AlphaOf(Image.At(10, 10)), 255u) << Cap << " " << Data;
-            // A square's corner reaches beyond a round cap.
-            EXPECT_EQ(AlphaOf(Image.At(12, 12)) == 255u, std::string(Cap) == "square") << Cap << " " << Data;
+                                                               Case.Cap + "\""));
+            EXPECT_EQ(AlphaOf(Image.At(10, 10)), Case.Centre) << Case.Cap << " " << Data;
+            EXPECT_GE(AlphaOf(Image.At(12, 7)), Case.MinCorner) << Case.Cap << " " << Data;
+            EXPECT_LE(AlphaOf(Image.At(12, 7)), Case.MaxCorner) << Case.Cap << " " << Data;
+            EXPECT_EQ(AlphaOf(Image.At(13, 10)), 0u) << Case.Cap << " " << Data;
         }
-    const TImage Moved = DrawBody(FilledPath("M10,10", "android:strokeColor=\"#F00\" android:strokeWidth=\"6\" "
-                                                       "android:strokeLineCap=\"square\""));
-    EXPECT_EQ(AlphaOf(Moved.At(10, 10)), 0u);
+    const TImage Translucent = DrawBody(FilledPath("M4,10H10M10,10L10,10", "android:strokeColor=\"#80FF0000\" "
+                                                                          "android:strokeWidth=\"6\" android:strokeLineCap=\"square\""));
+    EXPECT_EQ(Translucent.At(10, 10), Translucent.At(5, 10));
 }
 
 TEST(VectorDrawable, StrokeJoinsAndMiterLimit)

@@ -43,45 +43,6 @@ TResolvedPaint TonePaint(const TResolvedPaint& Paint)
     return Tone;
 }
 
-// One closed polygon of an area, with its bounds.
-struct TPolygon {
-    TOutline Outline;
-    TBounds Bounds;
-};
-
-// Adds the polygons of Area to Polygons one by one; a curve's bounds are taken as those of
-// its control points, a little more than it covers.
-void AppendPolygons(const TOutline& Area, std::vector<TPolygon>& Polygons)
-{
-    std::size_t Point = 0;
-    for (const TSegment Segment : Area.Segments) {
-        switch (Segment) {
-        case TSegment::Move:
-            Polygons.emplace_back();
-            Polygons.back().Outline.MoveTo(Area.Points[Point]);
-            Polygons.back().Bounds.Add(Area.Points[Point++]);
-            break;
-        case TSegment::Line:
-            Polygons.back().Outline.LineTo(Area.Points[Point]);
-            Polygons.back().Bounds.Add(Area.Points[Point++]);
-            break;
-        case TSegment::Close:
-            Polygons.back().Outline.Close();
-            break;
-        case TSegment::Quad:
-            Polygons.back().Outline.QuadTo(Area.Points[Point], Area.Points[Point + 1]);
-            for (int I = 0; I < 2; ++I)
-                Polygons.back().Bounds.Add(Area.Points[Point++]);
-            break;
-        case TSegment::Cubic:
-            Polygons.back().Outline.CubicTo(Area.Points[Point], Area.Points[Point + 1], Area.Points[Point + 2]);
-            for (int I = 0; I < 3; ++I)
-                Polygons.back().Bounds.Add(Area.Points[Point++]);
-            break;
-        }
-    }
-}
-
 } // namespace
 
 bool FitsTones(const TResolvedDrawing& Drawing)
@@ -105,12 +66,12 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
         return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget, ToneTolerance)
                              : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget, ToneTolerance);
     };
-    const auto Add = [&](std::optional<TOutline> Region, const TResolvedPaint& Paint) {
+    const auto Add = [&](std::optional<TOutline> Region, bool EvenOdd, const TResolvedPaint& Paint) {
         if (!Region)
             return false;
         if (!Region->Empty()) {
             const TBounds Bounds = OutlineBounds(*Region);
-            Parts.push_back({std::move(*Region), Bounds, Paint});
+            Parts.push_back({std::move(*Region), EvenOdd, Bounds, Paint});
         }
         return true;
     };
@@ -139,14 +100,19 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
                 }
                 return Paint;
             };
-            if (Path.Fill.Visible && !Add(Clipped(Outline, Path.FillEvenOdd), InOutput(Path.Fill)))
-                return std::nullopt;
+            // An unclipped fill is its outline by its rule: the sweep of the tones takes it as it is.
+            if (Path.Fill.Visible) {
+                const bool Added = Clips.empty() ? Add(static_cast<const TOutline&>(Outline), Path.FillEvenOdd, InOutput(Path.Fill))
+                                                 : Add(Clipped(Outline, Path.FillEvenOdd), false, InOutput(Path.Fill));
+                if (!Added)
+                    return std::nullopt;
+            }
             if (Path.Stroke.Visible && StrokeWidth > 0) {
                 std::optional<TOutline> Stroke = StrokeArea(Outline, StrokeWidth, Path.Cap, Path.Join, Path.MiterLimit, Budget,
                                                                  ToneTolerance);
                 if (Stroke && !Clips.empty())
                     Stroke = AreaOutline({{&*Stroke, false}, {&Clips.back(), false}}, Within, Budget);
-                if (!Add(std::move(Stroke), InOutput(Path.Stroke)))
+                if (!Add(std::move(Stroke), false, InOutput(Path.Stroke)))
                     return std::nullopt;
             }
             break;
@@ -188,47 +154,49 @@ double ToneAlpha(std::uint32_t Argb)
 
 std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPart>& Parts, TSweepBudget& Budget)
 {
-    // From the top down: what an opaque part covers no part under it shows, since the
-    // alphas of a monochrome layer add up where paths overlap. The area covered so far is
-    // kept as polygons with their bounds, so that each part is swept only with those near it.
-    const auto Showing = [](const std::vector<bool>& Inside) { return Inside[0] && !Inside[1]; };
-    const auto Either = [](const std::vector<bool>& Inside) { return Inside[0] || Inside[1]; };
-    std::vector<TPolygon> Covered;
-    std::vector<TOutline> Shown(Parts.size());
-    for (std::size_t I = Parts.size(); I-- > 0;) {
-        const TPaintedPart& Part = Parts[I];
-        // What the part covers matters to the parts under it; the first drawn has none.
-        const bool Covers = I > 0 && IsOpaque(Part.Paint);
-        const auto Far = std::partition(Covered.begin(), Covered.end(),
-                                        [&](const TPolygon& Polygon) { return Polygon.Bounds.Intersects(Part.Bounds); });
-        if (Far == Covered.begin()) {
-            Shown[I] = Part.Region;
-        } else {
-            TOutline Near;
-            for (auto Polygon = Covered.begin(); Polygon != Far; ++Polygon)
-                Near.Append(Polygon->Outline);
-            std::optional<TOutline> Visible = AreaOutline({{&Part.Region, false}, {&Near, false}}, Showing, Budget);
-            if (!Visible)
-                return std::nullopt;
-            Shown[I] = std::move(*Visible);
-            if (Covers) {
-                std::optional<TOutline> Union = AreaOutline({{&Part.Region, false}, {&Near, false}}, Either, Budget);
-                if (!Union)
-                    return std::nullopt;
-                Covered.erase(Covered.begin(), Far);
-                AppendPolygons(*Union, Covered);
-                continue;
+    // What an opaque part covers no part under it shows, since the alphas of a monochrome
+    // layer add up where paths overlap. Only the parts an opaque one drawn later meets, and
+    // those that meet them, are swept, all at once; the others are drawn as they are.
+    const std::size_t Count = Parts.size();
+    std::vector<char> Cut(Count), Cuts(Count);
+    for (std::size_t Upper = 1; Upper < Count; ++Upper) {
+        if (!IsOpaque(Parts[Upper].Paint))
+            continue;
+        if (!Budget.Spend(Upper))
+            return std::nullopt;
+        for (std::size_t Lower = 0; Lower < Upper; ++Lower)
+            if (Parts[Lower].Bounds.Intersects(Parts[Upper].Bounds)) {
+                Cut[Lower] = 1;
+                Cuts[Upper] = 1;
             }
+    }
+    std::vector<TStackedLayer> Stack;
+    std::vector<std::size_t> Swept;
+    for (std::size_t I = 0; I < Count; ++I)
+        if (Cut[I] || Cuts[I]) {
+            Stack.push_back({&Parts[I].Region, Parts[I].EvenOdd, Cuts[I] != 0});
+            Swept.push_back(I);
         }
-        if (Covers)
-            AppendPolygons(Part.Region, Covered);
+    std::vector<TOutline> Shown;
+    if (!Stack.empty()) {
+        std::optional<std::vector<TOutline>> Visible = VisibleAreas(Stack, Budget, ToneTolerance);
+        if (!Visible)
+            return std::nullopt;
+        Shown = std::move(*Visible);
     }
     std::vector<TResolvedPath> Paths;
-    for (std::size_t I = 0; I < Parts.size(); ++I) {
-        if (Shown[I].Empty())
-            continue;
+    for (std::size_t I = 0, S = 0; I < Count; ++I) {
         TResolvedPath Path;
-        Path.Outline = std::move(Shown[I]);
+        if (Cut[I]) {
+            while (Swept[S] != I)
+                ++S;
+            Path.Outline = std::move(Shown[S]);
+        } else {
+            Path.Outline = Parts[I].Region;
+            Path.FillEvenOdd = Parts[I].EvenOdd;
+        }
+        if (Path.Outline.Empty())
+            continue;
         Path.Fill = TonePaint(Parts[I].Paint);
         Paths.push_back(std::move(Path));
     }

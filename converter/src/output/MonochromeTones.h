@@ -13,10 +13,12 @@
 
 namespace quillmere::detail {
 
-// One paint of a resolved path, its fill or its stroke, over the area its clips let it show:
-// polygons that do not overlap, all drawn one way round, on the 108 x 108 viewport.
+// One paint of a resolved path, its fill or its stroke, over the area its clips let it show,
+// on the 108 x 108 viewport: a fill's own outline by its rule where nothing clips it, else
+// polygons that do not overlap, all drawn one way round.
 struct TPaintedPart {
     TOutline Region;
+    bool EvenOdd = false;
     TBounds Bounds;
     TResolvedPaint Paint;
 };
@@ -46,7 +48,8 @@ double ToneAlpha(std::uint32_t Argb);
 
 // The monochrome layer of Parts as paths that paint as they are: each part as far as the
 // opaque parts drawn over it leave it showing, in white with the alpha of its tone,
-// gradients as gradients of tones; nullopt when that costs more than Budget allows.
+// gradients as gradients of tones; nullopt when that costs more than Budget allows. A part
+// that nothing opaque meets keeps its outline, curves and all.
 std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPart>& Parts, TSweepBudget& Budget);
 
 // The finding of a monochrome layer that draws the picture's several colours as one

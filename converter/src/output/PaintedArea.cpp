@@ -153,14 +153,23 @@ void TPaintedArea::TakeCells(bool EvenOdd, TMark&& Mark)
     for (int Row = Changes.FirstRow; Row <= Changes.LastRow; ++Row) {
         const auto R = static_cast<std::size_t>(Row);
         TRow Inside;
-        int Winding = 0;
+        int Winding = 0, From = 0;
+        // The cells from a change that goes inside up to the one that goes out, a run at once.
         for (int Column = Changes.First[R]; Column <= Changes.Last[R]; ++Column) {
             int& Change = Changes.Change[R][static_cast<std::size_t>(Column)];
+            if (Change == 0)
+                continue;
+            const bool Was = EvenOdd ? Winding % 2 != 0 : Winding != 0;
             Winding += Change;
             Change = 0;
-            if (Column < Cells && (EvenOdd ? Winding % 2 != 0 : Winding != 0))
-                Inside.set(static_cast<std::size_t>(Column));
+            const bool Is = EvenOdd ? Winding % 2 != 0 : Winding != 0;
+            if (Is && !Was)
+                From = Column;
+            else if (Was && !Is && From < Cells)
+                Inside |= Span(From, std::min(Column, Cells) - 1);
         }
+        if ((EvenOdd ? Winding % 2 != 0 : Winding != 0) && From < Cells)
+            Inside |= Span(From, std::min(Changes.Last[R], Cells - 1));
         Changes.First[R] = Cells + 1;
         Changes.Last[R] = -1;
         if (Inside.any())

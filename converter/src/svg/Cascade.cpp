@@ -27,6 +27,8 @@ enum TProperty : std::uint8_t {
     pStrokeLinejoin,
     pStrokeMiterlimit,
     pStrokeDasharray,
+    pStrokeDashoffset,
+    pPaintOrder,
     pColor,
     pVisibility,
     pDisplay,
@@ -64,13 +66,15 @@ enum TProperty : std::uint8_t {
 };
 
 constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
-    "fill",         "fill-opacity",  "fill-rule",         "stroke",    "stroke-width",   "stroke-opacity",
-    "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "stroke-dasharray", "color", "visibility",
-    "display",      "opacity",       "clip-path",         "clip-rule", "mask",           "filter",
-    "stop-color",   "stop-opacity",  "marker-start",      "marker-mid", "marker-end",    "marker",
-    "vector-effect", "mix-blend-mode", "transform", "transform-origin", "font-size", "overflow", "clip", "transform-box",
-    "x",            "y",             "width",             "height",    "rx",             "ry",
-    "cx",           "cy",            "r",                 "d"};
+    "fill",           "fill-opacity",    "fill-rule",         "stroke",           "stroke-width",
+    "stroke-opacity", "stroke-linecap",  "stroke-linejoin",   "stroke-miterlimit", "stroke-dasharray",
+    "stroke-dashoffset", "paint-order",  "color",             "visibility",       "display",
+    "opacity",        "clip-path",       "clip-rule",         "mask",             "filter",
+    "stop-color",     "stop-opacity",    "marker-start",      "marker-mid",       "marker-end",
+    "marker",         "vector-effect",   "mix-blend-mode",    "transform",        "transform-origin",
+    "font-size",      "overflow",        "clip",              "transform-box",    "x",
+    "y",              "width",           "height",            "rx",               "ry",
+    "cx",             "cy",              "r",                 "d"};
 
 constexpr bool IsGeometry(TProperty Property)
 {
@@ -499,8 +503,26 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         if (Limit && *Limit >= 1 && !V->ends_with('%'))
             Style.MiterLimit = *Limit;
     }
+    const auto Absolute = [&](TLength Length) {
+        if (Length.Unit == TLengthUnit::Em || Length.Unit == TLengthUnit::Ex)
+            return TLength{Length.Value * Style.FontSize / (Length.Unit == TLengthUnit::Ex ? 2 : 1), TLengthUnit::None};
+        if (Length.Unit == TLengthUnit::Percent)
+            return Length;
+        return TLength{*AbsoluteUserUnits(Length), TLengthUnit::None};
+    };
     if (const auto V = Value(pStrokeDasharray))
-        Style.Dashed = *V != "none" && std::ranges::any_of(*V, [](char C) { return C >= '1' && C <= '9'; });
+        if (auto Array = ParseDashArray(*V)) {
+            for (TLength& Length : Array->Lengths)
+                Length = Absolute(Length);
+            Style.DashArray = Array->Lengths.empty() && !Array->TooLong
+                                  ? nullptr
+                                  : std::make_shared<const TDashArray>(std::move(*Array));
+        }
+    if (const auto V = Value(pStrokeDashoffset))
+        if (const auto Length = ParseLength(*V))
+            Style.DashOffset = Absolute(*Length);
+    if (const auto V = Value(pPaintOrder))
+        Style.PaintOrder = ParsePaintOrder(*V).value_or(Style.PaintOrder);
     if (const auto V = Value(pColor))
         if (const auto Color = ParseSvgColor(*V))
             Style.Color = *Color;

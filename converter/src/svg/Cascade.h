@@ -6,11 +6,15 @@
 #include "svg/StyleSheet.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
+#include "values/DashArray.h"
+#include "values/Length.h"
+#include "values/PaintOrder.h"
 
 #include <pugixml.hpp>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,7 +42,12 @@ struct TStyle {
     bool MiterClip = false;
     bool Arcs = false;
     double MiterLimit = 4;
-    bool Dashed = false;
+    // The dash array, none where null, shared by the elements that inherit it, and the
+    // dash offset: em and ex made user units, percentages kept, as they are of the
+    // viewport of the shape that draws them.
+    std::shared_ptr<const TDashArray> DashArray;
+    TLength DashOffset;
+    TPaintOrder PaintOrder = NormalPaintOrder;
     std::optional<std::uint32_t> Color;
     double FontSize = 16;
     bool Visible = true;

@@ -5,6 +5,7 @@
 #include "svg/Shapes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,11 @@ struct TPiece {
     TPaint Fill;
     double FillAlpha = 1;
     bool Stroked = false;
+    // A mask's shape: the element, its outline's bounds in its user space and the matrix
+    // that maps that space onto the output.
+    pugi::xml_node Element;
+    TBounds Box;
+    TMatrix Matrix;
 };
 
 // The one outline that covers what the pieces cover together: appended where that is exact
@@ -71,11 +77,80 @@ TOutline PiecesOutline(const std::vector<TPiece>& Pieces, TSweepBudget& Sweeps, 
     return Combined;
 }
 
-// A mask's weight of an opaque colour as librsvg takes it: the luminance of its sRGB values.
-double Luminance(std::uint32_t Argb)
+// A mask's weight of an opaque colour: the luminance of its sRGB values, as librsvg and
+// browsers take it, or of its linear values where the mask's color-interpolation says so.
+double Luminance(std::uint32_t Argb, bool Linear)
 {
-    const double R = (Argb >> 16) & 0xFF, G = (Argb >> 8) & 0xFF, B = Argb & 0xFF;
-    return (0.2125 * R + 0.7154 * G + 0.0721 * B) / 255;
+    const auto Channel = [Linear](std::uint32_t Value) {
+        const double C = static_cast<double>(Value & 0xFF) / 255;
+        return !Linear ? C : C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+    };
+    return 0.2125 * Channel(Argb >> 16) + 0.7154 * Channel(Argb >> 8) + 0.0721 * Channel(Argb);
+}
+
+// A piece's area by the non-zero rule, less what the pieces Over cover; nullopt when the
+// sweep cannot say it.
+std::optional<TOutline> PieceArea(const TPiece& Piece, const std::vector<const TPiece*>& Over, TSweepBudget& Sweeps)
+{
+    if (Over.empty() && !Piece.EvenOdd)
+        return Piece.Outline;
+    std::vector<TLayer> Layers{{&Piece.Outline, Piece.EvenOdd}};
+    for (const TPiece* Above : Over)
+        Layers.push_back({&Above->Outline, Above->EvenOdd});
+    return AreaOutline(Layers, [](const std::vector<bool>& Inside) {
+        return Inside[0] && std::none_of(Inside.begin() + 1, Inside.end(), [](bool In) { return In; });
+    }, Sweeps);
+}
+
+// Regions of differing weights: as many copies of what a mask masks are drawn.
+constexpr std::size_t MaxWeighedRegions = 16;
+// Pieces compared with one another to find those regions.
+constexpr std::size_t MaxWeighedPieces = 64;
+
+// The regions solid Pieces of Weights leave, each of one weight: a piece loses what opaque
+// pieces drawn over it cover. nullopt where a translucent piece lies over one that weighs,
+// where the regions or pieces are too many, or where a sweep cannot say them (Complex).
+std::optional<std::vector<std::pair<TOutline, double>>> WeighedRegions(const std::vector<TPiece>& Pieces,
+                                                                       const std::vector<double>& Weights,
+                                                                       TSweepBudget& Sweeps, bool& Complex)
+{
+    if (Pieces.size() > MaxWeighedPieces)
+        return std::nullopt;
+    std::vector<TBounds> Bounds;
+    for (const TPiece& Piece : Pieces)
+        Bounds.push_back(OutlineBounds(Piece.Outline));
+    const auto Opaque = [&](std::size_t I) { return (WithAlpha(Pieces[I].Fill.Argb, Pieces[I].FillAlpha) >> 24) == 0xFF; };
+    std::vector<std::pair<int, TOutline>> Regions;
+    for (std::size_t I = 0; I < Pieces.size(); ++I) {
+        const int Level = static_cast<int>(std::lround(Weights[I] * 255));
+        std::vector<const TPiece*> Over;
+        for (std::size_t J = I + 1; J < Pieces.size(); ++J) {
+            if (!Bounds[I].Intersects(Bounds[J]))
+                continue;
+            if (!Opaque(J) && Level > 0)
+                return std::nullopt;
+            Over.push_back(&Pieces[J]);
+        }
+        if (Level == 0)
+            continue;
+        auto Area = PieceArea(Pieces[I], Over, Sweeps);
+        if (!Area) {
+            Complex = true;
+            return std::nullopt;
+        }
+        const auto Same = std::ranges::find(Regions, Level, &std::pair<int, TOutline>::first);
+        if (Same != Regions.end())
+            Same->second.Append(*Area);
+        else
+            Regions.emplace_back(Level, std::move(*Area));
+    }
+    if (Regions.size() > MaxWeighedRegions)
+        return std::nullopt;
+    std::vector<std::pair<TOutline, double>> Out;
+    for (auto& [Level, Area] : Regions)
+        if (!Area.Empty())
+            Out.emplace_back(std::move(Area), Level / 255.0);
+    return Out;
 }
 
 } // namespace
@@ -128,15 +203,20 @@ bool TClipsAndMasks::AddBounds(pugi::xml_node Element, const TStyle& Style, cons
 }
 
 std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
-                                                 const TViewport& View)
+                                                 const TBounds* GroupBox, const TViewport& View)
 {
-    // Geometry is not inherited: an element's own declarations give it whatever its parent's style.
-    TStyle Style;
-    Cascade.Compute(Shape ? *Shape : Element, TStyle{}, View, Style);
     TBounds Box;
-    if (!AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box)) {
-        Document.Note(What, "ignored: object bounding box units on a group holding a viewport or too much to measure", Element);
-        return std::nullopt;
+    if (GroupBox && !Shape) {
+        Box = *GroupBox;
+    } else {
+        // Geometry is not inherited: an element's own declarations give it whatever its parent's style.
+        TStyle Style;
+        Cascade.Compute(Shape ? *Shape : Element, TStyle{}, View, Style);
+        if (!AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box)) {
+            Document.Note(What, "ignored: object bounding box units on a group holding a viewport or too much to measure",
+                          Element);
+            return std::nullopt;
+        }
     }
     if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
         return std::nullopt;
@@ -144,13 +224,13 @@ std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_nod
 }
 
 bool TClipsAndMasks::Clip(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
-                          const pugi::xml_node* Shape, TClipping& Clipping)
+                          const pugi::xml_node* Shape, TClipping& Clipping, const TBounds* GroupBox)
 {
     if (!Style.ClipPath.empty() && !ClipPathArea(Style.ClipPath, Element, Matrix, View, Shape, Clipping.Clips))
         return false;
     if (!Style.Mask.empty()) {
         bool Hidden = false;
-        MaskArea(Style.Mask, Element, Matrix, View, Shape, Clipping, Hidden);
+        MaskArea(Style.Mask, Element, Matrix, View, Shape, GroupBox, Clipping, Hidden);
         if (Hidden)
             return false;
     }
@@ -178,7 +258,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     // The clip's transform applies over its units, as browsers draw it.
     TMatrix ClipMatrix = Matrix * OwnTransform(Document, ClipPath, ClipStyle, View);
     if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
-        const auto Units = BoxMatrix("clipPathUnits", Element, Shape, View);
+        const auto Units = BoxMatrix("clipPathUnits", Element, Shape, nullptr, View);
         if (!Units)
             return Shape == nullptr;
         ClipMatrix = ClipMatrix * *Units;
@@ -239,7 +319,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
 }
 
 bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix,
-                                const TViewport& View, const pugi::xml_node* Shape, TClipping& Clipping)
+                                const TViewport& View, const pugi::xml_node* Shape, const TBounds* GroupBox,
+                                TClipping& Clipping)
 {
     const char* const Names[] = {"x", "y", "width", "height"};
     const char* const Defaults[] = {"-10%", "-10%", "120%", "120%"};
@@ -257,9 +338,9 @@ bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, con
         // reaches a tenth of the box beyond it on each side.
         if (!Shape && !Set)
             return true;
-        const auto Units = BoxMatrix("x, y, width and height of <mask>", Element, Shape, View);
+        const auto Units = BoxMatrix("x, y, width and height of <mask>", Element, Shape, GroupBox, View);
         if (!Units)
-            return Shape == nullptr;
+            return Shape == nullptr && GroupBox == nullptr;
         RegionMatrix = RegionMatrix * *Units;
         for (int I = 0; I < 4; ++I)
             Values[I] = ParseNumberOrPercent(Mask.attribute(Names[I]).value())
@@ -276,7 +357,8 @@ bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, con
 }
 
 void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
-                              const TViewport& View, const pugi::xml_node* Shape, TClipping& Clipping, bool& Hidden)
+                              const TViewport& View, const pugi::xml_node* Shape, const TBounds* GroupBox,
+                              TClipping& Clipping, bool& Hidden)
 {
     const auto Id = UrlReference(Reference);
     const pugi::xml_node Mask = Id ? Document.FindId(*Id) : pugi::xml_node();
@@ -284,9 +366,9 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         return;
     TMatrix MaskMatrix = Matrix;
     if (std::string_view(Mask.attribute("maskContentUnits").value()) == "objectBoundingBox") {
-        const auto Units = BoxMatrix("maskContentUnits", Element, Shape, View);
+        const auto Units = BoxMatrix("maskContentUnits", Element, Shape, GroupBox, View);
         if (!Units) {
-            Hidden = Shape != nullptr;
+            Hidden = Shape != nullptr || GroupBox != nullptr;
             return;
         }
         MaskMatrix = MaskMatrix * *Units;
@@ -294,6 +376,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
     TStyle MaskStyle;
     Cascade.Compute(Mask, TStyle{}, View, MaskStyle);
     const bool ByAlpha = std::string_view(Mask.attribute("mask-type").value()) == "alpha";
+    const bool Linear = std::string_view(Mask.attribute("color-interpolation").value()) == "linearRGB";
     std::vector<TPiece> Pieces;
     bool Drawable = true;
     for (const pugi::xml_node Child : Mask.children()) {
@@ -303,7 +386,10 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         Cascade.Compute(Child, MaskStyle, View, Style);
         const TMatrix Own = OwnTransform(Document, Child, Style, View);
         const std::string_view Name = LocalName(Child);
-        if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty()) {
+        const pugi::xml_node Server =
+            Style.Fill.Kind == TPaint::TKind::Url ? Document.FindId(Style.Fill.Url) : pugi::xml_node();
+        if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty() ||
+            (Server && LocalName(Server) == "pattern")) {
             Drawable = false;
             break;
         }
@@ -312,39 +398,104 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         auto Outline = ShapeOutline(Document, Child, Name, View, Style);
         if (!Outline)
             continue;
-        TPiece Piece{.Outline = std::move(*Outline), .EvenOdd = Style.FillEvenOdd, .Clips = {}, .Fill = Style.Fill};
+        const TBounds Box = OutlineBounds(*Outline);
+        TPiece Piece{.Outline = std::move(*Outline),
+                     .EvenOdd = Style.FillEvenOdd,
+                     .Clips = {},
+                     .Fill = Style.Fill,
+                     .FillAlpha = Style.FillOpacity * Style.Opacity,
+                     .Stroked = Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0,
+                     .Element = Child,
+                     .Box = Box,
+                     .Matrix = MaskMatrix * Own};
         if (Style.Fill.Kind == TPaint::TKind::CurrentColor) {
             Piece.Fill.Kind = TPaint::TKind::Color;
             Piece.Fill.Argb = Style.Color.value_or(0xFF000000u);
         }
-        Piece.FillAlpha = Style.FillOpacity * Style.Opacity;
-        Piece.Stroked = Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0;
-        Piece.Outline.Transform(MaskMatrix * Own);
+        if (Style.Fill.Kind == TPaint::TKind::Url && !Piece.Stroked) {
+            // A gradient of one colour is that colour; one of several is kept for a mask of it alone.
+            const TResolvedPaint Paint =
+                Paints.Resolve(Style.Fill, Piece.FillAlpha, Style, Piece.Matrix, Piece.Box, View, Child);
+            if (!Paint.Visible)
+                continue;
+            if (!Paint.Gradient) {
+                Piece.Fill = {.Kind = TPaint::TKind::Color, .Argb = Paint.Argb, .Url = {}};
+                Piece.FillAlpha = 1;
+            }
+        }
+        Piece.Outline.Transform(Piece.Matrix);
         Pieces.push_back(std::move(Piece));
     }
+    const auto Weight = [&](std::uint32_t Argb) { return (ByAlpha ? 1.0 : Luminance(Argb, Linear)) * (Argb >> 24) / 255; };
+    const auto PieceWeight = [&](const TPiece& Piece) { return Weight(WithAlpha(Piece.Fill.Argb, Piece.FillAlpha)); };
     const auto Solid = [](const TPiece& Piece) { return Piece.Fill.Kind == TPaint::TKind::Color && !Piece.Stroked; };
-    const auto Weight = [&](const TPiece& Piece) {
-        const std::uint32_t Argb = WithAlpha(Piece.Fill.Argb, Piece.FillAlpha);
-        return (ByAlpha ? 1.0 : Luminance(Argb)) * (Argb >> 24) / 255;
-    };
-    Drawable = Drawable && std::ranges::all_of(Pieces, Solid) &&
-               (Pieces.size() <= 1 || std::ranges::all_of(Pieces, [&](const TPiece& Piece) { return Weight(Piece) == 1; }));
-    if (!Drawable) {
-        Document.Note("<mask>", "ignored: only a mask of one solid shape, or of opaque white shapes, is drawn, as a clip",
+    const bool Graded = Drawable && Pieces.size() == 1 && Pieces.front().Fill.Kind == TPaint::TKind::Url &&
+                        !Pieces.front().Stroked;
+    Drawable = Drawable && (Graded || std::ranges::all_of(Pieces, Solid));
+    const auto Ignored = [&] {
+        Document.Note("<mask>", "ignored: only a mask of solid shapes, or of one shape filled with a gradient, is drawn",
                       Mask);
+    };
+    if (!Drawable) {
+        Ignored();
         return;
     }
-    const double Weighed = Pieces.empty() ? 0 : Weight(Pieces.front());
+    std::vector<double> Weights;
+    for (const TPiece& Piece : Pieces)
+        Weights.push_back(Graded ? 1.0 : PieceWeight(Piece));
+    const bool OneWeight = std::ranges::all_of(Weights, [&](double W) { return W == Weights.front(); });
+    const bool Opaque = std::ranges::all_of(Pieces, [](const TPiece& Piece) {
+        return (WithAlpha(Piece.Fill.Argb, Piece.FillAlpha) >> 24) == 0xFF;
+    });
     bool Complex = false;
-    TOutline Area = Weighed > 0 ? PiecesOutline(Pieces, Sweeps, Complex) : TOutline();
-    if (Complex)
+    TOutline Area;
+    double Weighed = 0;
+    if (Pieces.empty()) {
+        // Nothing in the mask: it hides everything.
+    } else if (Graded || (OneWeight && (Pieces.size() == 1 || Opaque))) {
+        // Opaque pieces of one weight cover their union with it.
+        Weighed = Weights.front();
+        if (Weighed > 0)
+            Area = PiecesOutline(Pieces, Sweeps, Complex);
+    } else if (auto Regions = WeighedRegions(Pieces, Weights, Sweeps, Complex)) {
+        if (Regions->size() == 1) {
+            Area = std::move(Regions->front().first);
+            Weighed = Regions->front().second;
+        } else {
+            Clipping.Weighed = std::move(*Regions);
+            Weighed = Clipping.Weighed.empty() ? 0 : 1;
+        }
+    } else {
+        if (Complex)
+            Document.Note("<mask>", "ignored: its shapes are too many to combine", Mask);
+        else
+            Ignored();
+        return;
+    }
+    if (Complex && Clipping.Weighed.empty() && !Area.Empty())
         Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
-    if (Area.Empty() || !MaskRegion(Mask, Element, Matrix, View, Shape, Clipping)) {
+    if ((Area.Empty() && Clipping.Weighed.empty()) || Weighed <= 0 ||
+        !MaskRegion(Mask, Element, Matrix, View, Shape, GroupBox, Clipping)) {
+        Clipping.Weighed.clear();
         Hidden = true;
         return;
     }
-    Clipping.Clips.push_back(std::move(Area));
-    Clipping.Alpha *= Weighed;
+    if (Graded) {
+        const TPiece& Piece = Pieces.front();
+        TStyle Style;
+        Cascade.Compute(Piece.Element, MaskStyle, View, Style);
+        TResolvedPaint Paint = Paints.Resolve(Style.Fill, Piece.FillAlpha, Style, Piece.Matrix, Piece.Box, View,
+                                              Piece.Element);
+        for (auto& Stop : Paint.Gradient->Stops)
+            Stop.second = WithAlpha(0xFFFFFFFFu, Weight(Stop.second) * Paint.Alpha);
+        Clipping.Gradient = std::move(*Paint.Gradient);
+    }
+    if (Graded)
+        Clipping.GradientArea = std::move(Area);
+    else if (!Area.Empty())
+        Clipping.Clips.push_back(std::move(Area));
+    if (Clipping.Weighed.empty())
+        Clipping.Alpha *= Weighed;
 }
 
 } // namespace quillmere::detail

@@ -1,9 +1,11 @@
 // Clip paths and masks, drawn as Android's clips: a clip path as the area its shapes
-// cover, a mask of one solid shape as that shape's clip with the shape's alpha.
+// cover, a mask of solid shapes as the regions they leave each with its alpha, a mask of
+// one shape filled with a gradient as that shape's clip with the gradient's weights.
 #pragma once
 
 #include "svg/Cascade.h"
 #include "svg/Geometry.h"
+#include "svg/PaintServers.h"
 #include "svg/Regions.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
@@ -27,21 +30,30 @@ struct TClipping {
     // it is a rectangle along the axes.
     std::optional<TOutline> Region;
     bool Upright = false;
+    // A mask's regions of differing alphas, each drawn over a copy of what it masks
+    // inside Clips; empty where Alpha alone weighs it.
+    std::vector<std::pair<TOutline, double>> Weighed;
+    // A mask of one shape filled with a gradient: what it masks is drawn in that gradient
+    // inside the shape's area, each stop's alpha the mask's weight there.
+    TGradientBox Gradient;
+    std::optional<TOutline> GradientArea;
 };
 
 class TClipsAndMasks {
 public:
     // Sweeps, where clip shapes are combined, take their work from Sweeps.
-    TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade, TSweepBudget& Sweeps)
-        : Document(Document), Cascade(Cascade), Sweeps(Sweeps), BoxBudget(std::max<std::size_t>(50000, 4 * Document.ElementCount()))
+    TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade, TPaintServers& Paints, TSweepBudget& Sweeps)
+        : Document(Document), Cascade(Cascade), Paints(Paints), Sweeps(Sweeps),
+          BoxBudget(std::max<std::size_t>(50000, 4 * Document.ElementCount()))
     {
     }
 
     // What Element's clip-path and mask, by its Style, Matrix and Viewport, clip it by, into
     // Clipping; false when they hide everything. Shape is the element itself when it is a
-    // shape, whose box object bounding box units refer to.
+    // shape, whose box object bounding box units refer to; a group's box, where it is
+    // known, is GroupBox.
     bool Clip(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
-              const pugi::xml_node* Shape, TClipping& Clipping);
+              const pugi::xml_node* Shape, TClipping& Clipping, const TBounds* GroupBox = nullptr);
 
 private:
 
@@ -50,20 +62,21 @@ private:
     // element when it is a shape.
     bool ClipPathArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
                       const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips);
-    // The outline the mask named by Reference leaves, appended to Clips, its weight multiplied
-    // into Alpha; Hidden when it leaves nothing, noted and left out when it is more than a clip.
+    // What the mask named by Reference leaves, into Clipping: one region appended to Clips
+    // with its weight multiplied into Alpha, regions of several weights, or a gradient's;
+    // Hidden when it leaves nothing, noted and left out when it is none of these.
     void MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
-                  const pugi::xml_node* Shape, TClipping& Clipping, bool& Hidden);
+                  const pugi::xml_node* Shape, const TBounds* GroupBox, TClipping& Clipping, bool& Hidden);
     // The rectangle Mask's x, y, width and height in its maskUnits leave, into Clipping's
-    // region; false when it is empty. A region in object bounding box units on a group is
-    // left out, noted where the mask sets one.
+    // region; false when it is empty. A region in object bounding box units on a group
+    // whose box is not known is left out, noted where the mask sets one.
     bool MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
-                    const pugi::xml_node* Shape, TClipping& Clipping);
-    // The matrix of object bounding box units of Shape, or of the group Element where
-    // Shape is null; nullopt where the box has no width or height, or, noted as What on
-    // Element, where a group's box is not measured.
+                    const pugi::xml_node* Shape, const TBounds* GroupBox, TClipping& Clipping);
+    // The matrix of object bounding box units of Shape, or of a group whose box is GroupBox,
+    // or, where that is not known, as its content measures it; nullopt where the box has no
+    // width or height, or, noted as What on Element, where a group's box is not measured.
     std::optional<TMatrix> BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
-                                     const TViewport& View);
+                                     const TBounds* GroupBox, const TViewport& View);
     // Adds to Box the bounds of what Element, of style Style, draws, mapped by Matrix;
     // false where it holds what is not measured (a viewport) or the budget runs out.
     bool AddBounds(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
@@ -71,6 +84,7 @@ private:
 
     TSvgDocument& Document;
     const TCascade& Cascade;
+    TPaintServers& Paints;
     TSweepBudget& Sweeps;
     // The clipPaths being resolved, to stop at a reference back to one of them.
     std::vector<pugi::xml_node> Resolving;

@@ -285,9 +285,7 @@ TResolvedPaint TPaintServers::Resolve(const TPaint& Paint, double Alpha, const T
         }
         return Out;
     }
-    if (Name == "pattern")
-        Document.Note("<pattern>", "not drawn", Target);
-    else if (!Target)
+    if (!Target)
         Document.Note("url(#" + Paint.Url + ")", "not found: drawn with its fallback", Element);
     FromKind(Paint.FallbackKind, Paint.FallbackArgb);
     return Out;

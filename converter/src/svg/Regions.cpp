@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -11,62 +13,285 @@ namespace {
 
 // Lines an area is swept over at the most: its crossings are sought pairwise within bands.
 constexpr std::size_t MaxEdges = 20000;
+// Lines a stack of areas is swept over at the most: the budget, not this, bounds the work;
+// this bounds the memory.
+constexpr std::size_t MaxStackedEdges = 500000;
+// A stack of more points than this is swept in slabs of about this many, at most MaxSlabs.
+constexpr std::size_t PointsASlab = 2000;
+constexpr std::size_t MaxSlabs = 256;
+// A stack is swept from the top down in batches of layers of about this many points.
+constexpr std::size_t PointsABatch = 4000;
 
-// Outline's subpaths as polygons, in its units.
-std::vector<std::vector<TPoint>> Flatten(const TOutline& Outline, double Tolerance)
-{
-    std::vector<std::vector<TPoint>> Polygons;
-    for (TPolyline& Line : FlattenOutline(Outline, Tolerance))
-        Polygons.push_back(std::move(Line.Points));
-    return Polygons;
-}
-
-// One line of a layer, its top above its bottom, and which way round it goes.
-struct TEdge {
-    TPoint Top, Bottom;
+// A run of an outline's lines that goes one way down, its points from the top down, each
+// lower than the one before; Winding is +1 where the outline goes down along it.
+struct TChain {
+    std::uint32_t First = 0, Last = 0;
     int Winding = 0;
-    std::size_t Layer = 0;
+    std::uint32_t Layer = 0;
+};
 
-    double XAt(double Y) const
+// Outlines flattened within a tolerance, each subpath closed as a fill closes it, cut into
+// chains; level lines add nothing to what is inside.
+class TChainTable {
+public:
+    explicit TChainTable(std::size_t MaxLines) : MaxLines(MaxLines) {}
+
+    // Adds Outline's chains as Layer's; false once a point is not finite or the lines are
+    // more than the table takes.
+    bool Add(const TOutline& Outline, std::uint32_t Layer, double Tolerance)
     {
-        return Bottom.Y == Top.Y ? Top.X : Top.X + (Bottom.X - Top.X) * (Y - Top.Y) / (Bottom.Y - Top.Y);
+        TWalker Walker{*this, Layer};
+        WalkFlattened(Outline, Tolerance, Walker);
+        return Usable;
     }
+
+    // Adds the closed polygon Polygon's chains as Layer's, as Add does.
+    bool AddPolygon(const std::vector<TPoint>& Points, std::uint32_t Layer)
+    {
+        Polygon.assign(Points.begin(), Points.end());
+        Close(Layer);
+        return Usable;
+    }
+
+    std::vector<TPoint> Points;
+    std::vector<TChain> Chains;
+
+private:
+    struct TWalker {
+        TChainTable& Table;
+        std::uint32_t Layer;
+        void Start(TPoint P)
+        {
+            Table.Polygon.clear();
+            Table.Polygon.push_back(P);
+        }
+        void To(TPoint P) { Table.Polygon.push_back(P); }
+        void End(bool) { Table.Close(Layer); }
+    };
+
+    // Cuts the polygon gathered into chains where it turns up or down or runs level.
+    void Close(std::uint32_t Layer)
+    {
+        if (!Usable)
+            return;
+        const std::vector<TPoint>& P = Polygon;
+        const std::size_t Count = P.size();
+        Lines += Count;
+        if (Lines > MaxLines) {
+            Usable = false;
+            return;
+        }
+        for (const TPoint Point : P)
+            if (!std::isfinite(Point.X) || !std::isfinite(Point.Y)) {
+                Usable = false;
+                return;
+            }
+        const auto Way = [&](std::size_t I) {
+            const double From = P[I].Y, To = P[(I + 1) % Count].Y;
+            return From < To ? 1 : From > To ? -1 : 0;
+        };
+        // The walk starts where the way changes, so that no chain is cut where the polygon
+        // begins.
+        std::size_t Start = Count;
+        for (std::size_t I = 0; I < Count; ++I)
+            if (Way(I) != 0 && Way(I) != Way((I + Count - 1) % Count)) {
+                Start = I;
+                break;
+            }
+        if (Start == Count)
+            return;
+        std::size_t RunStart = 0;
+        int RunWay = 0;
+        const auto Emit = [&](std::size_t From, std::size_t Lines) {
+            TChain Chain;
+            Chain.First = static_cast<std::uint32_t>(Points.size());
+            for (std::size_t K = 0; K <= Lines; ++K)
+                Points.push_back(P[(From + (RunWay > 0 ? K : Lines - K)) % Count]);
+            Chain.Last = static_cast<std::uint32_t>(Points.size() - 1);
+            Chain.Winding = RunWay;
+            Chain.Layer = Layer;
+            Chains.push_back(Chain);
+        };
+        std::size_t RunLines = 0;
+        for (std::size_t K = 0; K < Count; ++K) {
+            const std::size_t I = (Start + K) % Count;
+            const int Now = Way(I);
+            if (Now != RunWay && RunWay != 0) {
+                Emit(RunStart, RunLines);
+                RunWay = 0;
+            }
+            if (Now == 0)
+                continue;
+            if (RunWay == 0) {
+                RunWay = Now;
+                RunStart = I;
+                RunLines = 0;
+            }
+            ++RunLines;
+        }
+        if (RunWay != 0)
+            Emit(RunStart, RunLines);
+    }
+
+    std::vector<TPoint> Polygon;
+    std::size_t MaxLines, Lines = 0;
+    bool Usable = true;
 };
 
-// The stretch of width a line takes in a band.
-struct TSpan {
-    double Left = 0, Right = 0;
-    const TEdge* Edge = nullptr;
+// A chain across the band being swept: the line of it that spans the band's top, and where
+// it stands there.
+struct TActive {
+    const TChain* Chain = nullptr;
+    std::uint32_t Line = 0;
+    double X = 0, Slope = 0;
 };
 
-// The height where A and B cross strictly between Low and High, if they do.
-std::optional<double> Crossing(const TEdge& A, const TEdge& B, double Low, double High)
+// Where Chain's points Points stand at height Y, from line Line on, which is moved on to the
+// line that spans Y.
+double ChainX(const std::vector<TPoint>& Points, const TChain& Chain, std::uint32_t& Line, double Y)
 {
-    const double A0 = A.XAt(Low) - B.XAt(Low), A1 = A.XAt(High) - B.XAt(High);
-    if ((A0 < 0) == (A1 < 0) || A0 == 0 || A1 == 0)
-        return std::nullopt;
-    const double Y = Low + (High - Low) * A0 / (A0 - A1);
-    return Y > Low && Y < High ? std::optional<double>(Y) : std::nullopt;
+    while (Line + 1 < Chain.Last && Points[Line + 1].Y <= Y)
+        ++Line;
+    const TPoint A = Points[Line], B = Points[Line + 1];
+    if (Y >= B.Y)
+        return B.X;
+    if (Y <= A.Y)
+        return A.X;
+    return A.X + (B.X - A.X) * (Y - A.Y) / (B.Y - A.Y);
 }
 
-// A polygon being built band by band: its left side downwards, its right side upwards.
-struct TColumn {
-    std::vector<TPoint> Left, Right;
-    bool Continued = false;
-};
+// How far chains may stand the wrong way round before they count as crossed: closer than
+// this they are taken to run together, as shared edges of art do once rounded; and a band
+// lower than this is too thin to hold anything.
+constexpr double Slack = 1e-9;
+
+// Where Right crosses to the left of Left below Low, up to Limit, the two following their
+// lines from where they stand at Low: a crossing counts where Right then stands left of Left
+// by more than the slack, and is put at least the slack below Low, so that the sweep goes on.
+// Limit where they do not cross. Each point looked at is counted in Work.
+double FirstCrossing(const std::vector<TPoint>& Points, const TActive& Left, const TActive& Right, double Low, double Limit,
+                     std::size_t& Work)
+{
+    std::uint32_t L = Left.Line, R = Right.Line;
+    double Y0 = Low, D0 = Left.X - Right.X;
+    while (Y0 < Limit) {
+        // The next height where either turns, or the limit.
+        double Y1 = Limit;
+        if (L + 1 <= Left.Chain->Last && Points[L + 1].Y > Y0)
+            Y1 = std::min(Y1, Points[L + 1].Y);
+        if (R + 1 <= Right.Chain->Last && Points[R + 1].Y > Y0)
+            Y1 = std::min(Y1, Points[R + 1].Y);
+        ++Work;
+        const double D1 = ChainX(Points, *Left.Chain, L, Y1) - ChainX(Points, *Right.Chain, R, Y1);
+        if (D1 > Slack) {
+            const double Y = D0 >= 0 ? Y0 : Y0 + (Y1 - Y0) * (-D0) / (D1 - D0);
+            return std::min(std::max(Y, Low + Slack), Y1);
+        }
+        Y0 = Y1;
+        D0 = D1;
+    }
+    return Limit;
+}
+
+// Sweeps Table's chains from the top down, in bands between their ends cut again where
+// they cross, so that no two cross inside one: Walk(Low, High, Lines) is called for each
+// band, each beginning where the one before ended, with the chains across it in order from
+// left to right where they stand at Low, or within the slack below it; Walk may take from
+// Budget for what it does. Each chain is charged Weight for each band. False when Budget is
+// spent.
+template <typename TWalk>
+bool SweepBands(TChainTable& Table, TSweepBudget& Budget, std::size_t Weight, TWalk&& Walk)
+{
+    const std::vector<TPoint>& Points = Table.Points;
+    std::vector<TChain>& Chains = Table.Chains;
+    std::vector<double> Heights;
+    Heights.reserve(2 * Chains.size());
+    for (const TChain& Chain : Chains) {
+        Heights.push_back(Points[Chain.First].Y);
+        Heights.push_back(Points[Chain.Last].Y);
+    }
+    // Sorting the chains and their heights is work too, charged before it is done.
+    if (!Budget.Spend(16 * (Points.size() + Heights.size()) + 1))
+        return false;
+    std::ranges::sort(Heights);
+    Heights.erase(std::unique(Heights.begin(), Heights.end()), Heights.end());
+    std::ranges::sort(Chains, [&](const TChain& A, const TChain& B) { return Points[A.First].Y < Points[B.First].Y; });
+
+    // By where they stand, or, standing together within the slack, by where they go.
+    const auto Before = [](const TActive& A, const TActive& B) {
+        return std::abs(A.X - B.X) > Slack ? A.X < B.X : A.Slope < B.Slope;
+    };
+    std::vector<TActive> Lines;
+    std::size_t Entering = 0;
+    double Reached = Heights.empty() ? 0 : Heights.front();
+    for (std::size_t H = 0; H + 1 < Heights.size(); ++H) {
+        const double Top = Heights[H], Bottom = Heights[H + 1];
+        while (Entering < Chains.size() && Points[Chains[Entering].First].Y <= Top) {
+            Lines.push_back({&Chains[Entering], Chains[Entering].First});
+            ++Entering;
+        }
+        std::erase_if(Lines, [&](const TActive& Line) { return Points[Line.Chain->Last].Y <= Top; });
+        for (double Low = Top; Low < Bottom;) {
+            if (!Budget.Spend((8 + Weight) * Lines.size() + 1))
+                return false;
+            for (TActive& Line : Lines) {
+                Line.X = ChainX(Points, *Line.Chain, Line.Line, Low);
+                const TPoint A = Points[Line.Line], B = Points[Line.Line + 1];
+                Line.Slope = (B.X - A.X) / (B.Y - A.Y);
+            }
+            // The chains keep their order from the band before but where they crossed or
+            // entered: sorted by insertion, each step charged.
+            for (std::size_t I = 1; I < Lines.size(); ++I) {
+                const TActive Moving = Lines[I];
+                std::size_t J = I;
+                for (; J > 0 && Before(Moving, Lines[J - 1]); --J) {
+                    if (Budget.Pairs == 0)
+                        return false;
+                    --Budget.Pairs;
+                    Lines[J] = Lines[J - 1];
+                }
+                Lines[J] = Moving;
+            }
+            // Neighbours that cross first cut the band.
+            double High = Bottom;
+            std::size_t Work = 0;
+            for (std::size_t I = 0; I + 1 < Lines.size(); ++I)
+                High = FirstCrossing(Points, Lines[I], Lines[I + 1], Low, High, Work);
+            if (Work > Budget.Pairs) {
+                Budget.Pairs = 0;
+                return false;
+            }
+            Budget.Pairs -= Work;
+            // A band thinner than the slack, where chains that cross stand the wrong way
+            // round, holds nothing: the band after it is walked from where the last one
+            // walked ended, so that the areas built band by band meet without a gap.
+            if (High - Low >= Slack) {
+                if (!Walk(Reached, High, std::as_const(Lines)))
+                    return false;
+                Reached = High;
+            }
+            Low = High;
+        }
+    }
+    return true;
+}
 
 bool Near(double A, double B)
 {
     return std::abs(A - B) < 1e-9;
 }
 
-// Adds P to a column's side, in place of the last point where that lies on the line to P.
+// Adds P to a column's side, in place of the last point where that lies on the line to P;
+// a point where the side already stands adds nothing.
 void ExtendSide(std::vector<TPoint>& Side, TPoint P)
 {
+    if (Near(Side.back().X, P.X) && Near(Side.back().Y, P.Y))
+        return;
     if (Side.size() >= 2) {
         const TPoint A = Side[Side.size() - 2], B = Side.back();
         const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
-        if (std::abs(Cross) <= 1e-9 * std::max(1.0, std::hypot(P.X - A.X, P.Y - A.Y))) {
+        const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
+        if (Cross * Cross <= 1e-18 * std::max(1.0, Squared)) {
             Side.back() = P;
             return;
         }
@@ -74,185 +299,441 @@ void ExtendSide(std::vector<TPoint>& Side, TPoint P)
     Side.push_back(P);
 }
 
+// One area's polygons, built band by band from the stretches of width it covers between
+// chains: each polygon a column of stretches, its left side downwards and its right side
+// upwards.
+class TColumns {
+public:
+    explicit TColumns(const std::vector<TPoint>& Points) : Points(&Points) {}
+
+    // Adds the stretch between chains Left and Right in the band from Low to High; the
+    // stretches of a band come from left to right.
+    void Add(const TActive& Left, const TActive& Right, double Low, double High)
+    {
+        std::uint32_t LeftLine = Left.Line, RightLine = Right.Line;
+        const double LeftHigh = ChainX(*Points, *Left.Chain, LeftLine, High);
+        const double RightHigh = ChainX(*Points, *Right.Chain, RightLine, High);
+        // Chains that meet at both ends of the band may part between them.
+        if (Right.X - Left.X <= 0 && RightHigh - LeftHigh <= 0 && Coincide(Left, Right, Low, High))
+            return;
+        // Stretches that touch all along are taken as one.
+        if (!Stretches.empty()) {
+            TStretch& Last = Stretches.back();
+            if (Near(Last.RightHigh, LeftHigh) && Near(Last.Right.X, Left.X) && Coincide(Last.Right, Left, Low, High)) {
+                Last.Right = Right;
+                Last.RightHigh = RightHigh;
+                return;
+            }
+        }
+        Stretches.push_back({Left, Right, LeftHigh, RightHigh});
+    }
+
+    // Ends the band from Low to High whose stretches were added: a column whose bottom is
+    // a stretch's top goes on with it, the rest are finished into Area.
+    void EndBand(double Low, double High, TOutline& Area)
+    {
+        std::size_t Cursor = 0;
+        for (const TStretch& Stretch : Stretches) {
+            // The columns come in the order of their stretches: one pass over them finds
+            // each one that goes on; one not found starts a column of its own, as exact.
+            while (Cursor < Open.size() &&
+                   (Pool[Open[Cursor]].Continued || Pool[Open[Cursor]].Left.back().X < Stretch.Left.X - 1e-9))
+                ++Cursor;
+            if (Cursor < Open.size() && Continues(Pool[Open[Cursor]], Stretch, Low)) {
+                TColumn& Found = Pool[Open[Cursor]];
+                Found.Continued = true;
+                Extend(Found.Left, Stretch.Left, High, Stretch.LeftHigh);
+                Extend(Found.Right, Stretch.Right, High, Stretch.RightHigh);
+                Next.push_back(Open[Cursor]);
+            } else {
+                Next.push_back(Start(Stretch, Low, High));
+            }
+        }
+        Stretches.clear();
+        for (const std::uint32_t Column : Open)
+            if (!Pool[Column].Continued) {
+                Finish(Pool[Column], Area);
+                Spare.push_back(Column);
+            }
+        Open.swap(Next);
+        Next.clear();
+        for (const std::uint32_t Column : Open)
+            Pool[Column].Continued = false;
+    }
+
+    // Finishes every column into Area.
+    void FinishAll(TOutline& Area)
+    {
+        for (const std::uint32_t Column : Open)
+            Finish(Pool[Column], Area);
+        Open.clear();
+    }
+
+    bool Idle() const { return Open.empty() && Stretches.empty(); }
+
+private:
+    struct TStretch {
+        TActive Left, Right;
+        double LeftHigh = 0, RightHigh = 0;
+    };
+    struct TColumn {
+        std::vector<TPoint> Left, Right;
+        bool Continued = false;
+    };
+
+    static bool Continues(const TColumn& Column, const TStretch& Stretch, double Low)
+    {
+        return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, Stretch.Left.X) &&
+               Near(Column.Right.back().X, Stretch.Right.X);
+    }
+
+    // Whether chains A and B, which meet at the band's ends, run together between them.
+    bool Coincide(const TActive& A, const TActive& B, double Low, double High) const
+    {
+        std::uint32_t LineA = A.Line, LineB = B.Line;
+        for (const TActive* Turning : {&A, &B})
+            for (std::uint32_t I = Turning->Line + 1; I < Turning->Chain->Last && (*Points)[I].Y < High; ++I) {
+                const double Y = (*Points)[I].Y;
+                if (Y > Low && !Near(ChainX(*Points, *A.Chain, LineA, Y), ChainX(*Points, *B.Chain, LineB, Y)))
+                    return false;
+                LineA = A.Line;
+                LineB = B.Line;
+            }
+        return true;
+    }
+
+    // Takes a side from Low down to High along Line's chain, where it stands at LineHigh: the
+    // chain's points between, then its place at High.
+    void Extend(std::vector<TPoint>& Side, const TActive& Line, double High, double LineHigh) const
+    {
+        const TChain& Chain = *Line.Chain;
+        for (std::uint32_t I = Line.Line + 1; I < Chain.Last && (*Points)[I].Y < High; ++I)
+            ExtendSide(Side, (*Points)[I]);
+        ExtendSide(Side, {LineHigh, High});
+    }
+
+    std::uint32_t Start(const TStretch& Stretch, double Low, double High)
+    {
+        std::uint32_t Column;
+        if (Spare.empty()) {
+            Column = static_cast<std::uint32_t>(Pool.size());
+            Pool.emplace_back();
+        } else {
+            Column = Spare.back();
+            Spare.pop_back();
+        }
+        TColumn& New = Pool[Column];
+        New.Left.assign(1, {Stretch.Left.X, Low});
+        New.Right.assign(1, {Stretch.Right.X, Low});
+        Extend(New.Left, Stretch.Left, High, Stretch.LeftHigh);
+        Extend(New.Right, Stretch.Right, High, Stretch.RightHigh);
+        New.Continued = true;
+        return Column;
+    }
+
+    // Writes Column into Area as one polygon; where its sides meet, at a point of its top
+    // or bottom, that point is written once.
+    static void Finish(const TColumn& Column, TOutline& Area)
+    {
+        const TPoint First = Column.Left.front();
+        TPoint Last = First;
+        Area.MoveTo(First);
+        const auto To = [&](TPoint P) {
+            if (P.X != Last.X || P.Y != Last.Y)
+                Area.LineTo(P);
+            Last = P;
+        };
+        for (std::size_t I = 1; I < Column.Left.size(); ++I)
+            To(Column.Left[I]);
+        for (auto P = Column.Right.rbegin(); P != Column.Right.rend(); ++P)
+            if (P + 1 != Column.Right.rend() || P->X != First.X || P->Y != First.Y)
+                To(*P);
+        Area.Close();
+    }
+
+    const std::vector<TPoint>* Points;
+    // The columns, those open in order across the band, and those finished, to be reused.
+    std::vector<TColumn> Pool;
+    std::vector<std::uint32_t> Open, Next, Spare;
+    std::vector<TStretch> Stretches;
+};
+
 } // namespace
 
 std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget,
                                     double Tolerance)
 {
-    std::vector<TEdge> Edges;
-    std::vector<double> Heights;
+    TChainTable Table(MaxEdges);
     for (std::size_t Layer = 0; Layer < Layers.size(); ++Layer)
-        for (const auto& Polygon : Flatten(*Layers[Layer].Outline, Tolerance))
-            for (std::size_t I = 0; I < Polygon.size(); ++I) {
-                const TPoint A = Polygon[I], B = Polygon[(I + 1) % Polygon.size()];
-                if (!std::isfinite(A.X) || !std::isfinite(A.Y))
-                    return std::nullopt;
-                Heights.push_back(A.Y);
-                if (A.Y != B.Y)
-                    Edges.push_back(A.Y < B.Y ? TEdge{A, B, 1, Layer} : TEdge{B, A, -1, Layer});
-                if (Edges.size() > MaxEdges)
-                    return std::nullopt;
-            }
-    // Sorting the lines and their heights is work too, charged before it is done.
-    const std::size_t Setup = 16 * (Edges.size() + Heights.size()) + 1;
-    if (Setup > Budget.Pairs) {
-        Budget.Pairs = 0;
-        return std::nullopt;
-    }
-    Budget.Pairs -= Setup;
-    std::ranges::sort(Heights);
-    Heights.erase(std::unique(Heights.begin(), Heights.end()), Heights.end());
-    std::ranges::sort(Edges, [](const TEdge& A, const TEdge& B) { return A.Top.Y < B.Top.Y; });
-
+        if (!Table.Add(*Layers[Layer].Outline, static_cast<std::uint32_t>(Layer), Tolerance))
+            return std::nullopt;
     TOutline Area;
-    std::vector<TColumn> Open, Next;
-    const auto Finish = [&](TColumn& Column) {
-        Area.MoveTo(Column.Left.front());
-        for (std::size_t I = 1; I < Column.Left.size(); ++I)
-            Area.LineTo(Column.Left[I]);
-        for (auto P = Column.Right.rbegin(); P != Column.Right.rend(); ++P)
-            Area.LineTo(*P);
-        Area.Close();
-    };
-    std::vector<const TEdge*> Active;
-    // Kept from band to band, so that their storage is reused: the active lines with
-    // where they stand across the middle of a band, and the rest.
-    std::vector<std::pair<double, const TEdge*>> Keyed;
-    std::vector<TSpan> Spans;
-    std::vector<double> Cuts;
-    std::vector<std::array<TPoint, 4>> Stretches;
+    TColumns Columns(Table.Points);
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
-    std::size_t Entering = 0;
-    for (std::size_t H = 0; H + 1 < Heights.size(); ++H) {
-        while (Entering < Edges.size() && Edges[Entering].Top.Y <= Heights[H])
-            Active.push_back(&Edges[Entering++]);
-        std::erase_if(Active, [&](const TEdge* Edge) { return Edge->Bottom.Y <= Heights[H]; });
-        // Bands between vertices, cut again where lines cross, so that no two cross inside one.
-        Cuts.assign({Heights[H], Heights[H + 1]});
-        // Two lines cross inside the band only where the stretches of width they take in it
-        // overlap: sorted by their left ends, each is compared with those starting before
-        // its right end, a few in a thin band.
-        const std::size_t Sorting = 8 * Active.size() + 1;
-        if (Sorting > Budget.Pairs) {
-            Budget.Pairs = 0;
-            return std::nullopt;
-        }
-        Budget.Pairs -= Sorting;
-        Spans.clear();
-        for (const TEdge* Edge : Active) {
-            const double Top = Edge->XAt(Heights[H]), Bottom = Edge->XAt(Heights[H + 1]);
-            Spans.push_back({std::min(Top, Bottom), std::max(Top, Bottom), Edge});
-        }
-        std::ranges::sort(Spans, [](const TSpan& A, const TSpan& B) { return A.Left < B.Left; });
-        for (std::size_t I = 0; I < Spans.size(); ++I)
-            for (std::size_t J = I + 1; J < Spans.size() && Spans[J].Left <= Spans[I].Right; ++J) {
-                if (Budget.Pairs == 0)
-                    return std::nullopt;
-                --Budget.Pairs;
-                if (const auto Y = Crossing(*Spans[I].Edge, *Spans[J].Edge, Heights[H], Heights[H + 1]))
-                    Cuts.push_back(*Y);
-            }
-        std::ranges::sort(Cuts);
-        for (std::size_t C = 0; C + 1 < Cuts.size(); ++C) {
-            const double Low = Cuts[C], High = Cuts[C + 1], Middle = (Low + High) / 2;
-            if (!(High > Low))
+    // Each band walks its chains, asking of every layer at each: that, too, is work the
+    // budget counts.
+    const bool Swept = SweepBands(Table, Budget, Layers.size(), [&](double Low, double High, const auto& Lines) {
+        // Every layer's windings come back to nought across a band: nothing is reset.
+        bool Covering = false;
+        const TActive* Left = nullptr;
+        for (const TActive& Line : Lines) {
+            // Only the chain's own layer can change whether the point is inside it.
+            const std::size_t L = Line.Chain->Layer;
+            Windings[L] += Line.Chain->Winding;
+            Inside[L] = Layers[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
+            const bool Now = Covered(Inside);
+            if (Now == Covering)
                 continue;
-            // Each band sorts its lines and walks them, asking of every layer at each: that,
-            // too, is work the budget counts.
-            const std::size_t Walk = Active.size() * (8 + Layers.size()) + 1;
-            if (Walk > Budget.Pairs) {
-                Budget.Pairs = 0;
-                return std::nullopt;
-            }
-            Budget.Pairs -= Walk;
-            // The lines keep their order from the band before but where they crossed or
-            // entered: sorted by insertion, each step a pair the budget counts.
-            Keyed.clear();
-            for (const TEdge* Edge : Active)
-                Keyed.push_back({Edge->XAt(Middle), Edge});
-            for (std::size_t I = 1; I < Keyed.size(); ++I) {
-                const auto Moving = Keyed[I];
-                std::size_t J = I;
-                for (; J > 0 && Moving.first < Keyed[J - 1].first; --J) {
-                    if (Budget.Pairs == 0)
-                        return std::nullopt;
-                    --Budget.Pairs;
-                    Keyed[J] = Keyed[J - 1];
-                }
-                Keyed[J] = Moving;
-            }
-            for (std::size_t I = 0; I < Keyed.size(); ++I)
-                Active[I] = Keyed[I].second;
-            std::ranges::fill(Windings, 0);
-            Inside.assign(Layers.size(), false);
-            // The covered stretches of this band, those that touch taken as one.
-            Stretches.clear();
-            bool Covering = false;
-            const TEdge* Left = nullptr;
-            for (const TEdge* Edge : Active) {
-                // Only the edge's own layer can change whether the point is inside it.
-                const std::size_t L = Edge->Layer;
-                Windings[L] += Edge->Winding;
-                Inside[L] = Layers[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
-                const bool Now = Covered(Inside);
-                if (Now == Covering)
-                    continue;
-                Covering = Now;
-                if (Now) {
-                    Left = Edge;
-                    continue;
-                }
-                const std::array<TPoint, 4> Stretch{TPoint{Left->XAt(Low), Low}, TPoint{Edge->XAt(Low), Low},
-                                                    TPoint{Left->XAt(High), High}, TPoint{Edge->XAt(High), High}};
-                if (Stretch[1].X - Stretch[0].X <= 0 && Stretch[3].X - Stretch[2].X <= 0)
-                    continue;
-                if (!Stretches.empty() && Near(Stretches.back()[1].X, Stretch[0].X) &&
-                    Near(Stretches.back()[3].X, Stretch[2].X)) {
-                    Stretches.back()[1] = Stretch[1];
-                    Stretches.back()[3] = Stretch[3];
-                } else {
-                    Stretches.push_back(Stretch);
-                }
-            }
-            std::size_t Cursor = 0;
-            for (const auto& Stretch : Stretches) {
-                const TPoint TopLeft = Stretch[0], TopRight = Stretch[1], BottomLeft = Stretch[2],
-                             BottomRight = Stretch[3];
-                const auto Continues = [&](const TColumn& Column) {
-                    return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, TopLeft.X) &&
-                           Near(Column.Right.back().X, TopRight.X);
-                };
-                // The columns come in the order of their stretches: one pass over them finds
-                // each one that goes on; one not found starts a column of its own, as exact.
-                while (Cursor < Open.size() &&
-                       (Open[Cursor].Continued || Open[Cursor].Left.back().X < TopLeft.X - 1e-9))
-                    ++Cursor;
-                const auto Found = Cursor < Open.size() && Continues(Open[Cursor])
-                                       ? Open.begin() + static_cast<std::ptrdiff_t>(Cursor)
-                                       : Open.end();
-                if (Found != Open.end()) {
-                    Found->Continued = true;
-                    // A point in line with the two before it adds nothing.
-                    ExtendSide(Found->Left, BottomLeft);
-                    ExtendSide(Found->Right, BottomRight);
-                    Next.push_back(std::move(*Found));
-                } else {
-                    Next.push_back(TColumn{{TopLeft, BottomLeft}, {TopRight, BottomRight}, true});
-                }
-            }
-            for (TColumn& Column : Open)
-                if (!Column.Continued)
-                    Finish(Column);
-            Open.clear();
-            std::swap(Open, Next);
-            for (TColumn& Column : Open)
-                Column.Continued = false;
+            Covering = Now;
+            if (Now)
+                Left = &Line;
+            else
+                Columns.Add(*Left, Line, Low, High);
         }
-    }
-    for (TColumn& Column : Open)
-        Finish(Column);
+        Columns.EndBand(Low, High, Area);
+        return true;
+    });
+    if (!Swept)
+        return std::nullopt;
+    Columns.FinishAll(Area);
     return Area;
+}
+
+namespace {
+
+// One layer of a stack as it is swept: its outline as closed polygons, its rule, whether it
+// hides what lies under it, and where what shows of it goes, if anywhere.
+struct TSweptLayer {
+    const std::vector<TPolyline>* Polygons = nullptr;
+    bool EvenOdd = false;
+    bool Opaque = false;
+    TOutline* Area = nullptr;
+};
+
+// Adds to each layer's Area what shows of it, and to Union, where given, what the opaque
+// ones cover together; the layers' chains are those Table holds. False when Budget is spent.
+bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, TSweepBudget& Budget, TOutline* Union)
+{
+    const std::size_t Count = Stack.size();
+    std::vector<TColumns> Columns(Count, TColumns(Table.Points));
+    TColumns UnionColumns(Table.Points);
+    std::vector<int> Windings(Count);
+    std::vector<char> Inside(Count), Showing(Count);
+    std::vector<const TActive*> ShownFrom(Count);
+    // The layers the walk is inside, and those whose columns are open or that got a
+    // stretch in this band.
+    std::vector<std::uint32_t> Within, Busy;
+    std::vector<char> IsBusy(Count);
+    const bool Swept = SweepBands(Table, Budget, 1, [&](double Low, double High, const auto& Lines) {
+        // The topmost opaque layer the walk is inside: none under it shows.
+        std::int64_t Top = -1;
+        std::size_t Flips = 0;
+        const TActive* CoveredFrom = nullptr;
+        const auto Show = [&](std::uint32_t L, bool Now, const TActive& At) {
+            if (static_cast<bool>(Showing[L]) == Now)
+                return;
+            Showing[L] = Now;
+            if (!Stack[L].Area)
+                return;
+            if (Now) {
+                ShownFrom[L] = &At;
+                return;
+            }
+            Columns[L].Add(*ShownFrom[L], At, Low, High);
+            if (!IsBusy[L]) {
+                IsBusy[L] = 1;
+                Busy.push_back(L);
+            }
+        };
+        // Every layer's windings come back to nought across a band: nothing is reset.
+        for (const TActive& Line : Lines) {
+            const std::uint32_t L = Line.Chain->Layer;
+            Windings[L] += Line.Chain->Winding;
+            const bool Now = Stack[L].EvenOdd ? Windings[L] % 2 != 0 : Windings[L] != 0;
+            if (static_cast<bool>(Inside[L]) == Now)
+                continue;
+            Inside[L] = Now;
+            if (Now)
+                Within.push_back(L);
+            else
+                Within.erase(std::find(Within.begin(), Within.end(), L));
+            const std::int64_t Before = Top;
+            if (Stack[L].Opaque) {
+                if (Now && L > Top) {
+                    Top = L;
+                } else if (!Now && L == Top) {
+                    Top = -1;
+                    for (const std::uint32_t W : Within)
+                        if (Stack[W].Opaque && W > Top)
+                            Top = W;
+                }
+                Flips += Within.size();
+            }
+            if (Top != Before)
+                for (const std::uint32_t W : Within)
+                    if (W != L)
+                        Show(W, static_cast<std::int64_t>(W) >= Top, Line);
+            Show(L, Now && static_cast<std::int64_t>(L) >= Top, Line);
+            if (Union && (Before >= 0) != (Top >= 0)) {
+                if (Top >= 0)
+                    CoveredFrom = &Line;
+                else
+                    UnionColumns.Add(*CoveredFrom, Line, Low, High);
+            }
+        }
+        if (!Budget.Spend(Flips))
+            return false;
+        std::size_t Kept = 0;
+        for (const std::uint32_t L : Busy) {
+            Columns[L].EndBand(Low, High, *Stack[L].Area);
+            if (Columns[L].Idle())
+                IsBusy[L] = 0;
+            else
+                Busy[Kept++] = L;
+        }
+        Busy.resize(Kept);
+        if (Union)
+            UnionColumns.EndBand(Low, High, *Union);
+        return true;
+    });
+    if (!Swept)
+        return false;
+    for (std::size_t L = 0; L < Count; ++L)
+        if (Stack[L].Area)
+            Columns[L].FinishAll(*Stack[L].Area);
+    if (Union)
+        UnionColumns.FinishAll(*Union);
+    return true;
+}
+
+// Into Piece, the part of closed polygon Polygon between the widths From and To, as a closed
+// polygon that winds about each point between them as Polygon does; where it runs along a
+// cut it covers nothing.
+void CutToSlab(const std::vector<TPoint>& Polygon, double From, double To, std::vector<TPoint>& Piece)
+{
+    std::vector<TPoint> Left;
+    const auto Cut = [](const std::vector<TPoint>& In, std::vector<TPoint>& Out, double X, bool KeepRight) {
+        Out.clear();
+        const auto Kept = [&](TPoint P) { return KeepRight ? P.X >= X : P.X <= X; };
+        for (std::size_t I = 0; I < In.size(); ++I) {
+            const TPoint A = In[I], B = In[(I + 1) % In.size()];
+            if (Kept(A))
+                Out.push_back(A);
+            if (Kept(A) != Kept(B))
+                Out.push_back({X, A.Y + (B.Y - A.Y) * (X - A.X) / (B.X - A.X)});
+        }
+    };
+    Cut(Polygon, Left, From, true);
+    Cut(Left, Piece, To, false);
+}
+
+// SweepStack over Stack, whose polygons hold Lines points, in slabs side by side where they
+// are many: a sweep walks every chain across each band, and a band then walks only the
+// chains of its slab, the slabs of about the same number of points.
+bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, TSweepBudget& Budget, TOutline* Union)
+{
+    const std::size_t Slabs = std::clamp<std::size_t>(Lines / PointsASlab, 1, MaxSlabs);
+    std::vector<double> Cuts;
+    if (Slabs > 1) {
+        std::vector<double> Widths;
+        Widths.reserve(Lines);
+        for (const TSweptLayer& Layer : Stack)
+            for (const TPolyline& Polygon : *Layer.Polygons)
+                for (const TPoint P : Polygon.Points)
+                    Widths.push_back(P.X);
+        std::ranges::sort(Widths);
+        for (std::size_t K = 1; K < Slabs; ++K)
+            Cuts.push_back(Widths[Widths.size() * K / Slabs]);
+        Cuts.erase(std::unique(Cuts.begin(), Cuts.end()), Cuts.end());
+    }
+    std::vector<TPoint> Piece;
+    for (std::size_t K = 0; K <= Cuts.size(); ++K) {
+        const double From = K == 0 ? -std::numeric_limits<double>::infinity() : Cuts[K - 1];
+        const double To = K == Cuts.size() ? std::numeric_limits<double>::infinity() : Cuts[K];
+        TChainTable Table(MaxStackedEdges);
+        for (std::size_t Layer = 0; Layer < Stack.size(); ++Layer)
+            for (const TPolyline& Polygon : *Stack[Layer].Polygons) {
+                const bool Whole = Cuts.empty();
+                if (!Whole)
+                    CutToSlab(Polygon.Points, From, To, Piece);
+                if (!Table.AddPolygon(Whole ? Polygon.Points : Piece, static_cast<std::uint32_t>(Layer)))
+                    return false;
+            }
+        if (!SweepStack(Table, Stack, Budget, Union))
+            return false;
+    }
+    return true;
+}
+
+// The polygons of an area the sweep wrote: lines only, each subpath closed.
+std::vector<TPolyline> AreaPolygons(const TOutline& Area)
+{
+    std::vector<TPolyline> Polygons;
+    std::size_t Next = 0;
+    for (const TSegment Segment : Area.Segments) {
+        if (Segment == TSegment::Move)
+            Polygons.push_back({{Area.Points[Next++]}, true});
+        else if (Segment == TSegment::Line)
+            Polygons.back().Points.push_back(Area.Points[Next++]);
+    }
+    return Polygons;
+}
+
+} // namespace
+
+std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLayer>& Stack, TSweepBudget& Budget,
+                                                  double Tolerance)
+{
+    const std::size_t Count = Stack.size();
+    std::vector<TOutline> Areas(Count);
+    // The layers flattened once, and no further than the lines a stack may hold.
+    struct TGather {
+        std::vector<TPolyline>* Polygons;
+        std::size_t Lines = 0;
+        void Start(TPoint P)
+        {
+            if (++Lines <= MaxStackedEdges)
+                Polygons->push_back({{P}, true});
+        }
+        void To(TPoint P)
+        {
+            if (++Lines <= MaxStackedEdges)
+                Polygons->back().Points.push_back(P);
+        }
+        void End(bool) {}
+    } Gather;
+    std::vector<std::vector<TPolyline>> Polygons(Count);
+    std::vector<std::size_t> Points(Count);
+    for (std::size_t Layer = 0; Layer < Count; ++Layer) {
+        const std::size_t Before = Gather.Lines;
+        Gather.Polygons = &Polygons[Layer];
+        WalkFlattened(*Stack[Layer].Outline, Tolerance, Gather);
+        if (Gather.Lines > MaxStackedEdges)
+            return std::nullopt;
+        Points[Layer] = Gather.Lines - Before;
+    }
+    // From the top down, a batch of layers at a time, each swept with what the opaque
+    // layers over it cover: where those hide much, their area is far simpler than they are.
+    std::vector<TPolyline> Covered;
+    std::size_t CoveredLines = 0;
+    for (std::size_t End = Count; End > 0;) {
+        std::size_t Begin = End - 1, Lines = Points[Begin];
+        while (Begin > 0 && Lines + Points[Begin - 1] <= PointsABatch)
+            Lines += Points[--Begin];
+        std::vector<TSweptLayer> Batch;
+        for (std::size_t Layer = Begin; Layer < End; ++Layer)
+            Batch.push_back({&Polygons[Layer], Stack[Layer].EvenOdd, Stack[Layer].Opaque, &Areas[Layer]});
+        if (!Covered.empty())
+            Batch.push_back({&Covered, false, true, nullptr});
+        TOutline Union;
+        if (!SweepInSlabs(Batch, Lines + CoveredLines, Budget, Begin > 0 ? &Union : nullptr))
+            return std::nullopt;
+        Covered = AreaPolygons(Union);
+        CoveredLines = Union.Points.size();
+        End = Begin;
+    }
+    return Areas;
 }
 
 std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap Cap, TJoin Join, double MiterLimit,
@@ -364,15 +845,15 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
 
 bool IsOneFigure(const TOutline& Outline, int& Direction)
 {
-    const auto Polygons = Flatten(Outline, CurveTolerance);
-    if (Polygons.size() != 1)
+    const std::vector<TPolyline> Lines = FlattenOutline(Outline, CurveTolerance);
+    if (Lines.size() != 1)
         return false;
+    const std::vector<TPoint>& Polygon = Lines.front().Points;
     double Area = 0;
-    for (const auto& Polygon : Polygons)
-        for (std::size_t I = 0; I < Polygon.size(); ++I) {
-            const TPoint A = Polygon[I], B = Polygon[(I + 1) % Polygon.size()];
-            Area += A.X * B.Y - B.X * A.Y;
-        }
+    for (std::size_t I = 0; I < Polygon.size(); ++I) {
+        const TPoint A = Polygon[I], B = Polygon[(I + 1) % Polygon.size()];
+        Area += A.X * B.Y - B.X * A.Y;
+    }
     if (Area == 0 || !std::isfinite(Area))
         return false;
     Direction = Area > 0 ? 1 : -1;

@@ -25,6 +25,17 @@ struct TLayer {
 // line. A sweep that would exceed it gives up, and so do all after it.
 struct TSweepBudget {
     std::size_t Pairs = 50'000'000;
+
+    // Takes Cost; false, leaving nothing, where less is left.
+    bool Spend(std::size_t Cost)
+    {
+        if (Cost > Pairs) {
+            Pairs = 0;
+            return false;
+        }
+        Pairs -= Cost;
+        return true;
+    }
 };
 
 // How far a curve's lines may stray from it, in output units, unless a sweep is given its own.
@@ -39,6 +50,21 @@ using TCoverage = std::function<bool(const std::vector<bool>& Inside)>;
 // what is left of Budget, from which it takes what it spends.
 std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCoverage& Covered, TSweepBudget& Budget,
                                     double Tolerance = CurveTolerance);
+
+// One area in a stack drawn in order: its outline, the rule that says what is inside it,
+// and whether it hides what is drawn before it.
+struct TStackedLayer {
+    const TOutline* Outline = nullptr;
+    bool EvenOdd = false;
+    bool Opaque = false;
+};
+
+// What shows of each of Stack's areas where the opaque ones drawn after it leave it
+// showing, in one sweep of them all: for each, polygons that do not overlap, all drawn one
+// way round; curves become lines within Tolerance. nullopt when the sweep would spend more
+// than what is left of Budget, from which it takes what it spends.
+std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLayer>& Stack, TSweepBudget& Budget,
+                                                  double Tolerance);
 
 // The area a stroke Width wide covers along Outline, with its caps and joins, as polygons
 // the non-zero rule fills; curves become lines within Tolerance. nullopt when it holds too

@@ -23,6 +23,11 @@ constexpr std::size_t MinElementBudget = 50000;
 // A miter limit Android reads as a float, and past which no join differs on a drawable:
 // a miter that long stands only on an angle under a ten-thousandth of a degree.
 constexpr double MaxMiterLimit = 1e6;
+// The paths and points that copies of patterns' tiles and of what masks of several alphas
+// mask may add to one drawing, well within what a drawable holds and Android draws at
+// once; a tile 0.01 wide on a large shape needs far more.
+constexpr std::size_t MaxCopiedPaths = 10000;
+constexpr std::size_t MaxCopiedPoints = 200000;
 
 TMatrix MatrixOf(const TViewportMapping& Mapping)
 {
@@ -34,10 +39,13 @@ TMatrix MatrixOf(const TViewportMapping& Mapping)
 TTreeWalk::TTreeWalk(TSvgDocument& Document, double Scale, std::uint32_t PickedColor, TResolvedDrawing& Drawing)
     : Document(Document),
       Scale(Scale),
-      Drawing(Drawing),
+      Drawing(&Drawing),
       Cascade(Document),
-      Clips(Document, Cascade, Sweeps),
       Paints(Document, Cascade, PickedColor),
+      Clips(Document, Cascade, Paints, Sweeps),
+      Patterns(Document, Cascade),
+      CopiedPaths(MaxCopiedPaths),
+      CopiedPoints(MaxCopiedPoints),
       ElementBudget(std::max(MinElementBudget, 4 * Document.ElementCount()))
 {
 }
@@ -131,7 +139,6 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     }
     Context.Opacity = Parent.Opacity;
     const TStyle& Style = Context.Style;
-    double Masked = 1;
     if (Style.Filtered)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
@@ -139,13 +146,20 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     std::size_t Clipped = 0;
     bool Bounded = false;
-    if (!OpenClips(Element, Context, IsShape, Clipped, Bounded, Masked))
+    TClipping Clipping;
+    // A mask weighs what its element draws: that is resolved first, and drawn once the
+    // mask, which may measure it, is known.
+    const bool Masking = !Style.Mask.empty();
+    if (!Masking && !OpenClips(Element, Context, IsShape, nullptr, Clipped, Bounded, Clipping))
         return;
+    std::optional<TResolvedDrawing> Content;
+    TResolvedDrawing* const Outer = Drawing;
+    if (Masking)
+        Drawing = &Content.emplace();
 
     const std::size_t DrawnBefore = Drawn.size();
-    const bool Translucent = !IsShape && (Style.Opacity < 1 || Masked < 1);
+    const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
-    Context.Opacity *= Masked;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -161,21 +175,29 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
 
     TranslucentGroups -= Translucent ? 1 : 0;
     if (Translucent && Overlaps(DrawnBefore))
-        Document.Note(Style.Opacity < 1 ? "opacity" : "<mask>", "applied to each shape: where they overlap it differs", Element);
+        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    if (Masking) {
+        Drawing = Outer;
+        const std::optional<TBounds> Box = IsShape ? std::nullopt : ContentBox(*Content, Context.Matrix);
+        if (Content->Items().empty() ||
+            !OpenClips(Element, Context, IsShape, Box ? &*Box : nullptr, Clipped, Bounded, Clipping))
+            return;
+        DrawMasked(*Content, Clipping, Element);
+    }
     for (; Clipped > (Bounded ? 1 : 0); --Clipped)
-        Drawing.CloseClip();
+        Drawing->CloseClip();
     if (Bounded)
-        Drawing.CloseBoundsClip();
+        Drawing->CloseBoundsClip();
 }
 
-bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened,
-                          bool& Bounded, double& Alpha)
+bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, const TBounds* GroupBox,
+                          std::size_t& Opened, bool& Bounded, TClipping& Clipping)
 {
     const TStyle& Style = Context.Style;
     if (Style.ClipPath.empty() && Style.Mask.empty())
         return true;
-    TClipping Clipping;
-    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping))
+    if (!Clips.Clip(Element, Style, Context.Matrix, Context.Viewport, IsShape ? &Element : nullptr, Clipping,
+                    GroupBox))
         return false;
     for (TOutline& Clip : Clipping.Clips)
         if (!FitCoordinates(Clip, Element))
@@ -185,16 +207,160 @@ bool TTreeWalk::OpenClips(pugi::xml_node Element, const TContext& Context, bool 
     // The region clips around the rest, so that it closes last and is taken back where
     // nothing under it reaches beyond it.
     if (Clipping.Region) {
-        Drawing.OpenClip(std::move(*Clipping.Region));
+        Drawing->OpenClip(std::move(*Clipping.Region));
         ++Opened;
         Bounded = Clipping.Upright;
     }
     for (TOutline& Clip : Clipping.Clips) {
-        Drawing.OpenClip(std::move(Clip));
+        Drawing->OpenClip(std::move(Clip));
         ++Opened;
     }
-    Alpha = Clipping.Alpha;
     return true;
+}
+
+std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, const TMatrix& Matrix)
+{
+    const double Det = Matrix.Determinant();
+    if (Det == 0 || !std::isfinite(Det))
+        return std::nullopt;
+    const TMatrix Back = Inverse(Matrix);
+    TBounds Box;
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind != TResolvedItem::TKind::Path)
+            continue;
+        TOutline Outline = Item.Path.Outline;
+        Outline.Transform(Item.Path.Frame ? Back * *Item.Path.Frame : Back);
+        const TBounds Drawn = OutlineBounds(Outline);
+        if (Drawn.Valid) {
+            Box.Add({Drawn.MinX, Drawn.MinY});
+            Box.Add({Drawn.MaxX, Drawn.MaxY});
+        }
+    }
+    return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
+}
+
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element)
+{
+    // Paths drawn apart at an alpha below one differ where they overlap from the whole
+    // drawn at it: a path's fill and stroke overlap too.
+    const auto Overlapping = [&] {
+        constexpr std::size_t MaxCompared = 256;
+        std::vector<TBounds> Bounds;
+        for (const TResolvedItem& Item : Content.Items()) {
+            if (Item.Kind != TResolvedItem::TKind::Path)
+                continue;
+            if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
+                return true;
+            Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
+            const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
+            Bounds.back().MinX -= Reach;
+            Bounds.back().MinY -= Reach;
+            Bounds.back().MaxX += Reach;
+            Bounds.back().MaxY += Reach;
+            if (Bounds.size() > MaxCompared)
+                return true;
+        }
+        for (std::size_t I = 0; I < Bounds.size(); ++I)
+            for (std::size_t J = I + 1; J < Bounds.size(); ++J)
+                if (Bounds[I].Intersects(Bounds[J]))
+                    return true;
+        return false;
+    };
+    const auto NoteOverlaps = [&] {
+        if (Overlapping())
+            Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
+    };
+    if (!Clipping.Weighed.empty()) {
+        std::size_t Points = 0;
+        for (const TResolvedItem& Item : Content.Items())
+            Points += Item.Path.Outline.Points.size();
+        const std::size_t Copies = Clipping.Weighed.size() - 1;
+        if (Copies * Content.Items().size() > CopiedPaths || Copies * Points > CopiedPoints) {
+            Document.Note("<mask>", "ignored: the copies of what it masks exceed what a drawable can hold", Element);
+            Replay(Content, 1, nullptr, Element);
+            return;
+        }
+        CopiedPaths -= Copies * Content.Items().size();
+        CopiedPoints -= Copies * Points;
+        NoteOverlaps();
+        for (auto& [Area, Weight] : Clipping.Weighed) {
+            if (!FitCoordinates(Area, Element))
+                continue;
+            Drawing->OpenClip(std::move(Area));
+            Replay(Content, Weight, nullptr, Element);
+            Drawing->CloseClip();
+        }
+        return;
+    }
+    if (Clipping.Gradient) {
+        // The gradient is tinted with the colour of what it masks, which must be one.
+        std::optional<std::uint32_t> Color;
+        bool OneColor = true;
+        for (const TResolvedItem& Item : Content.Items())
+            for (const TResolvedPaint* Paint : {&Item.Path.Fill, &Item.Path.Stroke}) {
+                if (Item.Kind != TResolvedItem::TKind::Path || !Paint->Visible)
+                    continue;
+                OneColor = OneColor && !Paint->Gradient && (!Color || *Color == Paint->Argb);
+                Color = Paint->Argb;
+            }
+        if (!OneColor) {
+            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over one solid colour", Element);
+            Replay(Content, 1, nullptr, Element);
+            return;
+        }
+        NoteOverlaps();
+        if (!Clipping.GradientArea || !FitCoordinates(*Clipping.GradientArea, Element))
+            return;
+        Drawing->OpenClip(std::move(*Clipping.GradientArea));
+        Replay(Content, 1, &*Clipping.Gradient, Element);
+        Drawing->CloseClip();
+        return;
+    }
+    if (Clipping.Alpha < 1)
+        NoteOverlaps();
+    Replay(Content, Clipping.Alpha, nullptr, Element);
+}
+
+void TTreeWalk::Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
+                       pugi::xml_node Element)
+{
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind == TResolvedItem::TKind::Clip) {
+            Drawing->OpenClip(Item.Path.Outline);
+            continue;
+        }
+        if (Item.Kind == TResolvedItem::TKind::EndClip) {
+            Drawing->CloseClip();
+            continue;
+        }
+        TResolvedPath Path = Item.Path;
+        for (TResolvedPaint* Paint : {&Path.Fill, &Path.Stroke}) {
+            if (!Paint->Visible)
+                continue;
+            if (Gradient) {
+                TResolvedGradient Tinted = *Gradient;
+                for (auto& Stop : Tinted.Stops)
+                    Stop.second = WithAlpha(Paint->Argb, (Stop.second >> 24) / 255.0);
+                Paint->Gradient = std::move(Tinted);
+                Paint->Alpha = 1;
+                if (Paint == &Path.Stroke && Paint->Gradient->Frame) {
+                    Document.Note("<radialGradient>", "drawn round on a stroke where the SVG stretches it", Element);
+                    DrawRound(*Paint->Gradient);
+                }
+                Paint->Visible = std::ranges::any_of(Paint->Gradient->Stops, [](const auto& Stop) {
+                    return (Stop.second >> 24) != 0;
+                });
+            } else if (Weight < 1) {
+                if (Paint->Gradient)
+                    Paint->Alpha *= Weight;
+                else
+                    Paint->Argb = WithAlpha(Paint->Argb, Weight);
+                Paint->Visible = Paint->Gradient ? Paint->Alpha > 0 : (Paint->Argb >> 24) != 0;
+            }
+        }
+        if (Path.Fill.Visible || Path.Stroke.Visible)
+            AddPath(std::move(Path), Element);
+    }
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -321,15 +487,15 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
         Clip.Transform(Context.Matrix);
         if (!FitCoordinates(Clip, Element))
             return;
-        Drawing.OpenClip(std::move(Clip));
+        Drawing->OpenClip(std::move(Clip));
     }
     Context.Matrix = Context.Matrix * Inside;
     Context.Viewport = Box ? TViewport{Box->Width, Box->Height, View.FontSize} : TViewport{W, H, View.FontSize};
     ResolveChildren(Element, Context);
     if (Clipping && Upright)
-        Drawing.CloseBoundsClip();
+        Drawing->CloseBoundsClip();
     else if (Clipping)
-        Drawing.CloseClip();
+        Drawing->CloseClip();
 }
 
 bool TTreeWalk::FitCoordinates(TOutline& Outline, pugi::xml_node Element)
@@ -356,34 +522,43 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport, Style);
     if (!Outline)
         return;
-    // Only a gradient's object bounding box units measure the shape in its own space.
-    const bool Gradients = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
-    const TBounds Box = Gradients ? OutlineBounds(*Outline) : TBounds{};
+    // Only paint servers' object bounding box units measure the shape in its own space.
+    const bool Servers = Style.Fill.Kind == TPaint::TKind::Url || Style.Stroke.Kind == TPaint::TKind::Url;
+    const TBounds Box = Servers ? OutlineBounds(*Outline) : TBounds{};
     const double Opacity = Context.Opacity * Style.Opacity;
     const bool Open = IsOpenShape(Name);
-    TResolvedPaint Fill = Open ? TResolvedPaint{}
-                                     : Paints.Resolve(Style.Fill, Style.FillOpacity * Opacity, Style, Context.Matrix,
-                                                      Box, Context.Viewport, Element);
-    TResolvedPaint Stroke;
     const double StrokeWidth = std::min(
         CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? Scale : Context.Matrix.MeanScale()));
-    if (Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0)
-        Stroke = Paints.Resolve(Style.Stroke, Style.StrokeOpacity * Opacity, Style, Context.Matrix, Box,
-                                Context.Viewport, Element);
-    if (!Fill.Visible && !Stroke.Visible)
+    const bool HasStroke = Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0;
+    const pugi::xml_node FillPattern = Open || !Servers ? pugi::xml_node() : PatternOf(Style.Fill);
+    const pugi::xml_node StrokePattern = HasStroke && Servers ? PatternOf(Style.Stroke) : pugi::xml_node();
+    const auto Resolve = [&](const TPaint& Paint, double Alpha) {
+        return Paints.Resolve(Paint, Alpha, Style, Context.Matrix, Box, Context.Viewport, Element);
+    };
+    const auto Fallback = [&](const TPaint& Paint, double Alpha) {
+        return Resolve({.Kind = Paint.FallbackKind, .Argb = Paint.FallbackArgb, .Url = {}}, Alpha);
+    };
+    const double FillAlpha = Style.FillOpacity * Opacity, StrokeAlpha = Style.StrokeOpacity * Opacity;
+    TResolvedPaint Fill = Open || FillPattern ? TResolvedPaint{} : Resolve(Style.Fill, FillAlpha);
+    TResolvedPaint Stroke = HasStroke && !StrokePattern ? Resolve(Style.Stroke, StrokeAlpha) : TResolvedPaint{};
+    const bool Filled = Fill.Visible || FillPattern;
+    const bool Stroked = Stroke.Visible || StrokePattern;
+    if (!Filled && !Stroked)
         return;
     double MiterLimit = Style.MiterLimit;
-    if (Stroke.Visible && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
+    if (Stroked && Style.Join == TJoin::Miter && MiterLimit > MaxMiterLimit) {
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
-    if (Stroke.Visible && (Style.MiterClip || Style.Arcs) && HasJoinBeyond(*Outline, MiterLimit, Style.Arcs))
+    if (Stroked && (Style.MiterClip || Style.Arcs) && HasJoinBeyond(*Outline, MiterLimit, Style.Arcs))
         Document.Note("stroke-linejoin", std::string(Style.Arcs ? "arcs" : "miter-clip") + " drawn as miter", Element);
-    if (Stroke.Visible && Style.Dashed)
-        Document.Note("stroke-dasharray", "drawn solid", Element);
+    TCap Cap = Style.Cap;
+    std::optional<TOutline> Dashed;
+    if (Stroked && Style.DashArray)
+        Dashed = DashedOutline(*Outline, Element, Context, Cap);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
-    if (Fill.Visible && Stroke.Visible && Opacity < 1)
+    if (Filled && Stroked && Opacity < 1)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
     // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
     // its pen round in a space scaled by the transform's largest stretch, which keeps the
@@ -395,12 +570,12 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const double Half = (M.A * M.A + M.B * M.B + M.C * M.C + M.D * M.D) / 2;
     const double Largest = std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - M.Determinant() * M.Determinant())));
     const double Smallest = Largest > 0 ? std::abs(M.Determinant()) / Largest : 0;
-    if (Stroke.Visible && !M.IsSimilarity() && !Style.NonScalingStroke &&
+    if (Stroked && !M.IsSimilarity() && !Style.NonScalingStroke &&
         !((Largest - Smallest) * Style.StrokeWidth / 2 <= 0.01)) {
         if (Largest > 0 && std::isfinite(Largest)) {
-            TOutline Scaled = *Outline;
+            TOutline Scaled = Dashed ? *Dashed : *Outline;
             Scaled.Transform(Scaling(Largest, Largest));
-            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join, MiterLimit, Sweeps);
+            StrokeOutline = StrokeArea(Scaled, Style.StrokeWidth * Largest, Cap, Style.Join, MiterLimit, Sweeps);
         }
         if (StrokeOutline)
             StrokeOutline->Transform(M * Scaling(1 / Largest, 1 / Largest));
@@ -415,9 +590,11 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     Outline->Transform(Context.Matrix);
     if (!FitCoordinates(*Outline, Element))
         return;
+    if (Dashed)
+        Dashed->Transform(Context.Matrix);
     if (TranslucentGroups > 0) {
         TBounds Bounds = OutlineBounds(*Outline);
-        if (Stroke.Visible && Bounds.Valid) {
+        if (Stroked && Bounds.Valid) {
             Bounds.MinX -= StrokeWidth / 2;
             Bounds.MinY -= StrokeWidth / 2;
             Bounds.MaxX += StrokeWidth / 2;
@@ -425,28 +602,282 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         }
         Drawn.push_back(Bounds);
     }
+    // A pattern paints the area its fill or stroke covers, as polygons the non-zero rule
+    // fills; where that area or the pattern cannot be drawn, the fallback paints.
+    std::optional<TOutline> FillArea, StrokeAreaOutline;
+    std::optional<TPatternPaint> FillTiles, StrokeTiles;
+    const auto Prepare = [&](pugi::xml_node Pattern, std::optional<TOutline>& Area, double Alpha) {
+        if (Area && !FitCoordinates(*Area, Element))
+            Area.reset();
+        if (!Area) {
+            Document.Note("<pattern>", "not drawn on an area too complex to clip by: drawn with its fallback", Element);
+            return std::optional<TPatternPaint>();
+        }
+        return PreparePattern(Pattern, OutlineBounds(*Area), Box, Alpha, Context);
+    };
+    if (FillPattern) {
+        if (Style.FillEvenOdd)
+            FillArea = AreaOutline({TLayer{&*Outline, true}}, [](const std::vector<bool>& Inside) { return Inside[0]; },
+                                   Sweeps);
+        else
+            FillArea = *Outline;
+        FillTiles = Prepare(FillPattern, FillArea, FillAlpha);
+        if (!FillTiles)
+            Fill = Fallback(Style.Fill, FillAlpha);
+    }
+    if (StrokePattern) {
+        StrokeAreaOutline = StrokeOutline ? StrokeOutline
+                                          : StrokeArea(Dashed ? *Dashed : *Outline, StrokeWidth, Cap, Style.Join, MiterLimit, Sweeps);
+        StrokeTiles = Prepare(StrokePattern, StrokeAreaOutline, StrokeAlpha);
+        if (!StrokeTiles)
+            Stroke = Fallback(Style.Stroke, StrokeAlpha);
+        else
+            StrokeOutline.reset();
+    }
+    const bool PathDrawn = Fill.Visible || Stroke.Visible;
     TResolvedPath Path{.Outline = std::move(*Outline),
                        .Frame = std::nullopt,
                        .Fill = std::move(Fill),
                        .FillEvenOdd = Style.FillEvenOdd,
                        .Stroke = std::move(Stroke),
                        .StrokeWidth = StrokeWidth,
-                       .Cap = Style.Cap,
+                       .Cap = Cap,
                        .Join = Style.Join,
                        .MiterLimit = MiterLimit};
-    if (!StrokeOutline) {
+    if (FillTiles)
+        DrawPattern(*FillTiles, std::move(*FillArea), Element);
+    if (PathDrawn)
+        AddShape(std::move(Path), std::move(StrokeOutline), std::move(Dashed), StrokeBeforeFill(Style.PaintOrder), Element);
+    if (StrokeTiles)
+        DrawPattern(*StrokeTiles, std::move(*StrokeAreaOutline), Element);
+}
+
+void TTreeWalk::AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, std::optional<TOutline> Dashed,
+                         bool StrokeFirst, pugi::xml_node Element)
+{
+    // Android paints a path's fill, then its stroke: a stroke under the fill, or one of
+    // another outline, is a path of its own.
+    StrokeFirst = StrokeFirst && Path.Fill.Visible && Path.Stroke.Visible;
+    if (!Path.Stroke.Visible || (!StrokeOutline && !Dashed && !StrokeFirst)) {
         AddPath(std::move(Path), Element);
         return;
     }
     TResolvedPath Stroked;
-    Stroked.Outline = std::move(*StrokeOutline);
-    Stroked.Fill = std::move(Path.Stroke);
+    if (StrokeOutline) {
+        Stroked.Outline = std::move(*StrokeOutline);
+        Stroked.Fill = std::move(Path.Stroke);
+    } else {
+        Stroked.Outline = Dashed ? std::move(*Dashed) : Path.Outline;
+        Stroked.Stroke = std::move(Path.Stroke);
+        Stroked.StrokeWidth = Path.StrokeWidth;
+        Stroked.Cap = Path.Cap;
+        Stroked.Join = Path.Join;
+        Stroked.MiterLimit = Path.MiterLimit;
+    }
     Path.Stroke = {};
+    // A stroke without length or width covers nothing.
+    const bool StrokeShows = !Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element);
+    if (StrokeFirst && StrokeShows)
+        AddPath(std::move(Stroked), Element);
     if (Path.Fill.Visible)
         AddPath(std::move(Path), Element);
-    // A stroke without length or width covers nothing.
-    if (!Stroked.Outline.Empty() && FitCoordinates(Stroked.Outline, Element))
+    if (!StrokeFirst && StrokeShows)
         AddPath(std::move(Stroked), Element);
+}
+
+std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::xml_node Element,
+                                                 const TContext& Context, TCap& Cap)
+{
+    const TStyle& Style = Context.Style;
+    const double Diagonal = std::hypot(Context.Viewport.Width, Context.Viewport.Height) / std::sqrt(2.0);
+    const auto UserUnits = [&](const TLength& Length) {
+        return Length.Unit == TLengthUnit::Percent ? Length.Value * Diagonal / 100 : Length.Value;
+    };
+    if (Style.DashArray->TooLong) {
+        Document.Note("stroke-dasharray", "drawn solid: more than 1,000 values", Element);
+        return std::nullopt;
+    }
+    // The lengths along the path are of the path's own measure where pathLength gives one,
+    // else of the output's where the stroke does not scale, as its width is.
+    const double Mean = Context.Matrix.MeanScale();
+    const double Unscaled = Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
+    double Factor = Unscaled;
+    if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
+        Factor = OutlineLength(Outline) / *Given;
+    TDashPattern Pattern;
+    double Sum = 0;
+    for (const TLength& Length : Style.DashArray->Lengths) {
+        Pattern.Lengths.push_back(UserUnits(Length) * Factor);
+        Sum += Pattern.Lengths.back();
+    }
+    // Dashes that add up to nothing draw the stroke solid, as SVG says.
+    if (!(Sum > 0) || !std::isfinite(Sum))
+        return std::nullopt;
+    if (Pattern.Lengths.size() % 2 == 1)
+        Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
+    Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
+    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
+    if (!Dashed)
+        Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
+    return Dashed;
+}
+
+pugi::xml_node TTreeWalk::PatternOf(const TPaint& Paint) const
+{
+    if (Paint.Kind != TPaint::TKind::Url)
+        return {};
+    const pugi::xml_node Target = Document.FindId(Paint.Url);
+    return Target && LocalName(Target) == "pattern" ? Target : pugi::xml_node();
+}
+
+std::optional<TTreeWalk::TPatternPaint> TTreeWalk::PreparePattern(pugi::xml_node Pattern,
+                                                                  const TBounds& Area, const TBounds& Box,
+                                                                  double Alpha, const TContext& Context)
+{
+    auto Tiles = Patterns.Tiles(Pattern, Box, Context.Viewport);
+    if (!Tiles)
+        return std::nullopt;
+    if (std::ranges::find(PatternStack, Tiles->ContentFrom) != PatternStack.end()) {
+        Document.Note("<pattern>", "not drawn: its content refers to it; drawn with its fallback", Pattern);
+        return std::nullopt;
+    }
+    TPatternPaint Paint;
+    Paint.Full = Context.Matrix * Tiles->Transform;
+    const double Det = Paint.Full.Determinant();
+    if (!Area.Valid || !(Alpha > 0) || Det == 0 || !std::isfinite(Det))
+        return Paint;
+    // The tiles that meet the area's bounds, found in the pattern's space.
+    const TMatrix Back = Inverse(Paint.Full);
+    TBounds Span;
+    for (const TPoint Corner : {TPoint{Area.MinX, Area.MinY}, TPoint{Area.MaxX, Area.MinY},
+                                TPoint{Area.MinX, Area.MaxY}, TPoint{Area.MaxX, Area.MaxY}})
+        Span.Add(Back.Apply(Corner));
+    const double I0 = std::floor((Span.MinX - Tiles->X) / Tiles->Width);
+    const double I1 = std::ceil((Span.MaxX - Tiles->X) / Tiles->Width);
+    const double J0 = std::floor((Span.MinY - Tiles->Y) / Tiles->Height);
+    const double J1 = std::ceil((Span.MaxY - Tiles->Y) / Tiles->Height);
+    const auto TooMany = [&] {
+        Document.Note("<pattern>", "not drawn: its tiles exceed what a drawable can hold; drawn with its fallback",
+                      Pattern);
+        return std::nullopt;
+    };
+    if (!((I1 - I0) * (J1 - J0) <= static_cast<double>(CopiedPaths)))
+        return TooMany();
+
+    TContext Inner;
+    Inner.Matrix = Paint.Full * Tiles->Content;
+    Inner.Viewport = Tiles->View;
+    Inner.Depth = Context.Depth + 1;
+    Inner.Opacity = Alpha;
+    Cascade.Compute(Tiles->ContentFrom, TStyle{}, Tiles->View, Inner.Style);
+    Inner.Viewport.FontSize = Inner.Style.FontSize;
+    TResolvedDrawing* const Outer = Drawing;
+    Drawing = &Paint.Content;
+    PatternStack.push_back(Tiles->ContentFrom);
+    const std::size_t DrawnBefore = Drawn.size();
+    const bool Translucent = Alpha < 1;
+    TranslucentGroups += Translucent ? 1 : 0;
+    ResolveChildren(Tiles->ContentFrom, Inner);
+    TranslucentGroups -= Translucent ? 1 : 0;
+    if (Translucent && Overlaps(DrawnBefore))
+        Document.Note("<pattern>", "its opacity applied to each shape of a tile: where they overlap it differs", Pattern);
+    Drawn.resize(DrawnBefore);
+    PatternStack.pop_back();
+    Drawing = Outer;
+
+    // What one tile adds, and where its content reaches.
+    std::size_t Paths = Tiles->Clipped ? 1 : 0, Points = Tiles->Clipped ? 4 : 0;
+    TBounds Reach;
+    for (const TResolvedItem& Item : Paint.Content.Items()) {
+        ++Paths;
+        Points += Item.Path.Outline.Points.size();
+        if (Item.Kind != TResolvedItem::TKind::Path)
+            continue;
+        TBounds Drawn = OutlineBounds(OutputOutline(Item.Path));
+        const double Out = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 * std::max(Item.Path.MiterLimit, 1.5) : 0;
+        if (!Drawn.Valid)
+            continue;
+        Reach.Add({Drawn.MinX - Out, Drawn.MinY - Out});
+        Reach.Add({Drawn.MaxX + Out, Drawn.MaxY + Out});
+    }
+    if (!Reach.Valid)
+        return Paint;
+    TOutline First = RectangleOutline(Tiles->X, Tiles->Y, Tiles->Width, Tiles->Height);
+    First.Transform(Paint.Full);
+    const TBounds FirstTile = OutlineBounds(First);
+    // Content that overflows its tile overlaps the next tiles' copies.
+    if (Translucent && !Tiles->Clipped &&
+        (Reach.MinX < FirstTile.MinX || Reach.MinY < FirstTile.MinY || Reach.MaxX > FirstTile.MaxX ||
+         Reach.MaxY > FirstTile.MaxY))
+        Document.Note("<pattern>", "its opacity applied to each shape of a tile: where they overlap it differs", Pattern);
+    const TPoint Origin = Paint.Full.Apply({Tiles->X, Tiles->Y});
+    for (double J = J0; J < J1; ++J)
+        for (double I = I0; I < I1; ++I) {
+            const TPoint Step = Paint.Full.Apply({Tiles->X + I * Tiles->Width, Tiles->Y + J * Tiles->Height});
+            const double Dx = Step.X - Origin.X, Dy = Step.Y - Origin.Y;
+            const auto Meets = [&](const TBounds& Bounds) {
+                const TBounds Moved{Bounds.MinX + Dx, Bounds.MinY + Dy, Bounds.MaxX + Dx, Bounds.MaxY + Dy, true};
+                return Moved.Intersects(Area);
+            };
+            if (Meets(Reach) && (!Tiles->Clipped || Meets(FirstTile)))
+                Paint.Steps.emplace_back(I, J);
+        }
+    if (Paint.Steps.size() * Paths > CopiedPaths || Paint.Steps.size() * Points > CopiedPoints)
+        return TooMany();
+    CopiedPaths -= Paint.Steps.size() * Paths;
+    CopiedPoints -= Paint.Steps.size() * Points;
+    Paint.Tiles = std::move(*Tiles);
+    return Paint;
+}
+
+void TTreeWalk::DrawPattern(const TPatternPaint& Paint, TOutline Area, pugi::xml_node Element)
+{
+    if (Paint.Steps.empty())
+        return;
+    const TPatternTiles& Tiles = Paint.Tiles;
+    const bool Upright = Paint.Full.B == 0 && Paint.Full.C == 0;
+    const TPoint Origin = Paint.Full.Apply({Tiles.X, Tiles.Y});
+    Drawing->OpenClip(std::move(Area));
+    for (const auto& [I, J] : Paint.Steps) {
+        const TPoint Step = Paint.Full.Apply({Tiles.X + I * Tiles.Width, Tiles.Y + J * Tiles.Height});
+        const TMatrix Move = Translation(Step.X - Origin.X, Step.Y - Origin.Y);
+        bool TileClip = false;
+        if (Tiles.Clipped) {
+            TOutline Tile = RectangleOutline(Tiles.X + I * Tiles.Width, Tiles.Y + J * Tiles.Height, Tiles.Width,
+                                             Tiles.Height);
+            Tile.Transform(Paint.Full);
+            TileClip = FitCoordinates(Tile, Element);
+            if (TileClip)
+                Drawing->OpenClip(std::move(Tile));
+        }
+        for (const TResolvedItem& Item : Paint.Content.Items()) {
+            if (Item.Kind == TResolvedItem::TKind::EndClip) {
+                Drawing->CloseClip();
+                continue;
+            }
+            TResolvedPath Path = Item.Path;
+            if (Path.Frame) {
+                Path.Frame = Move * *Path.Frame;
+            } else {
+                Path.Outline.Transform(Move);
+                for (TResolvedPaint* Painted : {&Path.Fill, &Path.Stroke})
+                    if (Painted->Gradient) {
+                        Painted->Gradient->Start = Move.Apply(Painted->Gradient->Start);
+                        Painted->Gradient->End = Move.Apply(Painted->Gradient->End);
+                    }
+                FitCoordinates(Path.Outline, Element);
+            }
+            if (Item.Kind == TResolvedItem::TKind::Clip)
+                Drawing->OpenClip(std::move(Path.Outline));
+            else
+                Drawing->AddPath(std::move(Path));
+        }
+        if (TileClip && Upright)
+            Drawing->CloseBoundsClip();
+        else if (TileClip)
+            Drawing->CloseClip();
+    }
+    Drawing->CloseClip();
 }
 
 void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
@@ -462,12 +893,12 @@ void TTreeWalk::AddPath(TResolvedPath Path, pugi::xml_node Element)
         Filled.Fill.Gradient->Frame.reset();
         Filled.Outline.Transform(Inverse(*Filled.Frame));
         if (FitCoordinates(Filled.Outline, Element))
-            Drawing.AddPath(std::move(Filled));
+            Drawing->AddPath(std::move(Filled));
         Path.Fill = {};
         if (!Path.Stroke.Visible)
             return;
     }
-    Drawing.AddPath(std::move(Path));
+    Drawing->AddPath(std::move(Path));
 }
 
 } // namespace quillmere::detail

@@ -4,8 +4,10 @@
 
 #include "svg/Cascade.h"
 #include "svg/ClipsAndMasks.h"
+#include "svg/Dashes.h"
 #include "svg/Geometry.h"
 #include "svg/PaintServers.h"
+#include "svg/Patterns.h"
 #include "svg/ResolvedPaths.h"
 #include "svg/SvgDocument.h"
 #include "svg/ValueParsing.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillmere::detail {
@@ -39,17 +42,38 @@ private:
         int Depth = 0;
     };
 
+    // A pattern's paint made ready to draw: its first tile's content resolved, in output
+    // coordinates, and the tiles that meet the painted area.
+    struct TPatternPaint {
+        TResolvedDrawing Content;
+        TPatternTiles Tiles;
+        // Maps the pattern's space onto the output.
+        TMatrix Full;
+        // The tiles drawn, by their steps from the first along each axis.
+        std::vector<std::pair<double, double>> Steps;
+    };
+
     // The root's mapping onto the 108 viewport by its viewBox or size; Viewport becomes its own.
     TMatrix RootMatrix(pugi::xml_node Root, TViewport& Viewport);
     // Takes one element from the budget; false, noted once, when it is spent.
     bool TakeBudget(pugi::xml_node Element);
     void ResolveChildren(pugi::xml_node Parent, const TContext& Context);
     void ResolveElement(pugi::xml_node Element, const TContext& Parent);
-    // Opens the clips of Element's clip-path and mask, counting them into Opened, and sets
-    // Alpha to the mask's; false when they hide everything. Bounded tells that the first
-    // clip opened is an upright rectangle, closed with CloseBoundsClip.
-    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, std::size_t& Opened, bool& Bounded,
-                   double& Alpha);
+    // Opens the clips of Element's clip-path and mask, counting them into Opened, and leaves
+    // what else the mask weighs by in Clipping; false when they hide everything. Bounded
+    // tells that the first clip opened is an upright rectangle, closed with CloseBoundsClip.
+    // A group's box, where it is known, is GroupBox.
+    bool OpenClips(pugi::xml_node Element, const TContext& Context, bool IsShape, const TBounds* GroupBox,
+                   std::size_t& Opened, bool& Bounded, TClipping& Clipping);
+    // The box of what Content draws, in the user space Matrix maps onto the output.
+    static std::optional<TBounds> ContentBox(const TResolvedDrawing& Content, const TMatrix& Matrix);
+    // Draws Content, resolved for Element, as its mask weighs it by Clipping: at its alpha,
+    // once a region of its own alpha, or in its gradient.
+    void DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element);
+    // Adds Content's steps, each paint's alpha multiplied by Weight, or painted in Gradient
+    // where one is given, tinted with the paint's colour.
+    void Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
+                pugi::xml_node Element);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
@@ -62,21 +86,50 @@ private:
     // on Element; false, noted, when a coordinate is beyond any number.
     bool FitCoordinates(TOutline& Outline, pugi::xml_node Element);
     void ResolveShape(pugi::xml_node Element, std::string_view Name, const TContext& Context);
+    // The pattern Paint refers to; none when it refers to something else.
+    pugi::xml_node PatternOf(const TPaint& Paint) const;
+    // Pattern's paint at Alpha over an area whose bounds in output coordinates are Area, Box
+    // being the bounds of the painted outline in its user space, Context its element's;
+    // nullopt where the paint's fallback stands in, noted where that is a loss.
+    std::optional<TPatternPaint> PreparePattern(pugi::xml_node Pattern, const TBounds& Area,
+                                                const TBounds& Box, double Alpha, const TContext& Context);
+    // Draws Paint's tiles inside a clip by Area, in output coordinates, which the non-zero rule fills.
+    void DrawPattern(const TPatternPaint& Paint, TOutline Area, pugi::xml_node Element);
+    // Adds the shape's Path, drawn by Element, with its stroke as the filled area
+    // StrokeOutline where a transform stretches it, else along its Dashed outline where it
+    // has one, and under the fill where StrokeFirst.
+    void AddShape(TResolvedPath Path, std::optional<TOutline> StrokeOutline, std::optional<TOutline> Dashed,
+                  bool StrokeFirst, pugi::xml_node Element);
+    // The dashes of the stroke Element draws along Outline, in user space as Outline is,
+    // with the Cap that draws them (DashOutline); nullopt where the stroke is drawn solid:
+    // dashes that add up to nothing, or more than the document's budget holds, which is noted.
+    std::optional<TOutline> DashedOutline(const TOutline& Outline, pugi::xml_node Element, const TContext& Context,
+                                          TCap& Cap);
     // Adds Path, drawn by Element, to the drawing: a fill of a stretched radial gradient
     // as a path of its own in the gradient's frame, the stroke after it.
     void AddPath(TResolvedPath Path, pugi::xml_node Element);
 
     TSvgDocument& Document;
     double Scale;
-    TResolvedDrawing& Drawing;
+    // Where what is resolved goes: the drawing, or a pattern's tile while its content is resolved.
+    TResolvedDrawing* Drawing;
     TCascade Cascade;
     // What the sweeps that combine clip shapes and outline strokes may spend on this document.
     TSweepBudget Sweeps;
-    TClipsAndMasks Clips;
     TPaintServers Paints;
+    TClipsAndMasks Clips;
+    TPatterns Patterns;
+    // The patterns whose content is being resolved, to stop at a reference back to one.
+    std::vector<pugi::xml_node> PatternStack;
+    // The paths and points that copies of patterns' tiles and of masked content may still
+    // add to the drawing.
+    std::size_t CopiedPaths;
+    std::size_t CopiedPoints;
     std::vector<pugi::xml_node> UseStack;
     std::size_t ElementBudget;
     bool BudgetReported = false;
+    // What the dashing of strokes may still make in this document.
+    std::size_t DashBudget = MaxDashes;
     // Bounds of each path drawn inside a group with opacity, to tell whether the opacity
     // can go onto its shapes; elsewhere no one asks.
     std::vector<TBounds> Drawn;
