@@ -287,7 +287,7 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
                     "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
-                    "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>\n"
+                    "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g>\n"
                     "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
@@ -317,12 +317,30 @@ TEST(SvgReading, AMalformedTransformIsIgnored)
     EXPECT_EQ(Drawables.Report[0].Count, 2u);
 }
 
-TEST(SvgReading, GroupOpacityOverOverlapsIsReportedAtAnyDepth)
+// A group or a shape at an opacity is drawn whole where what overlaps in it is covered by
+// opaque shapes drawn over it: each shape as far as those leave it showing, a stroke as the
+// area it covers.
+TEST(SvgReading, AnOpacityOverOpaqueShapesThatOverlapIsDrawnWhole)
+{
+    const TDrawables Drawables =
+        Read(Open + "<g opacity='.5'><path d='M0 0h20v20H0z' fill='#f00'/><path d='M10 0h20v20H10z' fill='#00f'/></g>"
+                    "<path d='M40 40h20v20H40z' fill='#0f0' stroke='#000' stroke-width='4' stroke-linejoin='bevel' opacity='.5'/>"
+                    "</svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground),
+              (std::vector<std::string>{"path pathData=M0 0V20H10V0Z fillColor=#80FF0000",
+                                        "path pathData=M10 0H30V20H10Z fillColor=#800000FF",
+                                        "path pathData=M42 42V58H58V42Z fillColor=#8000FF00",
+                                        "path pathData=M40 38L38 40V42H62V40L60 38ZM38 42V58H42V42ZM58 42V58H62V42ZM38 58V60L40 "
+                                        "62H60L62 60V58Z fillColor=#80000000"}));
+    EXPECT_TRUE(Drawables.Report.empty()) << Subjects(Drawables.Report).front();
+}
+
+TEST(SvgReading, AnOpacityOverTranslucentShapesThatOverlapIsReportedAtAnyDepth)
 {
     // Overlaps under a group without opacity, then under a nested group of a translucent one.
     const TDrawables Drawables =
         Read(Open + "<g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g>"
-                    "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z'/><path d='M5 5h9v9z'/></g></g></svg>");
+                    "<g opacity='.5'><path d='M20 20h5v5z'/><g><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g></g></svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
               (std::vector<std::string>{"opacity: applied to each shape: where they overlap it differs"}));
     ASSERT_EQ(Drawables.Report.size(), 1u);

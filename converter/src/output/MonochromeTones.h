@@ -3,6 +3,7 @@
 #pragma once
 
 #include "quillmere/SvgXmlConverter.h"
+#include "svg/PaintedParts.h"
 #include "svg/Regions.h"
 #include "svg/ResolvedPaths.h"
 
@@ -12,16 +13,6 @@
 #include <vector>
 
 namespace quillmere::detail {
-
-// One paint of a resolved path, its fill or its stroke, over the area its clips let it show,
-// on the 108 x 108 viewport: a fill's own outline by its rule where nothing clips it, else
-// polygons that do not overlap, all drawn one way round.
-struct TPaintedPart {
-    TOutline Region;
-    bool EvenOdd = false;
-    TBounds Bounds;
-    TResolvedPaint Paint;
-};
 
 // The work the tones of one drawing may do: every painted part is swept against those drawn
 // over it, several times what its clips and strokes cost.
@@ -35,10 +26,6 @@ inline constexpr double ToneTolerance = 0.05;
 // square of the paths that overlap.
 bool FitsTones(const TResolvedDrawing& Drawing);
 
-// The parts Drawing paints, in drawing order (a path's fill before its stroke); nullopt when
-// their areas cost more than Budget allows.
-std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Drawing, TSweepBudget& Budget);
-
 // Whether Drawing paints more than one colour (alpha aside); a gradient whose stops differ counts.
 bool HasSeveralColors(const TResolvedDrawing& Drawing);
 
@@ -50,7 +37,7 @@ double ToneAlpha(std::uint32_t Argb);
 // opaque parts drawn over it leave it showing, in white with the alpha of its tone,
 // gradients as gradients of tones; nullopt when that costs more than Budget allows. A part
 // that nothing opaque meets keeps its outline, curves and all.
-std::optional<std::vector<TResolvedPath>> TonePaths(const std::vector<TPaintedPart>& Parts, TSweepBudget& Budget);
+std::optional<std::vector<TResolvedPath>> TonePaths(std::vector<TPaintedPart> Parts, TSweepBudget& Budget);
 
 // The finding of a monochrome layer that draws the picture's several colours as one
 // silhouette; the text reading cannot keep them apart, the full reading can in tones

@@ -185,7 +185,7 @@ double FirstCrossing(const std::vector<TPoint>& Points, const TActive& Left, con
         const double D1 = ChainX(Points, *Left.Chain, L, Y1) - ChainX(Points, *Right.Chain, R, Y1);
         if (D1 > Slack) {
             const double Y = D0 >= 0 ? Y0 : Y0 + (Y1 - Y0) * (-D0) / (D1 - D0);
-            return std::min(std::max(Y, Low + Slack), Y1);
+            return std::min(std::max({Y, Low + Slack, std::nextafter(Low, Limit)}), Y1);
         }
         Y0 = Y1;
         D0 = D1;

@@ -74,8 +74,8 @@ TLayersResult WriteFullSvgLayers(std::string_view SvgBytes, const std::string& S
     std::optional<std::vector<TResolvedPath>> ToneMonochrome;
     if (WantsTones && FitsTones(Drawing)) {
         TSweepBudget ToneBudget{ToneSweepPairs};
-        if (const auto Parts = PaintedParts(Drawing, ToneBudget))
-            ToneMonochrome = TonePaths(*Parts, ToneBudget);
+        if (auto Parts = PaintedParts(Drawing, ToneBudget, ToneTolerance))
+            ToneMonochrome = TonePaths(std::move(*Parts), ToneBudget);
     }
     const bool Tones = ToneMonochrome.has_value();
     WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &*ToneMonochrome : nullptr);

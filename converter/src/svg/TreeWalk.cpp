@@ -3,6 +3,7 @@
 #include "output/PathDataText.h"
 #include "quillmere/Ascii.h"
 #include "svg/ElementKinds.h"
+#include "svg/PaintedParts.h"
 #include "svg/Regions.h"
 #include "svg/Shapes.h"
 #include "viewport/Viewport.h"
@@ -32,6 +33,33 @@ constexpr std::size_t MaxCopiedPoints = 200000;
 TMatrix MatrixOf(const TViewportMapping& Mapping)
 {
     return {Mapping.ScaleX, 0, 0, Mapping.ScaleY, Mapping.TranslateX, Mapping.TranslateY};
+}
+
+// Whether paths Content draws may overlap: paths drawn apart at an alpha below one differ
+// where they overlap from the whole drawn at it, and a path's fill and stroke overlap too.
+bool MayOverlap(const TResolvedDrawing& Content)
+{
+    constexpr std::size_t MaxCompared = 256;
+    std::vector<TBounds> Bounds;
+    for (const TResolvedItem& Item : Content.Items()) {
+        if (Item.Kind != TResolvedItem::TKind::Path)
+            continue;
+        if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
+            return true;
+        Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
+        const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
+        Bounds.back().MinX -= Reach;
+        Bounds.back().MinY -= Reach;
+        Bounds.back().MaxX += Reach;
+        Bounds.back().MaxY += Reach;
+        if (Bounds.size() > MaxCompared)
+            return true;
+    }
+    for (std::size_t I = 0; I < Bounds.size(); ++I)
+        for (std::size_t J = I + 1; J < Bounds.size(); ++J)
+            if (Bounds[I].Intersects(Bounds[J]))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -160,6 +188,13 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const std::size_t DrawnBefore = Drawn.size();
     const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
+    // What an element drawn at an opacity draws is gathered and drawn once it is known, so
+    // that where its shapes, or a shape's fill and stroke, overlap, they show as one.
+    std::optional<TResolvedDrawing> Gathered;
+    if (Style.Opacity < 1 && !Masking) {
+        Drawing = &Gathered.emplace();
+        ++Gathering;
+    }
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -174,8 +209,13 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         ResolveChildren(Element, Context);
 
     TranslucentGroups -= Translucent ? 1 : 0;
-    if (Translucent && Overlaps(DrawnBefore))
+    if (Gathered) {
+        --Gathering;
+        Drawing = Outer;
+        DrawWhole(*Gathered, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
+    } else if (Translucent && Overlaps(DrawnBefore)) {
         Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    }
     if (Masking) {
         Drawing = Outer;
         const std::optional<TBounds> Box = IsShape ? std::nullopt : ContentBox(*Content, Context.Matrix);
@@ -239,35 +279,16 @@ std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, co
     return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
 }
 
-void TTreeWalk::DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element)
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, pugi::xml_node Element)
 {
-    // Paths drawn apart at an alpha below one differ where they overlap from the whole
-    // drawn at it: a path's fill and stroke overlap too.
-    const auto Overlapping = [&] {
-        constexpr std::size_t MaxCompared = 256;
-        std::vector<TBounds> Bounds;
-        for (const TResolvedItem& Item : Content.Items()) {
-            if (Item.Kind != TResolvedItem::TKind::Path)
-                continue;
-            if (Item.Path.Fill.Visible && Item.Path.Stroke.Visible)
-                return true;
-            Bounds.push_back(OutlineBounds(OutputOutline(Item.Path)));
-            const double Reach = Item.Path.Stroke.Visible ? Item.Path.StrokeWidth / 2 : 0;
-            Bounds.back().MinX -= Reach;
-            Bounds.back().MinY -= Reach;
-            Bounds.back().MaxX += Reach;
-            Bounds.back().MaxY += Reach;
-            if (Bounds.size() > MaxCompared)
-                return true;
-        }
-        for (std::size_t I = 0; I < Bounds.size(); ++I)
-            for (std::size_t J = I + 1; J < Bounds.size(); ++J)
-                if (Bounds[I].Intersects(Bounds[J]))
-                    return true;
-        return false;
-    };
+    // A mask below one weighs overlapping shapes as one where those drawn over the others
+    // are opaque: each is taken as far as they leave it showing.
+    std::optional<TResolvedDrawing> Flat;
+    if (MayOverlap(Drawn))
+        Flat = Flattened(Drawn, 1, Element);
+    const TResolvedDrawing& Content = Flat ? *Flat : Drawn;
     const auto NoteOverlaps = [&] {
-        if (Overlapping())
+        if (!Flat && MayOverlap(Content))
             Document.Note("<mask>", "applied to each shape: where they overlap it differs", Element);
     };
     if (!Clipping.Weighed.empty()) {
@@ -361,6 +382,57 @@ void TTreeWalk::Replay(const TResolvedDrawing& Content, double Weight, const TRe
         if (Path.Fill.Visible || Path.Stroke.Visible)
             AddPath(std::move(Path), Element);
     }
+}
+
+std::optional<TResolvedDrawing> TTreeWalk::Flattened(const TResolvedDrawing& Content, double Alpha,
+                                                     pugi::xml_node Element)
+{
+    // A part in a frame, a stretched radial gradient, would lose its stretch.
+    constexpr std::size_t MaxParts = 3000;
+    const bool Framed = std::ranges::any_of(Content.Items(), [](const TResolvedItem& Item) {
+        return Item.Kind == TResolvedItem::TKind::Path && Item.Path.Frame;
+    });
+    if (Framed || Content.Items().size() > MaxParts)
+        return std::nullopt;
+    auto Parts = PaintedParts(Content, Sweeps, CurveTolerance);
+    if (!Parts)
+        return std::nullopt;
+    std::vector<char> Hiding;
+    for (const TPaintedPart& Part : *Parts)
+        Hiding.push_back(Hides(Part.Paint, Alpha));
+    for (std::size_t Upper = 1; Upper < Parts->size(); ++Upper)
+        for (std::size_t Lower = 0; Lower < Upper && !Hiding[Upper]; ++Lower)
+            if ((*Parts)[Lower].Bounds.Intersects((*Parts)[Upper].Bounds))
+                return std::nullopt;
+    auto Shown = ShownAreas(*Parts, Hiding, Sweeps, CurveTolerance);
+    if (!Shown)
+        return std::nullopt;
+    TResolvedDrawing Flat;
+    for (std::size_t I = 0; I < Parts->size(); ++I) {
+        TShownArea& Area = (*Shown)[I];
+        if (Area.Outline.Empty() || !FitCoordinates(Area.Outline, Element))
+            continue;
+        TResolvedPath Path;
+        Path.Outline = std::move(Area.Outline);
+        Path.Fill = std::move((*Parts)[I].Paint);
+        Path.FillEvenOdd = Area.EvenOdd;
+        Flat.AddPath(std::move(Path));
+    }
+    return Flat;
+}
+
+void TTreeWalk::DrawWhole(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element)
+{
+    if (!MayOverlap(Content)) {
+        Replay(Content, 1, nullptr, Element);
+        return;
+    }
+    if (const auto Flat = Flattened(Content, Alpha, Element)) {
+        Replay(*Flat, 1, nullptr, Element);
+        return;
+    }
+    Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
+    Replay(Content, 1, nullptr, Element);
 }
 
 bool TTreeWalk::Overlaps(std::size_t From) const
@@ -558,7 +630,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
         Dashed = DashedOutline(*Outline, Element, Context, Cap);
     if (Style.HasMarkers && TakesMarkers(Name))
         Document.Note("marker", "not drawn", Element);
-    if (Filled && Stroked && Opacity < 1)
+    if (Filled && Stroked && Opacity < 1 && Gathering == 0)
         Document.Note("opacity", "applied to fill and stroke apart: where they overlap it differs", Element);
     // A stroke a transform stretches is drawn as the area it covers, filled: outlined with
     // its pen round in a space scaled by the transform's largest stretch, which keeps the

@@ -74,6 +74,14 @@ private:
     // where one is given, tinted with the paint's colour.
     void Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
                 pugi::xml_node Element);
+    // Content as paths that do not overlap: each fill and stroke as far as those drawn over it,
+    // which hide what they cover but for Alpha, leave it showing; nullopt where a translucent
+    // one covers one drawn before it, one is in a frame, or that costs more than the sweeps
+    // have left.
+    std::optional<TResolvedDrawing> Flattened(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element);
+    // Adds Content, resolved for Element at Alpha, as the whole drawn at it: where its
+    // paths overlap, flattened, else as it is, noted.
+    void DrawWhole(const TResolvedDrawing& Content, double Alpha, pugi::xml_node Element);
     // Whether the bounds drawn since From overlap one another.
     bool Overlaps(std::size_t From) const;
     // A switch draws its first child that a renderer without extensions would take.
@@ -116,6 +124,8 @@ private:
     TCascade Cascade;
     // What the sweeps that combine clip shapes and outline strokes may spend on this document.
     TSweepBudget Sweeps;
+    // How many elements drawn at an opacity are being gathered, to be drawn whole.
+    std::size_t Gathering = 0;
     TPaintServers Paints;
     TClipsAndMasks Clips;
     TPatterns Patterns;
