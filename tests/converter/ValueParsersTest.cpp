@@ -288,7 +288,7 @@ TEST(ParseColor, EveryNotationToArgb)
         EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
 }
 
-TEST(ParseSvgColor, TakesRebeccapurpleAndTheColourBeforeAnIccColour)
+TEST(ParseSvgColor, TakesRebeccapurpleSystemColoursAndTheColourBeforeAnIccColour)
 {
     const struct {
         const char* Text;
@@ -300,6 +300,9 @@ TEST(ParseSvgColor, TakesRebeccapurpleAndTheColourBeforeAnIccColour)
         {"icc-color(acme-cmyk, 0.1)", std::nullopt},
         {"#c03icc-color(x, 1)", std::nullopt},
         {"teal", 0xFF008080},
+        {"canvastext", 0xFF000000},
+        {" ButtonFace ", 0xFFEFEFEF},
+        {"ThreeDFace", 0xFFEFEFEF},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ParseSvgColor(Case.Text), Case.Argb) << Case.Text;

@@ -402,7 +402,7 @@ void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::v
     }
 }
 
-TCascade::TCascade(TSvgDocument& Document)
+TCascade::TCascade(TSvgDocument& Document) : Document(Document)
 {
     for (const pugi::xml_node Style : Document.StyleElements())
         ReadStyleElement(Document, Style, Sheet);
@@ -469,6 +469,10 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
             return std::nullopt;
         return Text;
     };
+    // A system colour is the user's, which a drawable cannot follow.
+    for (const TProperty Painted : {pFill, pStroke, pColor})
+        if (const auto V = Value(Painted); V && SystemColor(*V))
+            Document.Note("system colour", "drawn as a light colour scheme shows it", Element);
     if (const auto V = Value(pFill))
         if (auto Paint = ParsePaint(*V))
             Style.Fill = std::move(*Paint);

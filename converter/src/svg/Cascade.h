@@ -112,6 +112,7 @@ private:
     template <typename TDeclaredValues>
     void Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const;
 
+    TSvgDocument& Document;
     TStyleSheet Sheet;
     // Rules whose selector is one type, id or class, or the universal selector, by it:
     // the same on every element they pick, each folded to what wins of each property.
