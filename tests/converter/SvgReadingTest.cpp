@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TReadCase{"Shapes",
                   "<rect x='1' y='2' width='3' height='4'/><line x1='0' y1='0' x2='9' y2='9' stroke='red'/>"
-                  "<polygon points='0,0 9,0 9,9'/><polyline points='0 0 5 5' fill='red'/>",
+                  "<polygon points='0,0 9,0 9,9'/><polyline points='0 0 5 5 0 9' fill='red'/>",
                   {"path pathData=M1 2H4V6H1Z fillColor=#000000",
-                   "path pathData=M0 0L9 9 strokeColor=#FF0000 strokeWidth=1", "path pathData=M0 0H9V9Z fillColor=#000000"}},
+                   "path pathData=M0 0L9 9 strokeColor=#FF0000 strokeWidth=1", "path pathData=M0 0H9V9Z fillColor=#000000",
+                   "path pathData=M0 0L5 5 0 9 fillColor=#FF0000"}},
         TReadCase{"RoundedRectangleRadiiAreClampedAndShared",
                   "<rect width='10' height='4' ry='5'/>",
                   {"path pathData=M5 0C7.7614 0 10 .89543 10 2 10 3.1046 7.7614 4 5 4 2.2386 4 0 3.1046 0 2 0 .89543 "
@@ -302,6 +303,18 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     EXPECT_EQ(Drawables.Report[2].Line, 2u);
     EXPECT_EQ(Drawables.Report[0].Line, 8u);
     EXPECT_EQ(Drawables.Report[6].Line, 6u);
+}
+
+// Browsers read a transform list they cannot parse as none, and draw the element.
+TEST(SvgReading, AMalformedTransformIsIgnored)
+{
+    const TDrawables Drawables =
+        Read(Open + "<path d='M0 0h9v9z' transform='translate(10 10) spin(3)'/>"
+                    "<g transform='scale(2,)'><path d='M1 1h9v9z'/></g></svg>");
+    EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#000000",
+                                                                       "path pathData=M1 1H10V10Z fillColor=#000000"}));
+    EXPECT_EQ(Subjects(Drawables.Report), std::vector<std::string>{"transform: malformed: ignored"});
+    EXPECT_EQ(Drawables.Report[0].Count, 2u);
 }
 
 // A group or a shape at an opacity is drawn whole where what overlaps in it is covered by

@@ -65,6 +65,8 @@ TEST(ParseTransform, EachTransformAndTheListsSeparators)
         {"", std::array{1.0, 0.0, 0.0, 1.0, 0.0, 0.0}},
         {"translate(1 2", std::nullopt},
         {"translate(1,,2)", std::nullopt},
+        {"translate(1,)", std::nullopt},
+        {"scale(2),", std::nullopt},
         {"rotate(1 2)", std::nullopt},
         {"skewX()", std::nullopt},
         {"Translate(1)", std::nullopt},
@@ -285,6 +287,26 @@ TEST(ParseColor, EveryNotationToArgb)
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(ParseColor(Case.Text), Case.Argb) << Case.Text;
+}
+
+TEST(ParseSvgColor, TakesRebeccapurpleSystemColoursAndTheColourBeforeAnIccColour)
+{
+    const struct {
+        const char* Text;
+        std::optional<std::uint32_t> Argb;
+    } Cases[] = {
+        {"RebeccaPurple", 0xFF663399},
+        {" #c03 icc-color(acme-cmyk, 0.1, 0.8, 0.2, 0) ", 0xFFCC0033},
+        {"rgb(0, 0, 255) icc-color(x, 1)", 0xFF0000FF},
+        {"icc-color(acme-cmyk, 0.1)", std::nullopt},
+        {"#c03icc-color(x, 1)", std::nullopt},
+        {"teal", 0xFF008080},
+        {"canvastext", 0xFF000000},
+        {" ButtonFace ", 0xFFEFEFEF},
+        {"ThreeDFace", 0xFFEFEFEF},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(ParseSvgColor(Case.Text), Case.Argb) << Case.Text;
 }
 
 TEST(ParsePaint, NoneColourCurrentColorAndReferencesWithTheirFallback)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ enum TProperty : std::uint8_t {
     pTransform,
     pTransformOrigin,
     pFontSize,
+    pOverflow,
+    pClip,
+    pTransformBox,
+    // The geometry properties, in the order of TGeometry.
+    pX,
+    pY,
+    pWidth,
+    pHeight,
+    pRx,
+    pRy,
+    pCx,
+    pCy,
+    pR,
+    pD,
     PropertyCount
 };
 
@@ -57,7 +72,25 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "opacity",        "clip-path",       "clip-rule",         "mask",             "filter",
     "stop-color",     "stop-opacity",    "marker-start",      "marker-mid",       "marker-end",
     "marker",         "vector-effect",   "mix-blend-mode",    "transform",        "transform-origin",
-    "font-size"};
+    "font-size",      "overflow",        "clip",              "transform-box",    "x",
+    "y",              "width",           "height",            "rx",               "ry",
+    "cx",             "cy",              "r",                 "d"};
+
+constexpr bool IsGeometry(TProperty Property)
+{
+    return Property >= pX && Property <= pD;
+}
+
+// The path data of a d property's path("..."); nullopt for anything else.
+std::optional<std::string_view> PathFunctionData(std::string_view Text)
+{
+    if (!Text.starts_with("path(") || !Text.ends_with(')'))
+        return std::nullopt;
+    const std::string_view Quoted = Trim(Text.substr(5, Text.size() - 6));
+    if (Quoted.size() < 2 || (Quoted.front() != '"' && Quoted.front() != '\'') || Quoted.back() != Quoted.front())
+        return std::nullopt;
+    return Quoted.substr(1, Quoted.size() - 2);
+}
 
 std::optional<TProperty> FindProperty(std::string_view Name)
 {
@@ -80,6 +113,70 @@ std::optional<TProperty> FindProperty(std::string_view Name)
 // The value each property is given on one element, after the cascade; empty where none.
 using TDeclared = std::array<std::string_view, PropertyCount>;
 
+// Whether Text is a value Property takes, as the cascade below reads it: CSS drops a
+// declaration it cannot read, so that what the style attribute or a rule gives in vain
+// leaves the value beneath it.
+bool Accepts(TProperty Property, std::string_view Text)
+{
+    Text = Trim(Text);
+    if (Text == "inherit" || Text == "unset" || Text == "initial")
+        return true;
+    const auto OneOf = [Text](std::initializer_list<std::string_view> Words) {
+        return std::ranges::find(Words, Text) != Words.end();
+    };
+    switch (Property) {
+    case pFill:
+    case pStroke:
+        return ParsePaint(Text).has_value();
+    case pFillOpacity:
+    case pStrokeOpacity:
+    case pOpacity:
+    case pStopOpacity:
+        return ParseOpacity(Text).has_value();
+    case pFillRule:
+    case pClipRule:
+        return OneOf({"nonzero", "evenodd"});
+    case pStrokeWidth: {
+        const auto Width = ParseLength(Text);
+        return Width && Width->Value >= 0;
+    }
+    case pStrokeLinecap:
+        return OneOf({"butt", "round", "square"});
+    case pStrokeLinejoin:
+        return OneOf({"miter", "miter-clip", "round", "bevel", "arcs"});
+    case pStrokeMiterlimit: {
+        const auto Limit = ParseNumber(Text);
+        return Limit && *Limit >= 1;
+    }
+    case pColor:
+    case pStopColor:
+        return EqualsIgnoringCase(Text, "currentColor") || ParseSvgColor(Text).has_value();
+    case pVisibility:
+        return OneOf({"visible", "hidden", "collapse"});
+    case pOverflow:
+        return OneOf({"visible", "hidden", "scroll", "auto", "clip"});
+    case pD:
+        return PathFunctionData(Text).has_value();
+    case pX:
+    case pY:
+    case pWidth:
+    case pHeight:
+    case pRx:
+    case pRy:
+    case pCx:
+    case pCy:
+    case pR:
+        return ParseLength(Text).has_value() || Text == "auto";
+    case pDisplay:
+        return OneOf({"none", "inline", "block", "inline-block", "list-item", "run-in", "compact", "marker", "table",
+                      "inline-table", "table-row-group", "table-header-group", "table-footer-group", "table-row",
+                      "table-column-group", "table-column", "table-cell", "table-caption", "flex", "inline-flex",
+                      "grid", "inline-grid", "contents", "flow-root"});
+    default:
+        return true;
+    }
+}
+
 void ResetUninherited(TStyle& Style)
 {
     Style.DisplayNone = false;
@@ -91,6 +188,33 @@ void ResetUninherited(TStyle& Style)
     Style.Blended = false;
     Style.Transform.clear();
     Style.TransformOrigin.clear();
+    Style.BoxOrigin = false;
+    Style.OverflowVisible = false;
+    Style.ClipRectangle = false;
+    for (std::string& Value : Style.Geometry)
+        Value.clear();
+}
+
+// Whether a style element's media list takes in a screen: a query of all or screen, or
+// of no type, "not" one of another type; nullopt where a query holds a condition, which
+// is not weighed.
+std::optional<bool> ForScreens(std::string_view Media)
+{
+    bool Any = false;
+    for (std::size_t Start = 0; Start <= Media.size();) {
+        const std::size_t End = std::min(Media.find(',', Start), Media.size());
+        std::string Query(Trim(Media.substr(Start, End - Start)));
+        Start = End + 1;
+        std::ranges::transform(Query, Query.begin(), [](char C) { return ascii::ToLower(C); });
+        if (Query.find('(') != std::string::npos)
+            return std::nullopt;
+        const bool Not = Query.starts_with("not ");
+        std::string_view Type = Query;
+        if (Not || Type.starts_with("only "))
+            Type = Trim(Type.substr(Not ? 4 : 5));
+        Any = Any || (Type.empty() || Type == "all" || Type == "screen") != Not;
+    }
+    return Any;
 }
 
 // Adds one <style> element's rules to Sheet.
@@ -99,6 +223,13 @@ void ReadStyleElement(TSvgDocument& Document, pugi::xml_node Style, TStyleSheet&
     const std::string_view Type = Trim(Style.attribute("type").value());
     if (!Type.empty() && Type != "text/css")
         return;
+    if (const pugi::xml_attribute Media = Style.attribute("media")) {
+        const auto Applies = ForScreens(Media.value());
+        if (!Applies)
+            Document.Note("media of <style>", "not applied: its conditions are not weighed", Style);
+        if (!Applies.value_or(false))
+            return;
+    }
     std::string Css;
     for (const pugi::xml_node Child : Style.children())
         if (Child.type() == pugi::node_pcdata || Child.type() == pugi::node_cdata)
@@ -206,7 +337,7 @@ void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::v
 {
     for (const pugi::xml_attribute Attribute : Element.attributes())
         if (const auto Property = FindProperty(Attribute.name());
-            Property && *Property != pTransform && *Property != pMarker)
+            Property && *Property != pTransform && *Property != pMarker && !IsGeometry(*Property))
             Declared[*Property] = Attribute.value();
     Inline = ParseDeclarations(Element.attribute("style").value());
     if (Sheet.Rules.empty() && Inline.empty())
@@ -267,15 +398,20 @@ void TCascade::Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::v
                 Declared[P] = *Winner->Value;
         for (const TDeclaration& Item : Inline)
             if (Item.Important == Important)
-                if (const auto Property = FindProperty(Item.Name))
+                if (const auto Property = FindProperty(Item.Name); Property && Accepts(*Property, Item.Value))
                     Declared[*Property] = Item.Value;
     }
 }
 
-TCascade::TCascade(TSvgDocument& Document)
+TCascade::TCascade(TSvgDocument& Document) : Document(Document)
 {
     for (const pugi::xml_node Style : Document.StyleElements())
         ReadStyleElement(Document, Style, Sheet);
+    for (auto& Block : Sheet.Blocks)
+        std::erase_if(Block, [](const TDeclaration& Item) {
+            const auto Property = FindProperty(Item.Name);
+            return Property && !Accepts(*Property, Item.Value);
+        });
     for (const TRule& Rule : Sheet.Rules) {
         const TCompoundSelector& Subject = Rule.Selector.back();
         if (!IsSimple(Rule)) {
@@ -334,6 +470,10 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
             return std::nullopt;
         return Text;
     };
+    // A system colour is the user's, which a drawable cannot follow.
+    for (const TProperty Painted : {pFill, pStroke, pColor})
+        if (const auto V = Value(Painted); V && SystemColor(*V))
+            Document.Note("system colour", "drawn as a light colour scheme shows it", Element);
     if (const auto V = Value(pFill))
         if (auto Paint = ParsePaint(*V))
             Style.Fill = std::move(*Paint);
@@ -355,11 +495,14 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     }
     if (const auto V = Value(pStrokeLinecap))
         Style.Cap = *V == "round" ? TCap::Round : *V == "square" ? TCap::Square : *V == "butt" ? TCap::Butt : Style.Cap;
-    if (const auto V = Value(pStrokeLinejoin))
+    if (const auto V = Value(pStrokeLinejoin)) {
+        Style.MiterClip = *V == "miter-clip";
+        Style.Arcs = *V == "arcs";
         Style.Join = *V == "round"   ? TJoin::Round
                      : *V == "bevel" ? TJoin::Bevel
                      : (*V == "miter" || *V == "miter-clip" || *V == "arcs") ? TJoin::Miter
                                                                              : Style.Join;
+    }
     if (const auto V = Value(pStrokeMiterlimit)) {
         const auto Limit = ParseNumberOrPercent(*V);
         if (Limit && *Limit >= 1 && !V->ends_with('%'))
@@ -386,7 +529,7 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     if (const auto V = Value(pPaintOrder))
         Style.PaintOrder = ParsePaintOrder(*V).value_or(Style.PaintOrder);
     if (const auto V = Value(pColor))
-        if (const auto Color = ParseColor(*V))
+        if (const auto Color = ParseSvgColor(*V))
             Style.Color = *Color;
     if (const auto V = Value(pVisibility))
         Style.Visible = *V == "visible" ? true : (*V == "hidden" || *V == "collapse") ? false : Style.Visible;
@@ -410,6 +553,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.DisplayNone = *V == "none";
     if (const auto V = Value(pOpacity))
         Style.Opacity = ParseOpacity(*V).value_or(1);
+    else if (Trim(Declared[pOpacity]) == "inherit")
+        Style.Opacity = Parent.Opacity;
     if (const auto V = Value(pClipPath))
         Style.ClipPath = *V == "none" ? std::string() : std::string(*V);
     if (const auto V = Value(pMask))
@@ -424,6 +569,27 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.Transform = *V;
     if (const auto V = Value(pTransformOrigin))
         Style.TransformOrigin = *V;
+    if (const auto V = Value(pTransformBox))
+        Style.BoxOrigin = *V != "view-box";
+    if (const auto V = Value(pOverflow))
+        Style.OverflowVisible = *V == "visible" || *V == "auto";
+    if (const auto V = Value(pClip))
+        Style.ClipRectangle = *V != "auto";
+    for (std::size_t G = 0; G < Style.Geometry.size(); ++G)
+        if (const auto V = Value(static_cast<TProperty>(pX + G)))
+            Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());
+}
+
+void TCascade::ComputeInTree(pugi::xml_node Element, const TViewport& Viewport, TStyle& Style) const
+{
+    std::vector<pugi::xml_node> Line;
+    for (pugi::xml_node Node = Element; Node.type() == pugi::node_element; Node = Node.parent())
+        Line.push_back(Node);
+    Style = TStyle{};
+    for (auto Node = Line.rbegin(); Node != Line.rend(); ++Node) {
+        const TStyle Parent = Style;
+        Compute(*Node, Parent, Viewport, Style);
+    }
 }
 
 std::string TCascade::Declared(pugi::xml_node Element, std::string_view Property) const
@@ -451,28 +617,28 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
         // The stop's own color, given on it or inherited from above it.
         Color = PickedColor;
         for (pugi::xml_node Node = Stop; Node.type() == pugi::node_element; Node = Node.parent())
-            if (const auto Parsed = ParseColor(Declared(Node, "color"))) {
+            if (const auto Parsed = ParseSvgColor(Declared(Node, "color"))) {
                 Color = *Parsed;
                 break;
             }
-    } else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseColor(ColorText)) {
+    } else if (const auto Parsed = ColorText.empty() ? std::nullopt : ParseSvgColor(ColorText)) {
         Color = *Parsed;
     }
     const std::string OpacityText = Specified("stop-opacity");
     return WithAlpha(Color, OpacityText.empty() ? 1.0 : ParseOpacity(OpacityText).value_or(1.0));
 }
 
-bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View,
-                  TMatrix& Matrix)
+namespace {
+
+// Matrix turned about Style's transform-origin, whose percentages are of View; a box of
+// the element's own that transform-box names is noted on Document.
+TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatrix& Matrix, const TStyle& Style,
+                    const TViewport& View)
 {
-    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
-    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix)) {
-        Matrix = {};
-        if (!Document.ElementTransform(Element, Matrix))
-            return false;
-    }
     if (Style.TransformOrigin.empty())
-        return true;
+        return Matrix;
+    if (Style.BoxOrigin)
+        Document.Note("transform-box", "ignored: the origin is of the viewport", Element);
     // One to three values, keywords or lengths, percentages of the viewport; a keyword of
     // the other axis first, or a single one, says which is which.
     std::vector<std::string_view> Values;
@@ -483,7 +649,7 @@ bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& 
         I = End + 1;
     }
     if (Values.empty() || Values.size() > 3)
-        return true;
+        return Matrix;
     const auto Keyword = [](std::string_view Value) -> std::optional<std::pair<char, double>> {
         if (Value == "left" || Value == "top")
             return std::pair{Value == "left" ? 'x' : 'y', 0.0};
@@ -505,9 +671,35 @@ bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& 
         return ParseLength(Value, Axis, View);
     };
     const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
-    if (X && Y)
-        Matrix = Translation(*X, *Y) * Matrix * Translation(-*X, -*Y);
-    return true;
+    return X && Y ? Translation(*X, *Y) * Matrix * Translation(-*X, -*Y) : Matrix;
+}
+
+} // namespace
+
+TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View)
+{
+    TMatrix Matrix;
+    // A CSS transform that does not parse is left out, as CSS leaves out what it cannot read.
+    if (Style.Transform.empty() || !ParseCssTransform(Style.Transform, Matrix))
+        Matrix = Document.ElementTransform(Element);
+    Matrix = AboutOrigin(Document, Element, Matrix, Style, View);
+    // A use's x and y move what it draws after its transform, in its own user space.
+    if (LocalName(Element) == "use") {
+        const auto Offset = [&](TGeometry Property, TAxis Axis) {
+            return ParseLength(GeometryValue(Element, Style, Property), Axis, View).value_or(0);
+        };
+        Matrix = Matrix * Translation(Offset(TGeometry::X, TAxis::X), Offset(TGeometry::Y, TAxis::Y));
+    }
+    return Matrix;
+}
+
+std::string_view GeometryValue(pugi::xml_node Element, const TStyle& Style, TGeometry Property)
+{
+    static constexpr std::array<const char*, static_cast<std::size_t>(TGeometry::Count)> Names = {
+        "x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "d"};
+    const std::string& Given = Style.Geometry[static_cast<std::size_t>(Property)];
+    return Given.empty() ? std::string_view(Element.attribute(Names[static_cast<std::size_t>(Property)]).value())
+                         : std::string_view(Given);
 }
 
 } // namespace quillmere::detail

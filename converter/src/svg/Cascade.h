@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@
 #include <string_view>
 
 namespace quillmere::detail {
+
+// The geometry properties, which a style sheet or style attribute may give over the
+// element's attributes of the same names; d as its path data.
+enum class TGeometry : std::uint8_t { X, Y, Width, Height, Rx, Ry, Cx, Cy, R, D, Count };
 
 // What an element hands down to its children, and its own values of the rest.
 struct TStyle {
@@ -32,6 +37,10 @@ struct TStyle {
     double StrokeOpacity = 1;
     TCap Cap = TCap::Butt;
     TJoin Join = TJoin::Miter;
+    // Whether the join, drawn as a miter, is SVG 2's miter-clip, which past the miter limit
+    // clips the miter where a miter bevels, or arcs, which also follows curves' bends.
+    bool MiterClip = false;
+    bool Arcs = false;
     double MiterLimit = 4;
     // The dash array, none where null, shared by the elements that inherit it, and the
     // dash offset: em and ex made user units, percentages kept, as they are of the
@@ -57,7 +66,20 @@ struct TStyle {
     // the point it turns about, as written.
     std::string Transform;
     std::string TransformOrigin;
+    // Whether transform-box names a box of the element's own for the origin to be in.
+    bool BoxOrigin = false;
+    // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
+    // which SVG reads as visible.
+    bool OverflowVisible = false;
+    // Whether the clip property gives a viewport a rectangle of its own.
+    bool ClipRectangle = false;
+    // The geometry a style sheet or style attribute gives; empty where neither does.
+    std::array<std::string, static_cast<std::size_t>(TGeometry::Count)> Geometry;
 };
+
+// Element's value of a geometry property: Style's where the cascade gives one, else the
+// attribute's.
+std::string_view GeometryValue(pugi::xml_node Element, const TStyle& Style, TGeometry Property);
 
 class TCascade {
 public:
@@ -67,6 +89,9 @@ public:
     // Element's style computed from its parent's, Viewport being what its percentages
     // refer to; values that do not parse leave the inherited one.
     void Compute(pugi::xml_node Element, const TStyle& Parent, const TViewport& Viewport, TStyle& Style) const;
+    // Element's style as its ancestors hand it down, for an element that draws where
+    // something refers to it but inherits where it stands.
+    void ComputeInTree(pugi::xml_node Element, const TViewport& Viewport, TStyle& Style) const;
     // A gradient stop's colour with its stop-opacity, either inherited where it says so;
     // currentColor stands for the stop's own color, or for PickedColor where none is given.
     std::uint32_t StopColor(pugi::xml_node Stop, std::uint32_t PickedColor) const;
@@ -88,6 +113,7 @@ private:
     template <typename TDeclaredValues>
     void Declare(pugi::xml_node Element, TDeclaredValues& Declared, std::vector<TDeclaration>& Inline) const;
 
+    TSvgDocument& Document;
     TStyleSheet Sheet;
     // Rules whose selector is one type, id or class, or the universal selector, by it:
     // the same on every element they pick, each folded to what wins of each property.
@@ -99,10 +125,8 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::vector<const TRule*>>> Others;
 };
 
-// Element's own transform into Matrix: its style's, else its attribute's, about its
-// transform-origin, whose percentages are of View; false, noted, when the attribute is
-// malformed.
-bool OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View,
-                  TMatrix& Matrix);
+// Element's own transform: its style's, else its attribute's, about its transform-origin,
+// whose percentages are of View.
+TMatrix OwnTransform(TSvgDocument& Document, pugi::xml_node Element, const TStyle& Style, const TViewport& View);
 
 } // namespace quillmere::detail

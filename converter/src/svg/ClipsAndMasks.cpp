@@ -155,19 +155,68 @@ std::optional<std::vector<std::pair<TOutline, double>>> WeighedRegions(const std
 
 } // namespace
 
+bool TClipsAndMasks::AddBounds(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix,
+                               const TViewport& View, int Depth, TBounds& Box)
+{
+    constexpr int MaxDepth = 256;
+    if (BoxBudget == 0 || Depth > MaxDepth)
+        return false;
+    --BoxBudget;
+    const std::string_view Name = LocalName(Element);
+    if (IsShapeElement(Name)) {
+        if (auto Outline = ShapeOutline(Document, Element, Name, View, Style)) {
+            Outline->Transform(Matrix);
+            const TBounds Bounds = OutlineBounds(*Outline);
+            if (Bounds.Valid) {
+                Box.Add({Bounds.MinX, Bounds.MinY});
+                Box.Add({Bounds.MaxX, Bounds.MaxY});
+            }
+        }
+        return true;
+    }
+    if (Name == "svg" || Name == "symbol")
+        return false;
+    const auto Child = [&](pugi::xml_node Node, const TMatrix& Outer) {
+        TStyle Own;
+        Cascade.Compute(Node, Style, View, Own);
+        if (Own.DisplayNone || !MeetsConditions(Node))
+            return true;
+        return AddBounds(Node, Own, Outer * OwnTransform(Document, Node, Own, View), View, Depth + 1, Box);
+    };
+    if (Name == "use") {
+        const pugi::xml_node Target = Document.FindId(HrefId(Element));
+        for (pugi::xml_node Ancestor = Element; Ancestor; Ancestor = Ancestor.parent())
+            if (Ancestor == Target)
+                return true;
+        return !Target || Child(Target, Matrix);
+    }
+    if (!IsOneOf(Name, GroupingElements))
+        return true;
+    for (const pugi::xml_node Node : Element.children())
+        if (Node.type() == pugi::node_element) {
+            if (!Child(Node, Matrix))
+                return false;
+            if (Name == "switch" && MeetsConditions(Node))
+                break;
+        }
+    return true;
+}
+
 std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
                                                  const TBounds* GroupBox, const TViewport& View)
 {
-    if (!Shape && !GroupBox) {
-        Document.Note(What, "ignored: object bounding box units on a group", Element);
-        return std::nullopt;
-    }
     TBounds Box;
-    if (Shape) {
-        const auto Outline = ShapeOutline(Document, *Shape, LocalName(*Shape), View);
-        Box = Outline ? OutlineBounds(*Outline) : TBounds{};
-    } else {
+    if (GroupBox && !Shape) {
         Box = *GroupBox;
+    } else {
+        // Geometry is not inherited: an element's own declarations give it whatever its parent's style.
+        TStyle Style;
+        Cascade.Compute(Shape ? *Shape : Element, TStyle{}, View, Style);
+        if (!AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box)) {
+            Document.Note(What, "ignored: object bounding box units on a group holding a viewport or too much to measure",
+                          Element);
+            return std::nullopt;
+        }
     }
     if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
         return std::nullopt;
@@ -196,6 +245,8 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     if (!ClipPath || LocalName(ClipPath) != "clipPath") {
         if (Id)
             Document.Note("clip-path", "ignored: no <clipPath> with id \"" + *Id + "\"", Element);
+        else
+            Document.Note("clip-path", "ignored: only a reference to a <clipPath> is drawn", Element);
         return true;
     }
     if (std::ranges::find(Resolving, ClipPath) != Resolving.end()) {
@@ -203,12 +254,9 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         return false;
     }
     TStyle ClipStyle;
-    Cascade.Compute(ClipPath, TStyle{}, View, ClipStyle);
-    TMatrix Own;
-    if (!OwnTransform(Document, ClipPath, ClipStyle, View, Own))
-        return false;
+    Cascade.ComputeInTree(ClipPath, View, ClipStyle);
     // The clip's transform applies over its units, as browsers draw it.
-    TMatrix ClipMatrix = Matrix * Own;
+    TMatrix ClipMatrix = Matrix * OwnTransform(Document, ClipPath, ClipStyle, View);
     if (std::string_view(ClipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
         const auto Units = BoxMatrix("clipPathUnits", Element, Shape, nullptr, View);
         if (!Units)
@@ -220,27 +268,20 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     bool Visible = ClipStyle.ClipPath.empty() || ClipPathArea(ClipStyle.ClipPath, Element, Matrix, View, Shape, Clips);
     std::vector<TPiece> Pieces;
     for (const pugi::xml_node Child : ClipPath.children()) {
-        if (!Visible || Child.type() != pugi::node_element)
+        if (!Visible || Child.type() != pugi::node_element || !MeetsConditions(Child))
             continue;
         pugi::xml_node Target = Child;
         TStyle Style;
         Cascade.Compute(Child, ClipStyle, View, Style);
-        if (!OwnTransform(Document, Child, Style, View, Own))
-            continue;
-        TMatrix ChildMatrix = ClipMatrix * Own;
+        TMatrix ChildMatrix = ClipMatrix * OwnTransform(Document, Child, Style, View);
         if (LocalName(Child) == "use") {
             Target = Document.FindId(HrefId(Child));
-            if (!Target || Target == ClipPath)
+            // Not inherited, a use's display is lost in its target's style.
+            if (!Target || Target == ClipPath || Style.DisplayNone)
                 continue;
-            ChildMatrix =
-                ChildMatrix *
-                Translation(ParseLength(Child.attribute("x").value(), TAxis::X, View).value_or(0),
-                            ParseLength(Child.attribute("y").value(), TAxis::Y, View).value_or(0));
             const TStyle UseStyle = Style;
             Cascade.Compute(Target, UseStyle, View, Style);
-            if (!OwnTransform(Document, Target, Style, View, Own))
-                continue;
-            ChildMatrix = ChildMatrix * Own;
+            ChildMatrix = ChildMatrix * OwnTransform(Document, Target, Style, View);
         }
         const std::string_view Name = LocalName(Target);
         if (!IsShapeElement(Name)) {
@@ -250,7 +291,10 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Target, Name, View);
+        // Lengths in em and ex are of the shape's own font size.
+        TViewport Own = View;
+        Own.FontSize = Style.FontSize;
+        auto Outline = ShapeOutline(Document, Target, Name, Own, Style);
         if (!Outline)
             continue;
         TPiece Piece;
@@ -340,9 +384,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
             continue;
         TStyle Style;
         Cascade.Compute(Child, MaskStyle, View, Style);
-        TMatrix Own;
-        if (!OwnTransform(Document, Child, Style, View, Own))
-            continue;
+        const TMatrix Own = OwnTransform(Document, Child, Style, View);
         const std::string_view Name = LocalName(Child);
         const pugi::xml_node Server =
             Style.Fill.Kind == TPaint::TKind::Url ? Document.FindId(Style.Fill.Url) : pugi::xml_node();
@@ -353,7 +395,7 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Child, Name, View);
+        auto Outline = ShapeOutline(Document, Child, Name, View, Style);
         if (!Outline)
             continue;
         const TBounds Box = OutlineBounds(*Outline);

@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -41,7 +43,8 @@ class TClipsAndMasks {
 public:
     // Sweeps, where clip shapes are combined, take their work from Sweeps.
     TClipsAndMasks(TSvgDocument& Document, const TCascade& Cascade, TPaintServers& Paints, TSweepBudget& Sweeps)
-        : Document(Document), Cascade(Cascade), Paints(Paints), Sweeps(Sweeps)
+        : Document(Document), Cascade(Cascade), Paints(Paints), Sweeps(Sweeps),
+          BoxBudget(std::max<std::size_t>(50000, 4 * Document.ElementCount()))
     {
     }
 
@@ -69,10 +72,15 @@ private:
     // whose box is not known is left out, noted where the mask sets one.
     bool MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
                     const pugi::xml_node* Shape, const TBounds* GroupBox, TClipping& Clipping);
-    // The matrix of object bounding box units of Shape, or of a group whose box is GroupBox;
-    // nullopt, noted as What on Element, for a group whose box is not known.
+    // The matrix of object bounding box units of Shape, or of a group whose box is GroupBox,
+    // or, where that is not known, as its content measures it; nullopt where the box has no
+    // width or height, or, noted as What on Element, where a group's box is not measured.
     std::optional<TMatrix> BoxMatrix(const char* What, pugi::xml_node Element, const pugi::xml_node* Shape,
                                      const TBounds* GroupBox, const TViewport& View);
+    // Adds to Box the bounds of what Element, of style Style, draws, mapped by Matrix;
+    // false where it holds what is not measured (a viewport) or the budget runs out.
+    bool AddBounds(pugi::xml_node Element, const TStyle& Style, const TMatrix& Matrix, const TViewport& View,
+                   int Depth, TBounds& Box);
 
     TSvgDocument& Document;
     const TCascade& Cascade;
@@ -80,6 +88,8 @@ private:
     TSweepBudget& Sweeps;
     // The clipPaths being resolved, to stop at a reference back to one of them.
     std::vector<pugi::xml_node> Resolving;
+    // Elements that measuring groups' boxes may still visit, copies made by use counted.
+    std::size_t BoxBudget;
 };
 
 } // namespace quillmere::detail

@@ -32,10 +32,10 @@ constexpr bool IsShapeElement(std::string_view Name)
     return Name == "path" || IsOneOf(Name, BasicShapes);
 }
 
-// A shape whose outline is never closed, so that only its stroke draws.
+// A shape that encloses no area, so that only its stroke draws; a polyline's fill closes it.
 constexpr bool IsOpenShape(std::string_view Name)
 {
-    return Name == "line" || Name == "polyline";
+    return Name == "line";
 }
 
 // A shape that markers may decorate.

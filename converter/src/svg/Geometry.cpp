@@ -196,6 +196,74 @@ void TOutline::Append(const TOutline& Other)
     Points.insert(Points.end(), Other.Points.begin(), Other.Points.end());
 }
 
+bool HasJoinBeyond(const TOutline& Outline, double MiterLimit, bool Curved)
+{
+    // A miter is 1 / cos(turn / 2) widths long: past the limit where that cosine is below 1 / limit.
+    const double Cosine = 1 / MiterLimit;
+    TPoint Start, Current, Incoming;
+    TPoint FirstOut;
+    bool HasIncoming = false, HasFirst = false, IncomingCurved = false, FirstCurved = false;
+    const auto Join = [&](TPoint Out, bool OutCurved) {
+        const double In = std::hypot(Incoming.X, Incoming.Y), Length = std::hypot(Out.X, Out.Y);
+        if (!HasIncoming || In == 0 || Length == 0)
+            return false;
+        const double Turn = (Incoming.X * Out.X + Incoming.Y * Out.Y) / (In * Length);
+        return std::sqrt(std::max(0.0, (1 + Turn) / 2)) < Cosine || (Curved && (IncomingCurved || OutCurved));
+    };
+    // Goes along a segment whose first and last directions are In and Out, ending at End.
+    const auto Along = [&](TPoint In, TPoint Out, TPoint End, bool IsCurve) {
+        if (In.X == 0 && In.Y == 0)
+            In = Out;
+        if (In.X == 0 && In.Y == 0)
+            return false;
+        if (Join(In, IsCurve))
+            return true;
+        if (!HasFirst) {
+            FirstOut = In;
+            FirstCurved = IsCurve;
+            HasFirst = true;
+        }
+        Incoming = Out.X == 0 && Out.Y == 0 ? In : Out;
+        IncomingCurved = IsCurve;
+        HasIncoming = true;
+        Current = End;
+        return false;
+    };
+    const auto Minus = [](TPoint A, TPoint B) { return TPoint{A.X - B.X, A.Y - B.Y}; };
+    std::size_t I = 0;
+    for (const TSegment Segment : Outline.Segments) {
+        const TPoint* P = Outline.Points.data() + I;
+        switch (Segment) {
+        case TSegment::Move:
+            Start = Current = P[0];
+            HasIncoming = HasFirst = false;
+            ++I;
+            break;
+        case TSegment::Line:
+            if (Along(Minus(P[0], Current), Minus(P[0], Current), P[0], false))
+                return true;
+            ++I;
+            break;
+        case TSegment::Quad:
+            if (Along(Minus(P[0], Current), Minus(P[1], P[0]), P[1], true))
+                return true;
+            I += 2;
+            break;
+        case TSegment::Cubic:
+            if (Along(Minus(P[0], Current), Minus(P[2], P[1]), P[2], true))
+                return true;
+            I += 3;
+            break;
+        case TSegment::Close:
+            if (Along(Minus(Start, Current), Minus(Start, Current), Start, false) || (HasFirst && Join(FirstOut, FirstCurved)))
+                return true;
+            HasIncoming = HasFirst = false;
+            break;
+        }
+    }
+    return false;
+}
+
 TOutline RectangleOutline(double X, double Y, double Width, double Height)
 {
     TOutline Outline;

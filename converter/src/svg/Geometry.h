@@ -37,6 +37,10 @@ struct TOutline {
 // top left corner along the top first.
 TOutline RectangleOutline(double X, double Y, double Width, double Height);
 
+// Whether a join of Outline's segments is sharper than a miter of MiterLimit times the
+// stroke's width reaches, or, with Curved, joins a curve.
+bool HasJoinBeyond(const TOutline& Outline, double MiterLimit, bool Curved);
+
 // The outline SVG path data draws; data after an error is dropped, as SVG renderers do.
 // Error tells whether there was one. ArcPieces, where given, gets the index of each
 // segment that goes on with the arc of the segment before it, in increasing order.

@@ -29,6 +29,64 @@ bool HasStops(pugi::xml_node Gradient)
     return false;
 }
 
+// The colour Stops give at Offset, held to the first and last stop beyond them, each
+// channel interpolated as Android interpolates a gradient's colours.
+std::uint32_t ColorAt(const TStopList& Stops, double Offset)
+{
+    const auto After = std::ranges::upper_bound(Stops, Offset, {}, &TStopList::value_type::first);
+    if (After == Stops.begin())
+        return Stops.front().second;
+    if (After == Stops.end())
+        return Stops.back().second;
+    const auto& [From, A] = *(After - 1);
+    const auto& [To, B] = *After;
+    const double T = To > From ? (Offset - From) / (To - From) : 1;
+    std::uint32_t Mixed = 0;
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+        const double Channel = ((A >> Shift) & 0xFF) * (1 - T) + ((B >> Shift) & 0xFF) * T;
+        Mixed |= static_cast<std::uint32_t>(std::lround(Channel)) << Shift;
+    }
+    return Mixed;
+}
+
+// A concentric gradient whose colours start at a focal radius of Inner times its radius,
+// as one that Android draws from the centre: the stops, and the factor its radius takes.
+// Padded, the stops move out to start at Inner; repeated, they repeat every 1 - Inner
+// radii starting at Inner, which Android draws as a period of its own radius turned by
+// the phase; reflected, as repeated twice as long, forwards then back.
+double StartAtFocalRadius(TStopList& Stops, double Inner, std::string& TileMode)
+{
+    if (TileMode.empty()) {
+        for (auto& Stop : Stops)
+            Stop.first = Inner + Stop.first * (1 - Inner);
+        return 1;
+    }
+    TStopList Period = Stops;
+    double Scale = 1 - Inner;
+    if (TileMode == "mirror") {
+        Period.clear();
+        for (const auto& [Offset, Color] : Stops)
+            Period.emplace_back(Offset / 2, Color);
+        for (auto Stop = Stops.rbegin(); Stop != Stops.rend(); ++Stop)
+            Period.emplace_back(1 - Stop->first / 2, Stop->second);
+        Scale *= 2;
+        TileMode = "repeat";
+    }
+    const double Phase = Inner / Scale - std::floor(Inner / Scale);
+    Stops.clear();
+    Stops.emplace_back(0, ColorAt(Period, 1 - Phase));
+    for (const auto& [Offset, Color] : Period)
+        if (Offset > 1 - Phase)
+            Stops.emplace_back(Offset - (1 - Phase), Color);
+    Stops.emplace_back(Phase, Period.back().second);
+    Stops.emplace_back(Phase, Period.front().second);
+    for (const auto& [Offset, Color] : Period)
+        if (Offset < 1 - Phase)
+            Stops.emplace_back(Offset + Phase, Color);
+    Stops.emplace_back(1, ColorAt(Period, 1 - Phase));
+    return Scale;
+}
+
 } // namespace
 
 // Follows the href chain to its end, a gradient already resolved or one met before,
@@ -86,14 +144,15 @@ const TStopList& TPaintServers::Stops(pugi::xml_node From)
 // The gradient a url names, its attributes and stops taken along its href chain.
 std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix,
                                                                const TBounds& Box, const TViewport& View,
-                                                               bool& SolidOnly, std::uint32_t& Solid)
+                                                               bool& SolidOnly, std::uint32_t& Solid, bool& Invalid)
 {
     const TGradientSource& From = Source(Gradient);
+    SolidOnly = false;
+    Invalid = false;
     const auto Attribute = [&](std::uint8_t Index) { return From.Attributes[Index]; };
     TResolvedGradient Out;
     Out.Radial = LocalName(Gradient) == "radialGradient";
     Out.Stops = Stops(From.StopsFrom);
-    SolidOnly = false;
     if (Out.Stops.empty())
         return std::nullopt;
     if (Out.Stops.size() == 1) {
@@ -104,7 +163,9 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
     const bool BoundingBox = std::string_view(Attribute(aUnits).value()) != "userSpaceOnUse";
     TMatrix Full = Matrix;
     if (BoundingBox) {
-        if (!Box.Valid || Box.Width() <= 0 || Box.Height() <= 0)
+        // A box without width or height has no units to measure the gradient in.
+        Invalid = !Box.Valid || Box.Width() <= 0 || Box.Height() <= 0;
+        if (Invalid)
             return std::nullopt;
         Full = Full * Translation(Box.MinX, Box.MinY) * Scaling(Box.Width(), Box.Height());
     }
@@ -122,6 +183,9 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         const auto Value = !Given        ? std::nullopt
                            : BoundingBox ? ParseNumberOrPercent(Given.value())
                                          : ParseLength(Given.value(), Axis, View);
+        // A negative radius is an error, which leaves the attribute's default.
+        if (Value && *Value < 0 && (Index == aR || Index == aFr))
+            return Default * Whole;
         return Value.value_or(Default * Whole);
     };
     const std::string_view Spread = Attribute(aSpread).value();
@@ -132,11 +196,14 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         const TPoint V{P2.X - P1.X, P2.Y - P1.Y};
         const double Length2 = V.X * V.X + V.Y * V.Y;
         const double Det = Full.Determinant();
-        if (Length2 == 0 || Det == 0 || !std::isfinite(Det)) {
+        if (Length2 == 0) {
             SolidOnly = true;
             Solid = Out.Stops.back().second;
             return std::nullopt;
         }
+        // A transform that flattens the gradient onto a line leaves it no colour to paint.
+        if (Det == 0 || !std::isfinite(Det))
+            return std::nullopt;
         // The isolines stay parallel under any affine map, but not perpendicular to the
         // mapped end points: the gradient's direction in output space is A^-T v / |v|^2.
         const TPoint U{(Full.D * V.X - Full.B * V.Y) / Det / Length2, (-Full.C * V.X + Full.A * V.Y) / Det / Length2};
@@ -153,21 +220,26 @@ std::optional<TResolvedGradient> TPaintServers::ResolveGradient(pugi::xml_node G
         }
         const TPoint Focus{Attribute(aFx) ? Coordinate(aFx, TAxis::X, 0) : Center.X,
                            Attribute(aFy) ? Coordinate(aFy, TAxis::Y, 0) : Center.Y};
-        if (std::hypot(Focus.X - Center.X, Focus.Y - Center.Y) > R * 1e-3)
+        const bool Focused = std::hypot(Focus.X - Center.X, Focus.Y - Center.Y) > R * 1e-3;
+        if (Focused)
             Document.Note("fx/fy of <radialGradient>", "drawn from the centre", Gradient);
-        if (Attribute(aFr) && Coordinate(aFr, TAxis::Other, 0) > R * 1e-3)
+        const double Fr = Attribute(aFr) ? Coordinate(aFr, TAxis::Other, 0) : 0;
+        double Extent = 1;
+        if (Fr > R * 1e-3 && (Focused || Fr >= R))
             Document.Note("fr of <radialGradient>", "drawn as 0", Gradient);
+        else if (Fr > R * 1e-3)
+            Extent = StartAtFocalRadius(Out.Stops, Fr / R, Out.TileMode);
         const double Det = Full.Determinant();
         if (Full.IsSimilarity() || Det == 0 || !std::isfinite(Det)) {
             Out.Start = Full.Apply(Center);
-            Out.Radius = R * Full.MeanScale();
+            Out.Radius = R * Extent * Full.MeanScale();
         } else {
             // Stretched: drawn round in a frame that the shape's outline is written in,
             // the frame's scale taken out so that its coordinates keep the output's size.
             const double Size = std::sqrt(std::abs(Det));
             Out.Frame = Full * Scaling(1 / Size, 1 / Size);
             Out.Start = {Center.X * Size, Center.Y * Size};
-            Out.Radius = R * Size;
+            Out.Radius = R * Extent * Size;
         }
         if (!(Out.Radius > 0))
             return std::nullopt;
@@ -197,10 +269,12 @@ TResolvedPaint TPaintServers::Resolve(const TPaint& Paint, double Alpha, const T
     const pugi::xml_node Target = Document.FindId(Paint.Url);
     const std::string_view Name = Target ? LocalName(Target) : std::string_view();
     if (Name == "linearGradient" || Name == "radialGradient") {
-        bool SolidOnly = false;
+        bool SolidOnly = false, Invalid = false;
         std::uint32_t Solid = 0;
-        auto Gradient = ResolveGradient(Target, Matrix, Box, View, SolidOnly, Solid);
-        if (SolidOnly) {
+        auto Gradient = ResolveGradient(Target, Matrix, Box, View, SolidOnly, Solid, Invalid);
+        if (Invalid) {
+            FromKind(Paint.FallbackKind, Paint.FallbackArgb);
+        } else if (SolidOnly) {
             FromKind(TPaint::TKind::Color, Solid);
         } else if (Gradient) {
             Out.Gradient = std::move(*Gradient);

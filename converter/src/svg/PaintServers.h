@@ -47,9 +47,11 @@ private:
     const TGradientSource& Source(pugi::xml_node Gradient);
     // The stops of the gradient From, read once; none where From is empty.
     const TStopList& Stops(pugi::xml_node From);
-    // The gradient a url names; SolidOnly, with Solid, where it draws one colour.
+    // The gradient a url names; SolidOnly, with Solid, where it draws one colour, and
+    // Invalid where it cannot paint Box at all, which leaves the paint's fallback.
     std::optional<TResolvedGradient> ResolveGradient(pugi::xml_node Gradient, const TMatrix& Matrix, const TBounds& Box,
-                                                     const TViewport& View, bool& SolidOnly, std::uint32_t& Solid);
+                                                     const TViewport& View, bool& SolidOnly, std::uint32_t& Solid,
+                                                     bool& Invalid);
 
     TSvgDocument& Document;
     const TCascade& Cascade;

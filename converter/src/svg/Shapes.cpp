@@ -5,28 +5,31 @@
 namespace quillmere::detail {
 
 std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Element, std::string_view Name,
-                                     const TViewport& View, std::vector<std::size_t>* ArcPieces)
+                                     const TViewport& View, const TStyle& Style, std::vector<std::size_t>* ArcPieces)
 {
-    const auto Length = [&](const char* Attribute, TAxis Axis) {
-        return ParseLength(Element.attribute(Attribute).value(), Axis, View);
+    const auto Length = [&](TGeometry Property, TAxis Axis) {
+        return ParseLength(GeometryValue(Element, Style, Property), Axis, View);
     };
-    const auto Or0 = [&](const char* Attribute, TAxis Axis) { return Length(Attribute, Axis).value_or(0); };
+    const auto Or0 = [&](TGeometry Property, TAxis Axis) { return Length(Property, Axis).value_or(0); };
+    const auto Attribute = [&](const char* Name, TAxis Axis) {
+        return ParseLength(Element.attribute(Name).value(), Axis, View).value_or(0);
+    };
     TOutline Outline;
     if (Name == "path") {
         bool Error = false;
-        const std::string_view Data = Element.attribute("d").value();
+        const std::string_view Data = GeometryValue(Element, Style, TGeometry::D);
         Outline = ParsePathData(Data, Error, ArcPieces);
         if (Error)
             Document.Note("d", "drawn up to its first error", Element);
         else if (!Data.empty() && Data.find_first_not_of(" \t\n\r\f") == std::string_view::npos)
             Document.Note("d", "only white space: nothing drawn", Element);
     } else if (Name == "rect") {
-        const double X = Or0("x", TAxis::X), Y = Or0("y", TAxis::Y);
-        const double W = Or0("width", TAxis::X), H = Or0("height", TAxis::Y);
+        const double X = Or0(TGeometry::X, TAxis::X), Y = Or0(TGeometry::Y, TAxis::Y);
+        const double W = Or0(TGeometry::Width, TAxis::X), H = Or0(TGeometry::Height, TAxis::Y);
         if (W <= 0 || H <= 0)
             return std::nullopt;
-        auto Rx = Length("rx", TAxis::X);
-        auto Ry = Length("ry", TAxis::Y);
+        auto Rx = Length(TGeometry::Rx, TAxis::X);
+        auto Ry = Length(TGeometry::Ry, TAxis::Y);
         if (Rx && *Rx < 0)
             Rx.reset();
         if (Ry && *Ry < 0)
@@ -56,14 +59,14 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
             Outline.Close();
         }
     } else if (Name == "circle" || Name == "ellipse") {
-        const double Cx = Or0("cx", TAxis::X), Cy = Or0("cy", TAxis::Y);
+        const double Cx = Or0(TGeometry::Cx, TAxis::X), Cy = Or0(TGeometry::Cy, TAxis::Y);
         double Rx = 0, Ry = 0;
         if (Name == "circle") {
-            Rx = Ry = Or0("r", TAxis::Other);
+            Rx = Ry = Or0(TGeometry::R, TAxis::Other);
         } else {
             // A negative radius is an error that leaves it auto: the other one.
-            auto GivenRx = Length("rx", TAxis::X);
-            auto GivenRy = Length("ry", TAxis::Y);
+            auto GivenRx = Length(TGeometry::Rx, TAxis::X);
+            auto GivenRy = Length(TGeometry::Ry, TAxis::Y);
             if (GivenRx && *GivenRx < 0)
                 GivenRx.reset();
             if (GivenRy && *GivenRy < 0)
@@ -80,8 +83,8 @@ std::optional<TOutline> ShapeOutline(TSvgDocument& Document, pugi::xml_node Elem
         Outline.ArcTo({Cx, Cy - Ry}, Rx, Ry, 0, false, true, {Cx + Rx, Cy});
         Outline.Close();
     } else if (Name == "line") {
-        Outline.MoveTo({Or0("x1", TAxis::X), Or0("y1", TAxis::Y)});
-        Outline.LineTo({Or0("x2", TAxis::X), Or0("y2", TAxis::Y)});
+        Outline.MoveTo({Attribute("x1", TAxis::X), Attribute("y1", TAxis::Y)});
+        Outline.LineTo({Attribute("x2", TAxis::X), Attribute("y2", TAxis::Y)});
     } else {
         std::string Data = "M";
         Data += Element.attribute("points").value();

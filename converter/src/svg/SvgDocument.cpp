@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quillmere::detail {
 
@@ -32,16 +36,28 @@ void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
         const auto [Subject, Effect] = DescribeFlaw(Flaw);
         NoteAt(Subject, Effect, LineOf(Flaw.Offset));
     }
-    Index();
+    if (Index()) {
+        ResolveNamespaces();
+        Index();
+    }
 }
 
 // Ids and style sheets of the whole document, without recursion: nesting may be deep.
-void TSvgDocument::Index()
+bool TSvgDocument::Index()
 {
+    Elements = 0;
+    Ids.clear();
+    Styles.clear();
+    bool Namespaces = false;
     const pugi::xml_node Svg = Root();
     for (pugi::xml_node Node = Svg; Node;) {
         if (Node.type() == pugi::node_element) {
             ++Elements;
+            for (const pugi::xml_attribute Attribute : Node.attributes()) {
+                const std::string_view Name = Attribute.name();
+                if (Name.starts_with("xmlns") && (Node != Svg || (Name != "xmlns:xlink" && Name != "xmlns")))
+                    Namespaces = true;
+            }
             const char* Id = Node.attribute("id").value();
             if (*Id)
                 Ids.try_emplace(Id, Node);
@@ -54,6 +70,68 @@ void TSvgDocument::Index()
         }
         while (Node != Svg && !Node.next_sibling())
             Node = Node.parent();
+        if (Node == Svg)
+            break;
+        Node = Node.next_sibling();
+    }
+    return Namespaces;
+}
+
+void TSvgDocument::ResolveNamespaces()
+{
+    constexpr std::string_view SvgNamespace = "http://www.w3.org/2000/svg";
+    constexpr std::string_view XlinkNamespace = "http://www.w3.org/1999/xlink";
+    // The declarations in scope, innermost last, and how many each open element added.
+    std::vector<std::pair<std::string, std::string_view>> Scope;
+    std::vector<std::size_t> Added;
+    const auto Lookup = [&](std::string_view Prefix) -> std::optional<std::string_view> {
+        for (auto Declared = Scope.rbegin(); Declared != Scope.rend(); ++Declared)
+            if (Declared->first == Prefix)
+                return Declared->second;
+        return std::nullopt;
+    };
+    const auto Open = [&](pugi::xml_node Element) {
+        const std::size_t Before = Scope.size();
+        for (const pugi::xml_attribute Attribute : Element.attributes()) {
+            const std::string_view Name = Attribute.name();
+            if (Name == "xmlns")
+                Scope.emplace_back("", Attribute.value());
+            else if (Name.starts_with("xmlns:"))
+                Scope.emplace_back(Name.substr(6), Attribute.value());
+        }
+        Added.push_back(Scope.size() - Before);
+        const std::string_view Name = Element.name();
+        const std::size_t Colon = Name.find(':');
+        const std::string_view Prefix = Colon == std::string_view::npos ? std::string_view() : Name.substr(0, Colon);
+        const std::string Local(Colon == std::string_view::npos ? Name : Name.substr(Colon + 1));
+        if (const auto Namespace = Lookup(Prefix))
+            Element.set_name(*Namespace == SvgNamespace ? Local.c_str() : ("foreign:" + Local).c_str());
+        for (pugi::xml_attribute Attribute : Element.attributes()) {
+            const std::string_view Qualified = Attribute.name();
+            const std::size_t Split = Qualified.find(':');
+            if (Split != std::string_view::npos && Qualified.substr(Split + 1) == "href" &&
+                Lookup(Qualified.substr(0, Split)) == XlinkNamespace)
+                Attribute.set_name("xlink:href");
+        }
+    };
+    const auto Close = [&] {
+        Scope.resize(Scope.size() - Added.back());
+        Added.pop_back();
+    };
+    const pugi::xml_node Svg = Root();
+    for (pugi::xml_node Node = Svg; Node;) {
+        if (Node.type() == pugi::node_element) {
+            Open(Node);
+            if (const pugi::xml_node Child = Node.first_child()) {
+                Node = Child;
+                continue;
+            }
+            Close();
+        }
+        while (Node != Svg && !Node.next_sibling()) {
+            Node = Node.parent();
+            Close();
+        }
         if (Node == Svg)
             break;
         Node = Node.next_sibling();
@@ -98,16 +176,13 @@ void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect,
     ++Report[Found->second].Count;
 }
 
-bool TSvgDocument::ElementTransform(pugi::xml_node Element, TMatrix& Matrix)
+TMatrix TSvgDocument::ElementTransform(pugi::xml_node Element)
 {
+    TMatrix Matrix;
     const pugi::xml_attribute Attribute = Element.attribute("transform");
-    if (!Attribute)
-        return true;
-    if (!ParseTransform(Attribute.value(), Matrix)) {
-        Note("transform", "malformed: element not drawn", Element);
-        return false;
-    }
-    return true;
+    if (Attribute && !ParseTransform(Attribute.value(), Matrix))
+        Note("transform", "malformed: ignored", Element);
+    return Matrix;
 }
 
 } // namespace quillmere::detail

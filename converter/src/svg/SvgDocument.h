@@ -37,16 +37,22 @@ public:
 
     // Counts one finding, Subject with Effect, at Where's line.
     void Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where);
-    // The element's own transform attribute into Matrix; false, noted, when it is
-    // malformed, which leaves the element undrawn as browsers do.
-    bool ElementTransform(pugi::xml_node Element, TMatrix& Matrix);
+    // The element's own transform attribute; the identity, noted, when it is malformed,
+    // which browsers ignore as they ignore any presentation attribute they cannot read.
+    TMatrix ElementTransform(pugi::xml_node Element);
     // The findings so far, in the order first noted.
     TReport TakeReport() { return std::move(Report); }
 
 private:
     // Counts one finding at Line.
     void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
-    void Index();
+    // Ids, style sheets and elements of the tree; whether it declares namespaces beyond
+    // those the root's xmlns and xmlns:xlink give.
+    bool Index();
+    // Names each element in the SVG namespace by its local name, and each in another by a
+    // prefix no element kind has, as the declarations in scope say; an href in the XLink
+    // namespace becomes xlink:href. A prefix without a declaration keeps its name.
+    void ResolveNamespaces();
     // Where each line of Text starts, into LineStarts.
     void CountLines();
     std::size_t LineOf(std::size_t Offset) const;

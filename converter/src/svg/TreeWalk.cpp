@@ -1,6 +1,7 @@
 #include "svg/TreeWalk.h"
 
 #include "output/PathDataText.h"
+#include "quillmere/Ascii.h"
 #include "svg/ElementKinds.h"
 #include "svg/PaintedParts.h"
 #include "svg/Regions.h"
@@ -99,6 +100,9 @@ void TTreeWalk::Run()
     // an SVG without a size leaves to the renderer.
     if (!Context.Style.ClipPath.empty() || !Context.Style.Mask.empty())
         Document.Note("clip-path or mask on <svg>", "ignored", Root);
+    // So is its transform, for the same reason.
+    if (Root.attribute("transform") || !Context.Style.Transform.empty())
+        Document.Note("transform on <svg>", "ignored", Root);
     ResolveChildren(Root, Context);
 }
 
@@ -147,10 +151,12 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const bool IsShape = IsShapeElement(Name);
     const bool IsContainer = !IsShape && IsOneOf(Name, GroupingElements);
     if (!IsShape && !IsContainer) {
-        if (IsOneOf(Name, UndrawnContent))
+        if (IsOneOf(Name, UndrawnContent) && MeetsConditions(Element))
             Document.Note("<" + std::string(Name) + ">", "not drawn", Element);
         return;
     }
+    if (!MeetsConditions(Element))
+        return;
     if (!TakeBudget(Element))
         return;
     if (Parent.Depth >= MaxDepth) {
@@ -165,10 +171,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     Context.Viewport.FontSize = Context.Style.FontSize;
     if (Context.Style.DisplayNone)
         return;
-    TMatrix Own;
-    if (!OwnTransform(Document, Element, Context.Style, Parent.Viewport, Own))
-        return;
-    Context.Matrix = Parent.Matrix * Own;
+    Context.Matrix = Parent.Matrix * OwnTransform(Document, Element, Context.Style, Parent.Viewport);
     if (!Context.Matrix.IsFinite()) {
         Document.Note("transform", "beyond any number Android reads: not drawn", Element);
         return;
@@ -459,8 +462,7 @@ bool TTreeWalk::Overlaps(std::size_t From) const
 void TTreeWalk::ResolveSwitch(pugi::xml_node Element, const TContext& Context)
 {
     for (const pugi::xml_node Child : Element.children()) {
-        if (Child.type() != pugi::node_element || Child.attribute("requiredExtensions") ||
-            Child.attribute("systemLanguage"))
+        if (Child.type() != pugi::node_element || !MeetsConditions(Child))
             continue;
         ResolveElement(Child, Context);
         return;
@@ -469,9 +471,16 @@ void TTreeWalk::ResolveSwitch(pugi::xml_node Element, const TContext& Context)
 
 void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
 {
-    const pugi::xml_node Target = Document.FindId(HrefId(Use));
-    if (!Target)
+    const std::string_view Id = HrefId(Use);
+    const pugi::xml_node Target = Document.FindId(Id);
+    if (!Target) {
+        const std::string_view Href = Use.attribute(Use.attribute("href") ? "href" : "xlink:href").value();
+        if (!Id.empty())
+            Document.Note("<use>", "not drawn: no element with id \"" + std::string(Id) + "\"", Use);
+        else if (!Href.empty())
+            Document.Note("<use>", "not drawn: it refers to another file", Use);
         return;
+    }
     for (pugi::xml_node Ancestor = Use; Ancestor; Ancestor = Ancestor.parent())
         if (Ancestor == Target) {
             Document.Note("<use>", "not drawn: it refers to itself", Use);
@@ -482,34 +491,34 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
         return;
     }
     const TViewport& View = Context.Viewport;
-    const double X = ParseLength(Use.attribute("x").value(), TAxis::X, View).value_or(0);
-    const double Y = ParseLength(Use.attribute("y").value(), TAxis::Y, View).value_or(0);
+    const auto Geometry = [&](TGeometry Property, TAxis Axis) {
+        return ParseLength(GeometryValue(Use, Context.Style, Property), Axis, View);
+    };
     // The use's own box is not measured: a gradient in it paints a context-fill not at all.
+    // Its paint is in its user space, before its x and y move what it draws.
     const TPaintContext Source{.Style = &Context.Style,
-                               .Matrix = Context.Matrix,
+                               .Matrix = Context.Matrix * Translation(-Geometry(TGeometry::X, TAxis::X).value_or(0),
+                                                                      -Geometry(TGeometry::Y, TAxis::Y).value_or(0)),
                                .Box = {},
                                .Viewport = Context.Viewport,
                                .Element = Use,
                                .Outer = Context.PaintSource};
     Context.PaintSource = &Source;
-    Context.Matrix = Context.Matrix * Translation(X, Y);
     CopyStack.push_back(Target);
     const std::string_view Name = LocalName(Target);
     if (Name == "symbol" || Name == "svg") {
-        std::optional<double> Width, Height;
-        if (Use.attribute("width"))
-            Width = ParseLength(Use.attribute("width").value(), TAxis::X, View);
-        if (Use.attribute("height"))
-            Height = ParseLength(Use.attribute("height").value(), TAxis::Y, View);
+        const std::optional<double> Width = Geometry(TGeometry::Width, TAxis::X);
+        const std::optional<double> Height = Geometry(TGeometry::Height, TAxis::Y);
         if (TakeBudget(Target)) {
             TContext Inner = Context;
             ++Inner.Depth;
             Cascade.Compute(Target, Context.Style, Context.Viewport, Inner.Style);
             Inner.Viewport.FontSize = Inner.Style.FontSize;
             Inner.Opacity *= Inner.Style.Opacity;
-            TMatrix Own;
-            if (!Inner.Style.DisplayNone && (Name == "svg" || Document.ElementTransform(Target, Own))) {
-                Inner.Matrix = Inner.Matrix * Own;
+            // display does not apply to a symbol, which draws only where it is used.
+            if (Name == "symbol" || !Inner.Style.DisplayNone) {
+                if (Name == "symbol")
+                    Inner.Matrix = Inner.Matrix * Document.ElementTransform(Target);
                 ResolveViewport(Target, Inner, Width, Height);
             }
         }
@@ -523,31 +532,52 @@ void TTreeWalk::ResolveViewport(pugi::xml_node Element, TContext& Context, std::
                                 std::optional<double> Height)
 {
     const TViewport View = Context.Viewport;
-    const double X = ParseLength(Element.attribute("x").value(), TAxis::X, View).value_or(0);
-    const double Y = ParseLength(Element.attribute("y").value(), TAxis::Y, View).value_or(0);
-    const auto Size = [&](const char* Attribute, TAxis Axis, double Whole) {
-        const pugi::xml_attribute Given = Element.attribute(Attribute);
-        return Given ? ParseLength(Given.value(), Axis, View).value_or(Whole) : Whole;
+    const auto Geometry = [&](TGeometry Property, TAxis Axis, double Otherwise) {
+        return ParseLength(GeometryValue(Element, Context.Style, Property), Axis, View).value_or(Otherwise);
     };
-    const double W = Width.value_or(Size("width", TAxis::X, View.Width));
-    const double H = Height.value_or(Size("height", TAxis::Y, View.Height));
-    if (W <= 0 || H <= 0)
+    // A negative size is an error, which leaves it auto: the whole of the viewport around.
+    const auto Size = [](std::optional<double> Given, double Auto) { return Given && *Given >= 0 ? *Given : Auto; };
+    const double X = Geometry(TGeometry::X, TAxis::X, 0);
+    const double Y = Geometry(TGeometry::Y, TAxis::Y, 0);
+    const double W = Size(Width, Size(Geometry(TGeometry::Width, TAxis::X, View.Width), View.Width));
+    const double H = Size(Height, Size(Geometry(TGeometry::Height, TAxis::Y, View.Height), View.Height));
+    if (W <= 0 || H <= 0 || IsEmptyViewBox(Element.attribute("viewBox").value()))
         return;
     const bool IsSymbol = LocalName(Element) == "symbol";
     const double OriginX = IsSymbol ? 0 : X;
     const double OriginY = IsSymbol ? 0 : Y;
-    // The viewport clips what it holds unless its overflow is visible.
-    const std::string_view Overflow = Element.attribute("overflow").value();
-    std::optional<TOutline> Clip;
-    if (Overflow != "visible" && Overflow != "auto")
-        Clip = RectangleOutline(OriginX, OriginY, W, H);
-    if (const auto Box = ParseViewBox(Element.attribute("viewBox").value())) {
+    const auto Box = ParseViewBox(Element.attribute("viewBox").value());
+    TMatrix Inside = Translation(OriginX, OriginY);
+    if (Box) {
         const TAspectRatio Aspect = ParseAspectRatio(Element.attribute("preserveAspectRatio").value()).value_or(TAspectRatio{});
-        DrawViewport(Element, Context, Clip, MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H)),
-                     {Box->Width, Box->Height, View.FontSize});
-    } else {
-        DrawViewport(Element, Context, Clip, Translation(OriginX, OriginY), {W, H, View.FontSize});
+        Inside = MatrixOf(FitViewBox(*Box, Aspect, OriginX, OriginY, W, H));
     }
+    // A symbol's reference point, in its viewBox, lands on its origin: the viewport moves with it.
+    if (IsSymbol && (Element.attribute("refX") || Element.attribute("refY"))) {
+        const TViewBox Frame = Box.value_or(TViewBox{0, 0, W, H});
+        const auto Reference = [&](const char* Name, TAxis Axis, double Start, double Size) {
+            const std::string_view Text = ascii::Trim(Element.attribute(Name).value());
+            if (Text == "left" || Text == "top")
+                return Start;
+            if (Text == "center")
+                return Start + Size / 2;
+            if (Text == "right" || Text == "bottom")
+                return Start + Size;
+            return ParseLength(Text, Axis, {Frame.Width, Frame.Height, View.FontSize}).value_or(0);
+        };
+        const TPoint Moved = Inside.Apply({Reference("refX", TAxis::X, Frame.MinX, Frame.Width),
+                                           Reference("refY", TAxis::Y, Frame.MinY, Frame.Height)});
+        Context.Matrix = Context.Matrix * Translation(-Moved.X, -Moved.Y);
+    }
+    // The viewport clips what it holds unless its overflow is visible.
+    std::optional<TOutline> Clip;
+    if (!Context.Style.OverflowVisible) {
+        if (Context.Style.ClipRectangle)
+            Document.Note("clip", "ignored: the viewport clips", Element);
+        Clip = RectangleOutline(OriginX, OriginY, W, H);
+    }
+    DrawViewport(Element, Context, Clip, Inside,
+                 Box ? TViewport{Box->Width, Box->Height, View.FontSize} : TViewport{W, H, View.FontSize});
 }
 
 void TTreeWalk::DrawViewport(pugi::xml_node Element, TContext& Context, const std::optional<TOutline>& Clip,
@@ -598,7 +628,7 @@ void TTreeWalk::ResolveShape(pugi::xml_node Element, std::string_view Name, cons
     const bool Marked =
         TakesMarkers(Name) && !(Style.MarkerStart.empty() && Style.MarkerMid.empty() && Style.MarkerEnd.empty());
     std::vector<std::size_t> ArcPieces;
-    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport, Marked ? &ArcPieces : nullptr);
+    auto Outline = ShapeOutline(Document, Element, Name, Context.Viewport, Style, Marked ? &ArcPieces : nullptr);
     if (!Outline)
         return;
     // Only paint servers' object bounding box units measure the shape in its own space.
@@ -632,7 +662,7 @@ void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const T
     const double Opacity = Context.Opacity * Style.Opacity;
     const bool Open = IsOpenShape(Name);
     const double StrokeWidth = std::min(
-        CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? 1.0 : Context.Matrix.MeanScale()));
+        CoordinateLimit, Style.StrokeWidth * (Style.NonScalingStroke ? Scale : Context.Matrix.MeanScale()));
     const bool HasStroke = Style.Stroke.Kind != TPaint::TKind::None && StrokeWidth > 0;
     const pugi::xml_node FillPattern = Open || !Servers ? pugi::xml_node() : PatternOf(Style.Fill);
     const pugi::xml_node StrokePattern = HasStroke && Servers ? PatternOf(Style.Stroke) : pugi::xml_node();
@@ -654,6 +684,8 @@ void TTreeWalk::DrawShape(pugi::xml_node Element, std::string_view Name, const T
         Document.Note("stroke-miterlimit", "clamped to " + FormatNumber(MaxMiterLimit, 6), Element);
         MiterLimit = MaxMiterLimit;
     }
+    if (Stroked && (Style.MiterClip || Style.Arcs) && HasJoinBeyond(Outline, MiterLimit, Style.Arcs))
+        Document.Note("stroke-linejoin", std::string(Style.Arcs ? "arcs" : "miter-clip") + " drawn as miter", Element);
     TCap Cap = Style.Cap;
     std::optional<TOutline> Dashed;
     if (Stroked && Style.DashArray)
@@ -813,8 +845,8 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
     }
     // The lengths along the path are of the path's own measure where pathLength gives one,
     // else of the output's where the stroke does not scale, as its width is.
-    const double Scale = Context.Matrix.MeanScale();
-    const double Unscaled = Style.NonScalingStroke && Scale > 0 ? 1 / Scale : 1;
+    const double Mean = Context.Matrix.MeanScale();
+    const double Unscaled = Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
     double Factor = Unscaled;
     if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
         Factor = OutlineLength(Outline) / *Given;

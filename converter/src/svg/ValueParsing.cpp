@@ -5,6 +5,7 @@
 #include "colors/AndroidColor.h"
 #include "values/Length.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -48,6 +49,24 @@ std::string_view HrefId(pugi::xml_node Element)
         Href = Element.attribute("xlink:href").value();
     Href = Trim(Href);
     return Href.starts_with('#') ? Href.substr(1) : std::string_view();
+}
+
+bool MeetsConditions(pugi::xml_node Element)
+{
+    if (Element.attribute("requiredExtensions"))
+        return false;
+    const pugi::xml_attribute Languages = Element.attribute("systemLanguage");
+    if (!Languages)
+        return true;
+    const std::string_view List = Languages.value();
+    for (std::size_t Start = 0; Start <= List.size();) {
+        const std::size_t End = std::min(List.find(',', Start), List.size());
+        const std::string_view Language = Trim(List.substr(Start, End - Start));
+        if (ascii::EqualsIgnoringCase(Language.substr(0, 2), "en") && (Language.size() == 2 || Language[2] == '-'))
+            return true;
+        Start = End + 1;
+    }
+    return false;
 }
 
 } // namespace quillmere::detail

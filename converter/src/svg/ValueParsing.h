@@ -36,4 +36,10 @@ std::optional<double> ParseLength(std::string_view Text, TAxis Axis, const TView
 // The id an href names ("#id"); empty when it names something else.
 std::string_view HrefId(pugi::xml_node Element);
 
+// Whether Element's conditions hold, as a renderer whose language is English and which
+// knows no extensions reads them: requiredExtensions never does, systemLanguage where one
+// of its languages is "en" or starts with "en-". An element whose conditions fail is not
+// drawn, nor is it the child a switch picks.
+bool MeetsConditions(pugi::xml_node Element);
+
 } // namespace quillmere::detail

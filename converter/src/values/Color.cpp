@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace quillmere::detail {
 namespace {
@@ -311,6 +312,45 @@ std::optional<std::uint32_t> ParseColor(std::string_view Text)
         if (const auto Keyword = FromKeyword(Text))
             return Keyword;
     return FromFunction(Text);
+}
+
+std::optional<std::uint32_t> SystemColor(std::string_view Text)
+{
+    static constexpr std::pair<std::string_view, std::uint32_t> Colors[] = {
+        {"Canvas", 0xFFFFFF},         {"CanvasText", 0x000000},      {"LinkText", 0x0000EE},
+        {"VisitedText", 0x551A8B},    {"ActiveText", 0xFF0000},      {"ButtonFace", 0xEFEFEF},
+        {"ButtonText", 0x000000},     {"ButtonBorder", 0x767676},    {"Field", 0xFFFFFF},
+        {"FieldText", 0x000000},      {"Highlight", 0xB5D5FF},       {"HighlightText", 0x000000},
+        {"SelectedItem", 0x0078D7},   {"SelectedItemText", 0xFFFFFF}, {"Mark", 0xFFFF00},
+        {"MarkText", 0x000000},       {"GrayText", 0x808080},        {"AccentColor", 0x0078D7},
+        {"AccentColorText", 0xFFFFFF},
+        // The deprecated ones, as the current ones CSS maps them to.
+        {"ActiveBorder", 0x767676},   {"ActiveCaption", 0xFFFFFF},   {"AppWorkspace", 0xFFFFFF},
+        {"Background", 0xFFFFFF},     {"ButtonHighlight", 0xEFEFEF}, {"ButtonShadow", 0xEFEFEF},
+        {"CaptionText", 0x000000},    {"InactiveBorder", 0x767676},  {"InactiveCaption", 0xFFFFFF},
+        {"InactiveCaptionText", 0x808080}, {"InfoBackground", 0xFFFFFF}, {"InfoText", 0x000000},
+        {"Menu", 0xFFFFFF},           {"MenuText", 0x000000},        {"Scrollbar", 0xFFFFFF},
+        {"ThreeDDarkShadow", 0x767676}, {"ThreeDFace", 0xEFEFEF},    {"ThreeDHighlight", 0x767676},
+        {"ThreeDLightShadow", 0x767676}, {"ThreeDShadow", 0x767676}, {"Window", 0xFFFFFF},
+        {"WindowFrame", 0x767676},    {"WindowText", 0x000000}};
+    Text = ascii::Trim(Text);
+    for (const auto& [Name, Rgb] : Colors)
+        if (ascii::EqualsIgnoringCase(Name, Text))
+            return 0xFF000000u | Rgb;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> ParseSvgColor(std::string_view Text)
+{
+    Text = ascii::Trim(Text);
+    if (const std::size_t Icc = Text.rfind("icc-color("); Icc != std::string_view::npos && Icc > 0 &&
+                                                          ascii::IsSpace(Text[Icc - 1]) && Text.back() == ')')
+        Text = Text.substr(0, Icc);
+    if (ascii::EqualsIgnoringCase(ascii::Trim(Text), "rebeccapurple"))
+        return 0xFF663399u;
+    if (const auto System = SystemColor(Text))
+        return System;
+    return ParseColor(Text);
 }
 
 } // namespace quillmere::detail

@@ -49,13 +49,13 @@ std::optional<TPaint> ParsePaint(std::string_view Text)
         Paint.Url = std::move(*Id);
         if (EqualsIgnoringCase(Rest, "currentColor"))
             Paint.FallbackKind = TPaint::TKind::CurrentColor;
-        else if (const auto Color = Rest.empty() || Rest == "none" ? std::nullopt : ParseColor(Rest)) {
+        else if (const auto Color = Rest.empty() || Rest == "none" ? std::nullopt : ParseSvgColor(Rest)) {
             Paint.FallbackKind = TPaint::TKind::Color;
             Paint.FallbackArgb = *Color;
         }
         return Paint;
     }
-    const auto Color = ParseColor(Text);
+    const auto Color = ParseSvgColor(Text);
     if (!Color)
         return std::nullopt;
     Paint.Kind = TPaint::TKind::Color;

@@ -83,7 +83,11 @@ bool ParseTransform(std::string_view Text, TMatrix& Result)
             if (!Number)
                 return false;
             Args[Count++] = *Number;
+            const std::size_t After = Pos;
             Pos = SkipCommaSpaces(Text, Pos);
+            // A comma stands between two numbers, never before the parenthesis.
+            if (Pos < Text.size() && Text[Pos] == ')' && Text.substr(After, Pos - After).find(',') != std::string_view::npos)
+                return false;
         }
         ++Pos;
         TMatrix Step;
@@ -103,7 +107,10 @@ bool ParseTransform(std::string_view Text, TMatrix& Result)
         else
             return false;
         Matrix = Matrix * Step;
+        const std::size_t After = Pos;
         Pos = SkipCommaSpaces(Text, Pos);
+        if (Pos >= Text.size() && Text.substr(After).find(',') != std::string_view::npos)
+            return false;
     }
     Result = Matrix;
     return true;

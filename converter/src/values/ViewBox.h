@@ -18,4 +18,8 @@ struct TViewBox {
 // nullopt otherwise, which a renderer reads as no viewBox.
 std::optional<TViewBox> ParseViewBox(std::string_view Text);
 
+// Whether Text is four numbers as ParseViewBox reads them with a width or height of zero,
+// which keeps the element that has it from drawing.
+bool IsEmptyViewBox(std::string_view Text);
+
 } // namespace quillmere::detail
