@@ -773,17 +773,27 @@ std::optional<TOutline> StrokeArea(const TOutline& Outline, double Width, TCap C
         Add(std::move(Polygon));
     };
     const auto Plus = [](TPoint A, TPoint B, double F) { return TPoint{A.X + B.X * F, A.Y + B.Y * F}; };
+    // A subpath without length draws its caps, a square one upright.
+    const auto Dot = [&](TPoint P) {
+        if (Cap == TCap::Round)
+            Slice(P, 0, 2 * std::numbers::pi);
+        else if (Cap == TCap::Square)
+            Add({{P.X - H, P.Y - H}, {P.X + H, P.Y - H}, {P.X + H, P.Y + H}, {P.X - H, P.Y + H}});
+    };
+    // One closed where it began, with no line, is such a subpath too; it flattens to none.
+    for (std::size_t I = 0, Next = 0; I < Outline.Segments.size(); ++I) {
+        const TSegment Segment = Outline.Segments[I];
+        if (Segment == TSegment::Move && I + 1 < Outline.Segments.size() && Outline.Segments[I + 1] == TSegment::Close)
+            Dot(Outline.Points[Next]);
+        Next += Segment == TSegment::Close ? 0 : Segment == TSegment::Quad ? 2 : Segment == TSegment::Cubic ? 3 : 1;
+    }
     for (TPolyline& Line : FlattenOutline(Outline, Tolerance)) {
         std::vector<TPoint>& P = Line.Points;
         P.erase(std::unique(P.begin(), P.end(), [](TPoint A, TPoint B) { return A.X == B.X && A.Y == B.Y; }), P.end());
         if (Line.Closed && P.size() > 1 && P.front().X == P.back().X && P.front().Y == P.back().Y)
             P.pop_back();
         if (P.size() == 1) {
-            // A subpath without length draws its caps, a square one upright.
-            if (Cap == TCap::Round)
-                Slice(P[0], 0, 2 * std::numbers::pi);
-            else if (Cap == TCap::Square)
-                Add({{P[0].X - H, P[0].Y - H}, {P[0].X + H, P[0].Y - H}, {P[0].X + H, P[0].Y + H}, {P[0].X - H, P[0].Y + H}});
+            Dot(P[0]);
             continue;
         }
         const std::size_t Count = P.size();
