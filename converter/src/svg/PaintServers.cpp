@@ -1,9 +1,10 @@
 #include "svg/PaintServers.h"
 
+#include "svg/HrefChains.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_set>
 #include <string_view>
 #include <utility>
 
@@ -89,37 +90,23 @@ double StartAtFocalRadius(TStopList& Stops, double Inner, std::string& TileMode)
 
 } // namespace
 
-// Follows the href chain to its end, a gradient already resolved or one met before,
-// then resolves the chain backwards, each gradient over the one it refers to.
+// Along the chain of gradients of either kind; an attribute of one kind comes only from
+// a gradient of that kind.
 const TPaintServers::TGradientSource& TPaintServers::Source(pugi::xml_node Gradient)
 {
-    if (const auto Found = Sources.find(Gradient.internal_object()); Found != Sources.end())
-        return Found->second;
-    std::vector<pugi::xml_node> Chain;
-    std::unordered_set<pugi::xml_node_struct*> InChain;
-    TGradientSource Base;
-    for (pugi::xml_node Node = Gradient; Node && IsGradient(LocalName(Node)); Node = Document.FindId(HrefId(Node))) {
-        if (const auto Found = Sources.find(Node.internal_object()); Found != Sources.end()) {
-            Base = Found->second;
-            break;
-        }
-        if (!InChain.insert(Node.internal_object()).second)
-            break;
-        Chain.push_back(Node);
-    }
-    for (auto Node = Chain.rbegin(); Node != Chain.rend(); ++Node) {
-        const int Kind = LocalName(*Node) == "linearGradient" ? 1 : 2;
-        for (std::size_t I = 0; I < AttributeCount; ++I) {
-            const auto [Name, Owner] = GradientAttributes[I];
-            if (Owner == 0 || Owner == Kind)
-                if (const pugi::xml_attribute Given = Node->attribute(Name))
-                    Base.Attributes[I] = Given;
-        }
-        if (HasStops(*Node))
-            Base.StopsFrom = *Node;
-        Sources[Node->internal_object()] = Base;
-    }
-    return Sources[Gradient.internal_object()];
+    return ResolveHrefChain(
+        Document, Gradient, Sources, [](pugi::xml_node Node) { return IsGradient(LocalName(Node)); },
+        [](pugi::xml_node Node, TGradientSource& Source) {
+            const int Kind = LocalName(Node) == "linearGradient" ? 1 : 2;
+            for (std::size_t I = 0; I < AttributeCount; ++I) {
+                const auto [Name, Owner] = GradientAttributes[I];
+                if (Owner == 0 || Owner == Kind)
+                    if (const pugi::xml_attribute Given = Node.attribute(Name))
+                        Source.Attributes[I] = Given;
+            }
+            if (HasStops(Node))
+                Source.StopsFrom = Node;
+        });
 }
 
 // The stops of the gradient that has them, each offset held to 0..1 and to the one before.

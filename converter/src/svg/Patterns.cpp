@@ -1,12 +1,12 @@
 #include "svg/Patterns.h"
 
+#include "svg/HrefChains.h"
 #include "values/AspectRatio.h"
 #include "values/Transform.h"
 #include "values/ViewBox.h"
 #include "viewport/Viewport.h"
 
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quillmere::detail {
@@ -27,33 +27,18 @@ bool HasElementChildren(pugi::xml_node Pattern)
 
 } // namespace
 
-// Follows the href chain through patterns to its end, one resolved already or one met
-// before, then resolves it backwards, each pattern over the one it refers to.
+// Along the chain of patterns.
 const TPatterns::TSource& TPatterns::Source(pugi::xml_node Pattern)
 {
-    if (const auto Found = Sources.find(Pattern.internal_object()); Found != Sources.end())
-        return Found->second;
-    std::vector<pugi::xml_node> Chain;
-    std::unordered_set<pugi::xml_node_struct*> InChain;
-    TSource Base;
-    for (pugi::xml_node Node = Pattern; Node && LocalName(Node) == "pattern"; Node = Document.FindId(HrefId(Node))) {
-        if (const auto Found = Sources.find(Node.internal_object()); Found != Sources.end()) {
-            Base = Found->second;
-            break;
-        }
-        if (!InChain.insert(Node.internal_object()).second)
-            break;
-        Chain.push_back(Node);
-    }
-    for (auto Node = Chain.rbegin(); Node != Chain.rend(); ++Node) {
-        for (std::size_t I = 0; I < AttributeCount; ++I)
-            if (const pugi::xml_attribute Given = Node->attribute(PatternAttributes[I]))
-                Base.Attributes[I] = Given;
-        if (HasElementChildren(*Node))
-            Base.ContentFrom = *Node;
-        Sources[Node->internal_object()] = Base;
-    }
-    return Sources[Pattern.internal_object()];
+    return ResolveHrefChain(
+        Document, Pattern, Sources, [](pugi::xml_node Node) { return LocalName(Node) == "pattern"; },
+        [](pugi::xml_node Node, TSource& Source) {
+            for (std::size_t I = 0; I < AttributeCount; ++I)
+                if (const pugi::xml_attribute Given = Node.attribute(PatternAttributes[I]))
+                    Source.Attributes[I] = Given;
+            if (HasElementChildren(Node))
+                Source.ContentFrom = Node;
+        });
 }
 
 std::optional<TPatternTiles> TPatterns::Tiles(pugi::xml_node Pattern, const TBounds& Box, const TViewport& View)
