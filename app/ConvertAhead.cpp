@@ -13,6 +13,8 @@ constexpr off_t MaxAheadBytes = 256 * 1024;
 // How far the workers may run ahead of the writer: with MaxAheadBytes, this bounds the
 // memory the converted drawables hold.
 constexpr std::size_t MaxAhead = 64;
+// Workers at the most: MaxAhead, not they, bounds the memory.
+constexpr std::size_t MaxWorkers = 32;
 // Workers that ran MaxAhead ahead go on once the writer has taken this many of those:
 // they are woken once for a run of SVGs rather than once for each.
 constexpr std::size_t Refill = MaxAhead / 2;
@@ -36,8 +38,10 @@ TConvertAhead::TConvertAhead(const std::vector<std::string>& Svgs, const std::ve
 {
     if (Svgs.size() < 2)
         return;
+    // A conversion takes about as long as writing its drawables, and workers that share a
+    // core do not take one each: a worker a core, so that the writer seldom waits.
     const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), 8});
+    const std::size_t Count = std::min<std::size_t>({Cores, Svgs.size(), MaxWorkers});
     // The workers start with SIGINT and SIGTERM blocked, so that a stop always reaches the
     // thread that writes, which holds it back while it puts a set of drawables in place.
     platform::WithStopsBlocked([&] {
