@@ -1,9 +1,12 @@
-// The sweeps that write areas as polygons, held to the rule they stand for: at every point
-// sampled, the polygons written cover it exactly where the layers say it is covered.
+// The sweeps that write areas as polygons, or pieces of the curves they follow, held to the
+// rule they stand for: at every point sampled, what they write covers it exactly where the
+// layers say it is covered.
 #include "svg/Regions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -137,6 +140,67 @@ TEST(Regions, VisibleAreasOfManyLayersAreSweptInBatchesAndSlabsAsWholeOnes)
     for (int I = 0; I < 900; ++I)
         Outlines.push_back(RandomOutline(Random, {Place(Random) / 10.0, Place(Random) / 10.0}, 1));
     EXPECT_EQ(WrongPoints(Outlines, RandomStack(Outlines, Random), 13), 0u);
+}
+
+// Circles, and where what VisibleAreas writes of them keeps their curves: the outlines it
+// writes, their curves flattened finely, cover each point sampled that lies clear of every
+// circle's edge exactly where the circles say.
+TEST(Regions, VisibleAreasOfCurvesKeepTheCurvesWhereTheyShow)
+{
+    std::mt19937 Random(5);
+    std::uniform_real_distribution<double> Place(1, 9), Size(0.5, 4);
+    std::size_t Curved = 0;
+    for (int Round = 0; Round < 60; ++Round) {
+        struct TCircle {
+            double X, Y, R;
+        };
+        std::vector<TCircle> Circles;
+        std::vector<TOutline> Outlines;
+        for (int I = 0, Count = 2 + Round % 5; I < Count; ++I) {
+            const TCircle C{Place(Random), Place(Random), Size(Random)};
+            TOutline Outline;
+            Outline.MoveTo({C.X + C.R, C.Y});
+            Outline.ArcTo({C.X + C.R, C.Y}, C.R, C.R, 0, false, true, {C.X - C.R, C.Y});
+            Outline.ArcTo({C.X - C.R, C.Y}, C.R, C.R, 0, false, true, {C.X + C.R, C.Y});
+            Outline.Close();
+            Circles.push_back(C);
+            Outlines.push_back(std::move(Outline));
+        }
+        std::vector<TStackedLayer> Stack;
+        for (const TOutline& Outline : Outlines)
+            Stack.push_back({&Outline, false, Random() % 4 != 0});
+        TSweepBudget Budget;
+        const auto Areas = VisibleAreas(Stack, Budget, 0.05);
+        ASSERT_TRUE(Areas);
+        std::vector<TOutline> Written;
+        for (const TOutline& Area : *Areas) {
+            Curved += static_cast<std::size_t>(std::ranges::count(Area.Segments, TSegment::Cubic));
+            TOutline Fine;
+            for (const TPolyline& Line : FlattenOutline(Area, 0.001)) {
+                Fine.MoveTo(Line.Points.front());
+                for (std::size_t I = 1; I < Line.Points.size(); ++I)
+                    Fine.LineTo(Line.Points[I]);
+                Fine.Close();
+            }
+            Written.push_back(std::move(Fine));
+        }
+        std::size_t Wrong = 0;
+        for (const TPoint P : SamplePoints()) {
+            const auto Distance = [&](const TCircle& C) { return std::hypot(P.X - C.X, P.Y - C.Y) - C.R; };
+            if (std::ranges::any_of(Circles, [&](const TCircle& C) { return std::abs(Distance(C)) < 0.1; }))
+                continue;
+            bool Hidden = false;
+            for (std::size_t I = Circles.size(); I-- > 0;) {
+                const bool In = Distance(Circles[I]) < 0;
+                const int W = Winding(Written[I], P);
+                if ((W != 0) != (In && !Hidden) || std::abs(W) > 1)
+                    ++Wrong;
+                Hidden = Hidden || (In && Stack[I].Opaque);
+            }
+        }
+        EXPECT_EQ(Wrong, 0u) << "round " << Round;
+    }
+    EXPECT_GT(Curved, 100u);
 }
 
 TEST(Regions, AreaOutlineCoversWhatItsRuleSays)

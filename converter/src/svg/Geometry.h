@@ -62,6 +62,15 @@ TBounds OutlineBounds(const TOutline& Outline);
 // a huge or endless curve's count is beyond any int.
 int PieceCount(double Count);
 
+// A walker of flattened outlines that follows their curves too: Curve(P0, P1, P2, P3)
+// names the cubic the lines after it follow, a quadratic one raised to a cubic, and
+// To(P, T) goes on to its point at T, or along a straight line where T is below 0.
+template <typename TWalker>
+concept TCurveWalker = requires(TWalker& Walker, TPoint P) {
+    Walker.Curve(P, P, P, P);
+    Walker.To(P, 0.0);
+};
+
 // Walks Outline's sub-paths with their curves flattened into lines within Tolerance,
 // keeping none of them: Walker.Start(P) begins a sub-path at P once a line leaves P,
 // Walker.To(P) goes on to P, and Walker.End(Closed) ends it. A move alone begins none;
@@ -80,13 +89,20 @@ void WalkFlattened(const TOutline& Outline, double Tolerance, TWalker& Walker)
     TPoint Current, Start;
     std::size_t Next = 0;
     bool Open = false;
-    const auto Add = [&](TPoint P) {
+    const auto Add = [&](TPoint P, double T = -1) {
         if (!Open) {
             Walker.Start(Current);
             Open = true;
         }
-        Walker.To(P);
+        if constexpr (TCurveWalker<TWalker>)
+            Walker.To(P, T);
+        else
+            Walker.To(P);
         Current = P;
+    };
+    const auto Follow = [&](TPoint P0, TPoint P1, TPoint P2, TPoint P3) {
+        if constexpr (TCurveWalker<TWalker>)
+            Walker.Curve(P0, P1, P2, P3);
     };
     for (const TSegment Segment : Outline.Segments) {
         switch (Segment) {
@@ -103,9 +119,12 @@ void WalkFlattened(const TOutline& Outline, double Tolerance, TWalker& Walker)
             const TPoint P0 = Current, P1 = Outline.Points[Next], P2 = Outline.Points[Next + 1];
             Next += 2;
             const int Count = Pieces(Bend(P0, P1, P2), 0.25);
+            Follow(P0, {P0.X + (P1.X - P0.X) * 2 / 3, P0.Y + (P1.Y - P0.Y) * 2 / 3},
+                   {P2.X + (P1.X - P2.X) * 2 / 3, P2.Y + (P1.Y - P2.Y) * 2 / 3}, P2);
             for (int I = 1; I <= Count; ++I) {
                 const double T = static_cast<double>(I) / Count, S = 1 - T;
-                Add({S * S * P0.X + 2 * S * T * P1.X + T * T * P2.X, S * S * P0.Y + 2 * S * T * P1.Y + T * T * P2.Y});
+                Add({S * S * P0.X + 2 * S * T * P1.X + T * T * P2.X, S * S * P0.Y + 2 * S * T * P1.Y + T * T * P2.Y},
+                    T);
             }
             break;
         }
@@ -114,10 +133,11 @@ void WalkFlattened(const TOutline& Outline, double Tolerance, TWalker& Walker)
                          P3 = Outline.Points[Next + 2];
             Next += 3;
             const int Count = Pieces(std::max(Bend(P0, P1, P2), Bend(P1, P2, P3)), 0.75);
+            Follow(P0, P1, P2, P3);
             for (int I = 1; I <= Count; ++I) {
                 const double T = static_cast<double>(I) / Count, S = 1 - T;
                 const double A = S * S * S, B = 3 * S * S * T, C = 3 * S * T * T, D = T * T * T;
-                Add({A * P0.X + B * P1.X + C * P2.X + D * P3.X, A * P0.Y + B * P1.Y + C * P2.Y + D * P3.Y});
+                Add({A * P0.X + B * P1.X + C * P2.X + D * P3.X, A * P0.Y + B * P1.Y + C * P2.Y + D * P3.Y}, T);
             }
             break;
         }

@@ -22,6 +22,24 @@ constexpr std::size_t MaxSlabs = 256;
 // A stack is swept from the top down in batches of layers of about this many points.
 constexpr std::size_t PointsABatch = 4000;
 
+// Where a line of a flattened outline lies: on the cubic of index Curve, from its parameter
+// From to To, or, where Curve is below 0, on a straight line.
+struct TAlong {
+    std::int32_t Curve = -1;
+    double From = 0, To = 0;
+};
+
+// The part of a line that lies along Along from fraction F0 of it to F1.
+TAlong Part(const TAlong& Along, double F0, double F1)
+{
+    if (Along.Curve < 0)
+        return {};
+    return {Along.Curve, Along.From + (Along.To - Along.From) * F0, Along.From + (Along.To - Along.From) * F1};
+}
+
+// The cubics flattened outlines follow, by index.
+using TCurves = std::vector<std::array<TPoint, 4>>;
+
 // A run of an outline's lines that goes one way down, its points from the top down, each
 // lower than the one before; Winding is +1 where the outline goes down along it.
 struct TChain {
@@ -45,15 +63,22 @@ public:
         return Usable;
     }
 
-    // Adds the closed polygon Polygon's chains as Layer's, as Add does.
-    bool AddPolygon(const std::vector<TPoint>& Points, std::uint32_t Layer)
+    // Adds the closed polygon Polygon's chains as Layer's, as Add does; Along, where given,
+    // tells where the line that comes to each point lies, the first point's from the last.
+    bool AddPolygon(const std::vector<TPoint>& Points, const std::vector<TAlong>* Along, std::uint32_t Layer)
     {
         Polygon.assign(Points.begin(), Points.end());
+        if (Along)
+            PolygonAlong.assign(Along->begin(), Along->end());
+        else
+            PolygonAlong.assign(Points.size(), TAlong{});
         Close(Layer);
         return Usable;
     }
 
     std::vector<TPoint> Points;
+    // Where the line from each of Points to the next of its chain lies.
+    std::vector<TAlong> Along;
     std::vector<TChain> Chains;
 
 private:
@@ -66,7 +91,11 @@ private:
             Table.Polygon.push_back(P);
         }
         void To(TPoint P) { Table.Polygon.push_back(P); }
-        void End(bool) { Table.Close(Layer); }
+        void End(bool)
+        {
+            Table.PolygonAlong.assign(Table.Polygon.size(), TAlong{});
+            Table.Close(Layer);
+        }
     };
 
     // Cuts the polygon gathered into chains where it turns up or down or runs level.
@@ -102,11 +131,22 @@ private:
             return;
         std::size_t RunStart = 0;
         int RunWay = 0;
+        // A chain runs down its polygon's way or against it, its lines' places turned with it.
         const auto Emit = [&](std::size_t From, std::size_t Lines) {
             TChain Chain;
             Chain.First = static_cast<std::uint32_t>(Points.size());
-            for (std::size_t K = 0; K <= Lines; ++K)
-                Points.push_back(P[(From + (RunWay > 0 ? K : Lines - K)) % Count]);
+            for (std::size_t K = 0; K <= Lines; ++K) {
+                const std::size_t I = (From + (RunWay > 0 ? K : Lines - K)) % Count;
+                Points.push_back(P[I]);
+                if (K == Lines) {
+                    Along.push_back({});
+                } else if (RunWay > 0) {
+                    Along.push_back(PolygonAlong[(I + 1) % Count]);
+                } else {
+                    const TAlong Line = PolygonAlong[I];
+                    Along.push_back({Line.Curve, Line.To, Line.From});
+                }
+            }
             Chain.Last = static_cast<std::uint32_t>(Points.size() - 1);
             Chain.Winding = RunWay;
             Chain.Layer = Layer;
@@ -134,6 +174,7 @@ private:
     }
 
     std::vector<TPoint> Polygon;
+    std::vector<TAlong> PolygonAlong;
     std::size_t MaxLines, Lines = 0;
     bool Usable = true;
 };
@@ -281,38 +322,81 @@ bool Near(double A, double B)
     return std::abs(A - B) < 1e-9;
 }
 
-// Adds P to a column's side, in place of the last point where that lies on the line to P;
-// a point where the side already stands adds nothing.
-void ExtendSide(std::vector<TPoint>& Side, TPoint P)
+// A column's side, from the top down: its points, and where the line to each lies.
+struct TSide {
+    std::vector<TPoint> Points;
+    std::vector<TAlong> Along;
+
+    void Reset(TPoint P)
+    {
+        Points.assign(1, P);
+        Along.assign(1, TAlong{});
+    }
+};
+
+// Adds P, the line to it lying along Line, to a side: in place of the last point where that
+// lies on the line to P, the two lines taken as one; a point where the side already stands
+// adds nothing.
+void ExtendSide(TSide& Side, TPoint P, const TAlong& Line)
 {
-    if (Near(Side.back().X, P.X) && Near(Side.back().Y, P.Y))
+    std::vector<TPoint>& Points = Side.Points;
+    if (Near(Points.back().X, P.X) && Near(Points.back().Y, P.Y))
         return;
-    if (Side.size() >= 2) {
-        const TPoint A = Side[Side.size() - 2], B = Side.back();
+    if (Points.size() >= 2) {
+        const TPoint A = Points[Points.size() - 2], B = Points.back();
         const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
         const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
         if (Cross * Cross <= 1e-18 * std::max(1.0, Squared)) {
-            Side.back() = P;
+            TAlong& Last = Side.Along.back();
+            Last = Last.Curve >= 0 && Last.Curve == Line.Curve && Near(Last.To, Line.From)
+                       ? TAlong{Line.Curve, Last.From, Line.To}
+                       : TAlong{};
+            Points.back() = P;
             return;
         }
     }
-    Side.push_back(P);
+    Points.push_back(P);
+    Side.Along.push_back(Line);
+}
+
+TPoint Between(TPoint A, TPoint B, double T)
+{
+    return {A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T};
+}
+
+// The piece of cubic Curve from its parameter T0 to T1, either way round.
+std::array<TPoint, 4> CurvePiece(const std::array<TPoint, 4>& Curve, double T0, double T1)
+{
+    if (T0 > T1) {
+        std::array<TPoint, 4> Piece = CurvePiece(Curve, T1, T0);
+        std::ranges::reverse(Piece);
+        return Piece;
+    }
+    // The part up to T1, then the part of that from T0 on.
+    const auto Split = [](const std::array<TPoint, 4>& C, double T, bool Head) {
+        const TPoint A = Between(C[0], C[1], T), B = Between(C[1], C[2], T), D = Between(C[2], C[3], T);
+        const TPoint E = Between(A, B, T), F = Between(B, D, T), G = Between(E, F, T);
+        return Head ? std::array<TPoint, 4>{C[0], A, E, G} : std::array<TPoint, 4>{G, F, D, C[3]};
+    };
+    const std::array<TPoint, 4> Head = T1 < 1 ? Split(Curve, T1, true) : Curve;
+    return T1 > 0 && T0 > 0 ? Split(Head, T0 / T1, false) : Head;
 }
 
 // One area's polygons, built band by band from the stretches of width it covers between
 // chains: each polygon a column of stretches, its left side downwards and its right side
-// upwards.
+// upwards. Where Curves are given, a run of a side's lines along one of them is written
+// as that piece of the curve.
 class TColumns {
 public:
-    explicit TColumns(const std::vector<TPoint>& Points) : Points(&Points) {}
+    TColumns(const TChainTable& Table, const TCurves* Curves) : Table(&Table), Curves(Curves) {}
 
     // Adds the stretch between chains Left and Right in the band from Low to High; the
     // stretches of a band come from left to right.
     void Add(const TActive& Left, const TActive& Right, double Low, double High)
     {
         std::uint32_t LeftLine = Left.Line, RightLine = Right.Line;
-        const double LeftHigh = ChainX(*Points, *Left.Chain, LeftLine, High);
-        const double RightHigh = ChainX(*Points, *Right.Chain, RightLine, High);
+        const double LeftHigh = ChainX(Table->Points, *Left.Chain, LeftLine, High);
+        const double RightHigh = ChainX(Table->Points, *Right.Chain, RightLine, High);
         // Chains that meet at both ends of the band may part between them.
         if (Right.X - Left.X <= 0 && RightHigh - LeftHigh <= 0 && Coincide(Left, Right, Low, High))
             return;
@@ -337,13 +421,13 @@ public:
             // The columns come in the order of their stretches: one pass over them finds
             // each one that goes on; one not found starts a column of its own, as exact.
             while (Cursor < Open.size() &&
-                   (Pool[Open[Cursor]].Continued || Pool[Open[Cursor]].Left.back().X < Stretch.Left.X - 1e-9))
+                   (Pool[Open[Cursor]].Continued || Pool[Open[Cursor]].Left.Points.back().X < Stretch.Left.X - 1e-9))
                 ++Cursor;
             if (Cursor < Open.size() && Continues(Pool[Open[Cursor]], Stretch, Low)) {
                 TColumn& Found = Pool[Open[Cursor]];
                 Found.Continued = true;
-                Extend(Found.Left, Stretch.Left, High, Stretch.LeftHigh);
-                Extend(Found.Right, Stretch.Right, High, Stretch.RightHigh);
+                Extend(Found.Left, Stretch.Left, Low, High, Stretch.LeftHigh);
+                Extend(Found.Right, Stretch.Right, Low, High, Stretch.RightHigh);
                 Next.push_back(Open[Cursor]);
             } else {
                 Next.push_back(Start(Stretch, Low, High));
@@ -377,24 +461,25 @@ private:
         double LeftHigh = 0, RightHigh = 0;
     };
     struct TColumn {
-        std::vector<TPoint> Left, Right;
+        TSide Left, Right;
         bool Continued = false;
     };
 
     static bool Continues(const TColumn& Column, const TStretch& Stretch, double Low)
     {
-        return !Column.Continued && Column.Left.back().Y == Low && Near(Column.Left.back().X, Stretch.Left.X) &&
-               Near(Column.Right.back().X, Stretch.Right.X);
+        return !Column.Continued && Column.Left.Points.back().Y == Low &&
+               Near(Column.Left.Points.back().X, Stretch.Left.X) && Near(Column.Right.Points.back().X, Stretch.Right.X);
     }
 
     // Whether chains A and B, which meet at the band's ends, run together between them.
     bool Coincide(const TActive& A, const TActive& B, double Low, double High) const
     {
+        const std::vector<TPoint>& Points = Table->Points;
         std::uint32_t LineA = A.Line, LineB = B.Line;
         for (const TActive* Turning : {&A, &B})
-            for (std::uint32_t I = Turning->Line + 1; I < Turning->Chain->Last && (*Points)[I].Y < High; ++I) {
-                const double Y = (*Points)[I].Y;
-                if (Y > Low && !Near(ChainX(*Points, *A.Chain, LineA, Y), ChainX(*Points, *B.Chain, LineB, Y)))
+            for (std::uint32_t I = Turning->Line + 1; I < Turning->Chain->Last && Points[I].Y < High; ++I) {
+                const double Y = Points[I].Y;
+                if (Y > Low && !Near(ChainX(Points, *A.Chain, LineA, Y), ChainX(Points, *B.Chain, LineB, Y)))
                     return false;
                 LineA = A.Line;
                 LineB = B.Line;
@@ -403,13 +488,24 @@ private:
     }
 
     // Takes a side from Low down to High along Line's chain, where it stands at LineHigh: the
-    // chain's points between, then its place at High.
-    void Extend(std::vector<TPoint>& Side, const TActive& Line, double High, double LineHigh) const
+    // chain's points between, then its place at High, each line with where it lies.
+    void Extend(TSide& Side, const TActive& Line, double Low, double High, double LineHigh) const
     {
+        const std::vector<TPoint>& Points = Table->Points;
+        // The part of the chain's line Edge from height From to To.
+        const auto Piece = [&](std::uint32_t Edge, double From, double To) {
+            const double Y0 = Points[Edge].Y, Rise = Points[Edge + 1].Y - Y0;
+            return Part(Table->Along[Edge], std::clamp((From - Y0) / Rise, 0.0, 1.0),
+                        std::clamp((To - Y0) / Rise, 0.0, 1.0));
+        };
         const TChain& Chain = *Line.Chain;
-        for (std::uint32_t I = Line.Line + 1; I < Chain.Last && (*Points)[I].Y < High; ++I)
-            ExtendSide(Side, (*Points)[I]);
-        ExtendSide(Side, {LineHigh, High});
+        double Y = Low;
+        std::uint32_t I = Line.Line + 1;
+        for (; I < Chain.Last && Points[I].Y < High; ++I) {
+            ExtendSide(Side, Points[I], Piece(I - 1, Y, Points[I].Y));
+            Y = Points[I].Y;
+        }
+        ExtendSide(Side, {LineHigh, High}, Piece(I - 1, Y, High));
     }
 
     std::uint32_t Start(const TStretch& Stretch, double Low, double High)
@@ -423,39 +519,75 @@ private:
             Spare.pop_back();
         }
         TColumn& New = Pool[Column];
-        New.Left.assign(1, {Stretch.Left.X, Low});
-        New.Right.assign(1, {Stretch.Right.X, Low});
-        Extend(New.Left, Stretch.Left, High, Stretch.LeftHigh);
-        Extend(New.Right, Stretch.Right, High, Stretch.RightHigh);
+        New.Left.Reset({Stretch.Left.X, Low});
+        New.Right.Reset({Stretch.Right.X, Low});
+        Extend(New.Left, Stretch.Left, Low, High, Stretch.LeftHigh);
+        Extend(New.Right, Stretch.Right, Low, High, Stretch.RightHigh);
         New.Continued = true;
         return Column;
     }
 
-    // Writes Column into Area as one polygon; where its sides meet, at a point of its top
-    // or bottom, that point is written once.
-    static void Finish(const TColumn& Column, TOutline& Area)
+    // Writes Column into Area as one polygon, down its left side and up its right; where
+    // its sides meet, at a point of its top or bottom, that point is written once. Three
+    // lines or more along one curve are written as that piece of it, its ends where the
+    // lines end.
+    void Finish(const TColumn& Column, TOutline& Area)
     {
-        const TPoint First = Column.Left.front();
-        TPoint Last = First;
-        Area.MoveTo(First);
-        const auto To = [&](TPoint P) {
-            if (P.X != Last.X || P.Y != Last.Y)
-                Area.LineTo(P);
-            Last = P;
+        // The polygon's points, each with where the line to it lies; the first's, the top,
+        // is level.
+        Boundary.clear();
+        BoundaryAlong.clear();
+        const auto To = [&](TPoint P, const TAlong& Line) {
+            if (!Boundary.empty() && P.X == Boundary.back().X && P.Y == Boundary.back().Y)
+                return;
+            Boundary.push_back(P);
+            BoundaryAlong.push_back(Line);
         };
-        for (std::size_t I = 1; I < Column.Left.size(); ++I)
-            To(Column.Left[I]);
-        for (auto P = Column.Right.rbegin(); P != Column.Right.rend(); ++P)
-            if (P + 1 != Column.Right.rend() || P->X != First.X || P->Y != First.Y)
-                To(*P);
+        const TSide& Left = Column.Left;
+        const TSide& Right = Column.Right;
+        for (std::size_t I = 0; I < Left.Points.size(); ++I)
+            To(Left.Points[I], I == 0 ? TAlong{} : Left.Along[I]);
+        for (std::size_t J = Right.Points.size(); J-- > 0;) {
+            const TAlong& Up = J + 1 < Right.Points.size() ? Right.Along[J + 1] : TAlong{};
+            To(Right.Points[J], {Up.Curve, Up.To, Up.From});
+        }
+        if (Boundary.size() > 1 && Boundary.back().X == Boundary.front().X && Boundary.back().Y == Boundary.front().Y) {
+            Boundary.pop_back();
+            BoundaryAlong.pop_back();
+        }
+        Area.MoveTo(Boundary.front());
+        for (std::size_t K = 1; K < Boundary.size();) {
+            const TAlong& First = BoundaryAlong[K];
+            std::size_t End = K;
+            if (Curves && First.Curve >= 0)
+                while (End + 1 < Boundary.size() && BoundaryAlong[End + 1].Curve == First.Curve &&
+                       Near(BoundaryAlong[End + 1].From, BoundaryAlong[End].To))
+                    ++End;
+            if (End - K + 1 < 3) {
+                Area.LineTo(Boundary[K]);
+                ++K;
+                continue;
+            }
+            std::array<TPoint, 4> Piece =
+                CurvePiece((*Curves)[static_cast<std::size_t>(First.Curve)], First.From, BoundaryAlong[End].To);
+            const TPoint From = Boundary[K - 1], Until = Boundary[End];
+            Piece[1] = {Piece[1].X + From.X - Piece[0].X, Piece[1].Y + From.Y - Piece[0].Y};
+            Piece[2] = {Piece[2].X + Until.X - Piece[3].X, Piece[2].Y + Until.Y - Piece[3].Y};
+            Area.CubicTo(Piece[1], Piece[2], Until);
+            K = End + 1;
+        }
         Area.Close();
     }
 
-    const std::vector<TPoint>* Points;
+    const TChainTable* Table;
+    const TCurves* Curves;
     // The columns, those open in order across the band, and those finished, to be reused.
     std::vector<TColumn> Pool;
     std::vector<std::uint32_t> Open, Next, Spare;
     std::vector<TStretch> Stretches;
+    // A finished column's polygon, its storage reused.
+    std::vector<TPoint> Boundary;
+    std::vector<TAlong> BoundaryAlong;
 };
 
 } // namespace
@@ -468,7 +600,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
         if (!Table.Add(*Layers[Layer].Outline, static_cast<std::uint32_t>(Layer), Tolerance))
             return std::nullopt;
     TOutline Area;
-    TColumns Columns(Table.Points);
+    TColumns Columns(Table, nullptr);
     std::vector<bool> Inside(Layers.size());
     std::vector<int> Windings(Layers.size());
     // Each band walks its chains, asking of every layer at each: that, too, is work the
@@ -504,8 +636,15 @@ namespace {
 
 // One layer of a stack as it is swept: its outline as closed polygons, its rule, whether it
 // hides what lies under it, and where what shows of it goes, if anywhere.
+// A closed polygon of a flattened outline, with where the line to each point lies, the
+// first point's from the last.
+struct TFlatPolygon {
+    std::vector<TPoint> Points;
+    std::vector<TAlong> Along;
+};
+
 struct TSweptLayer {
-    const std::vector<TPolyline>* Polygons = nullptr;
+    const std::vector<TFlatPolygon>* Polygons = nullptr;
     bool EvenOdd = false;
     bool Opaque = false;
     TOutline* Area = nullptr;
@@ -513,11 +652,12 @@ struct TSweptLayer {
 
 // Adds to each layer's Area what shows of it, and to Union, where given, what the opaque
 // ones cover together; the layers' chains are those Table holds. False when Budget is spent.
-bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, TSweepBudget& Budget, TOutline* Union)
+bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, const TCurves& Curves, TSweepBudget& Budget,
+                TOutline* Union)
 {
     const std::size_t Count = Stack.size();
-    std::vector<TColumns> Columns(Count, TColumns(Table.Points));
-    TColumns UnionColumns(Table.Points);
+    std::vector<TColumns> Columns(Count, TColumns(Table, &Curves));
+    TColumns UnionColumns(Table, nullptr);
     std::vector<int> Windings(Count);
     std::vector<char> Inside(Count), Showing(Count);
     std::vector<const TActive*> ShownFrom(Count);
@@ -608,20 +748,32 @@ bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, TSwee
 }
 
 // Into Piece, the part of closed polygon Polygon between the widths From and To, as a closed
-// polygon that winds about each point between them as Polygon does; where it runs along a
-// cut it covers nothing.
-void CutToSlab(const std::vector<TPoint>& Polygon, double From, double To, std::vector<TPoint>& Piece)
+// polygon that winds about each point between them as Polygon does, its lines lying where
+// Polygon's do; where it runs along a cut it covers nothing.
+void CutToSlab(const TFlatPolygon& Polygon, double From, double To, TFlatPolygon& Piece)
 {
-    std::vector<TPoint> Left;
-    const auto Cut = [](const std::vector<TPoint>& In, std::vector<TPoint>& Out, double X, bool KeepRight) {
-        Out.clear();
+    TFlatPolygon Left;
+    const auto Cut = [](const TFlatPolygon& In, TFlatPolygon& Out, double X, bool KeepRight) {
+        Out.Points.clear();
+        Out.Along.clear();
         const auto Kept = [&](TPoint P) { return KeepRight ? P.X >= X : P.X <= X; };
-        for (std::size_t I = 0; I < In.size(); ++I) {
-            const TPoint A = In[I], B = In[(I + 1) % In.size()];
-            if (Kept(A))
-                Out.push_back(A);
-            if (Kept(A) != Kept(B))
-                Out.push_back({X, A.Y + (B.Y - A.Y) * (X - A.X) / (B.X - A.X)});
+        const std::size_t Count = In.Points.size();
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TPoint A = In.Points[I], B = In.Points[(I + 1) % Count];
+            const TAlong& Line = In.Along[(I + 1) % Count];
+            const double F = Kept(A) != Kept(B) ? (X - A.X) / (B.X - A.X) : 0;
+            const TPoint Crossing{X, A.Y + (B.Y - A.Y) * F};
+            if (Kept(B)) {
+                if (!Kept(A)) {
+                    Out.Points.push_back(Crossing);
+                    Out.Along.push_back({});
+                }
+                Out.Points.push_back(B);
+                Out.Along.push_back(Kept(A) ? Line : Part(Line, F, 1));
+            } else if (Kept(A)) {
+                Out.Points.push_back(Crossing);
+                Out.Along.push_back(Part(Line, 0, F));
+            }
         }
     };
     Cut(Polygon, Left, From, true);
@@ -631,7 +783,8 @@ void CutToSlab(const std::vector<TPoint>& Polygon, double From, double To, std::
 // SweepStack over Stack, whose polygons hold Lines points, in slabs side by side where they
 // are many: a sweep walks every chain across each band, and a band then walks only the
 // chains of its slab, the slabs of about the same number of points.
-bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, TSweepBudget& Budget, TOutline* Union)
+bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, const TCurves& Curves, TSweepBudget& Budget,
+                  TOutline* Union)
 {
     const std::size_t Slabs = std::clamp<std::size_t>(Lines / PointsASlab, 1, MaxSlabs);
     std::vector<double> Cuts;
@@ -639,7 +792,7 @@ bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, TSwe
         std::vector<double> Widths;
         Widths.reserve(Lines);
         for (const TSweptLayer& Layer : Stack)
-            for (const TPolyline& Polygon : *Layer.Polygons)
+            for (const TFlatPolygon& Polygon : *Layer.Polygons)
                 for (const TPoint P : Polygon.Points)
                     Widths.push_back(P.X);
         std::ranges::sort(Widths);
@@ -647,35 +800,38 @@ bool SweepInSlabs(const std::vector<TSweptLayer>& Stack, std::size_t Lines, TSwe
             Cuts.push_back(Widths[Widths.size() * K / Slabs]);
         Cuts.erase(std::unique(Cuts.begin(), Cuts.end()), Cuts.end());
     }
-    std::vector<TPoint> Piece;
+    TFlatPolygon Piece;
     for (std::size_t K = 0; K <= Cuts.size(); ++K) {
         const double From = K == 0 ? -std::numeric_limits<double>::infinity() : Cuts[K - 1];
         const double To = K == Cuts.size() ? std::numeric_limits<double>::infinity() : Cuts[K];
         TChainTable Table(MaxStackedEdges);
         for (std::size_t Layer = 0; Layer < Stack.size(); ++Layer)
-            for (const TPolyline& Polygon : *Stack[Layer].Polygons) {
+            for (const TFlatPolygon& Polygon : *Stack[Layer].Polygons) {
                 const bool Whole = Cuts.empty();
                 if (!Whole)
-                    CutToSlab(Polygon.Points, From, To, Piece);
-                if (!Table.AddPolygon(Whole ? Polygon.Points : Piece, static_cast<std::uint32_t>(Layer)))
+                    CutToSlab(Polygon, From, To, Piece);
+                const TFlatPolygon& Added = Whole ? Polygon : Piece;
+                if (!Table.AddPolygon(Added.Points, &Added.Along, static_cast<std::uint32_t>(Layer)))
                     return false;
             }
-        if (!SweepStack(Table, Stack, Budget, Union))
+        if (!SweepStack(Table, Stack, Curves, Budget, Union))
             return false;
     }
     return true;
 }
 
-// The polygons of an area the sweep wrote: lines only, each subpath closed.
-std::vector<TPolyline> AreaPolygons(const TOutline& Area)
+// The polygons of an area the sweep wrote, lines only, each subpath closed.
+std::vector<TFlatPolygon> AreaPolygons(const TOutline& Area)
 {
-    std::vector<TPolyline> Polygons;
+    std::vector<TFlatPolygon> Polygons;
     std::size_t Next = 0;
     for (const TSegment Segment : Area.Segments) {
         if (Segment == TSegment::Move)
-            Polygons.push_back({{Area.Points[Next++]}, true});
-        else if (Segment == TSegment::Line)
+            Polygons.push_back({{Area.Points[Next++]}, {TAlong{}}});
+        else if (Segment == TSegment::Line) {
             Polygons.back().Points.push_back(Area.Points[Next++]);
+            Polygons.back().Along.push_back({});
+        }
     }
     return Polygons;
 }
@@ -687,23 +843,37 @@ std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLaye
 {
     const std::size_t Count = Stack.size();
     std::vector<TOutline> Areas(Count);
-    // The layers flattened once, and no further than the lines a stack may hold.
+    // The layers flattened once, and no further than the lines a stack may hold, each line
+    // with the curve it follows.
     struct TGather {
-        std::vector<TPolyline>* Polygons;
+        std::vector<TFlatPolygon>* Polygons;
+        TCurves& Curves;
         std::size_t Lines = 0;
+        double Last = 0;
         void Start(TPoint P)
         {
             if (++Lines <= MaxStackedEdges)
-                Polygons->push_back({{P}, true});
+                Polygons->push_back({{P}, {TAlong{}}});
         }
-        void To(TPoint P)
+        void Curve(TPoint P0, TPoint P1, TPoint P2, TPoint P3)
         {
-            if (++Lines <= MaxStackedEdges)
-                Polygons->back().Points.push_back(P);
+            Curves.push_back({P0, P1, P2, P3});
+            Last = 0;
+        }
+        void To(TPoint P, double T)
+        {
+            if (++Lines > MaxStackedEdges)
+                return;
+            Polygons->back().Points.push_back(P);
+            Polygons->back().Along.push_back(T < 0 ? TAlong{}
+                                                   : TAlong{static_cast<std::int32_t>(Curves.size() - 1), Last, T});
+            Last = T;
         }
         void End(bool) {}
-    } Gather;
-    std::vector<std::vector<TPolyline>> Polygons(Count);
+    };
+    TCurves Curves;
+    TGather Gather{nullptr, Curves};
+    std::vector<std::vector<TFlatPolygon>> Polygons(Count);
     std::vector<std::size_t> Points(Count);
     for (std::size_t Layer = 0; Layer < Count; ++Layer) {
         const std::size_t Before = Gather.Lines;
@@ -715,7 +885,7 @@ std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLaye
     }
     // From the top down, a batch of layers at a time, each swept with what the opaque
     // layers over it cover: where those hide much, their area is far simpler than they are.
-    std::vector<TPolyline> Covered;
+    std::vector<TFlatPolygon> Covered;
     std::size_t CoveredLines = 0;
     for (std::size_t End = Count; End > 0;) {
         std::size_t Begin = End - 1, Lines = Points[Begin];
@@ -727,7 +897,7 @@ std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLaye
         if (!Covered.empty())
             Batch.push_back({&Covered, false, true, nullptr});
         TOutline Union;
-        if (!SweepInSlabs(Batch, Lines + CoveredLines, Budget, Begin > 0 ? &Union : nullptr))
+        if (!SweepInSlabs(Batch, Lines + CoveredLines, Curves, Budget, Begin > 0 ? &Union : nullptr))
             return std::nullopt;
         Covered = AreaPolygons(Union);
         CoveredLines = Union.Points.size();

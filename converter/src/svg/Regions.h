@@ -61,8 +61,9 @@ struct TStackedLayer {
 
 // What shows of each of Stack's areas where the opaque ones drawn after it leave it
 // showing, in one sweep of them all: for each, polygons that do not overlap, all drawn one
-// way round; curves become lines within Tolerance. nullopt when the sweep would spend more
-// than what is left of Budget, from which it takes what it spends.
+// way round; curves are followed by lines within Tolerance, and where three lines or more
+// of a side follow one curve, they are written as that piece of it. nullopt when the sweep
+// would spend more than what is left of Budget, from which it takes what it spends.
 std::optional<std::vector<TOutline>> VisibleAreas(const std::vector<TStackedLayer>& Stack, TSweepBudget& Budget,
                                                   double Tolerance);
 
