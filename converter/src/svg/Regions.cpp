@@ -420,12 +420,15 @@ public:
         for (const TStretch& Stretch : Stretches) {
             // The columns come in the order of their stretches: one pass over them finds
             // each one that goes on; one not found starts a column of its own, as exact.
-            while (Cursor < Open.size() &&
-                   (Pool[Open[Cursor]].Continued || Pool[Open[Cursor]].Left.Points.back().X < Stretch.Left.X - 1e-9))
+            while (Cursor < Open.size() && (Pool[Open[Cursor]].Continued ||
+                                            Pool[Open[Cursor]].Right.Points.back().X < Stretch.Left.X + 1e-9))
                 ++Cursor;
             if (Cursor < Open.size() && Continues(Pool[Open[Cursor]], Stretch, Low)) {
                 TColumn& Found = Pool[Open[Cursor]];
                 Found.Continued = true;
+                // A side that the stretch does not go on from steps along the band's top to it.
+                ExtendSide(Found.Left, {Stretch.Left.X, Low}, TAlong{});
+                ExtendSide(Found.Right, {Stretch.Right.X, Low}, TAlong{});
                 Extend(Found.Left, Stretch.Left, Low, High, Stretch.LeftHigh);
                 Extend(Found.Right, Stretch.Right, Low, High, Stretch.RightHigh);
                 Next.push_back(Open[Cursor]);
@@ -465,10 +468,15 @@ private:
         bool Continued = false;
     };
 
+    // Whether Column goes on with Stretch: the two meet across the band's top, and one of
+    // the stretch's sides goes on from the column's, so that a split or a merge of stretches
+    // keeps one column going and the polygons have fewer seams.
     static bool Continues(const TColumn& Column, const TStretch& Stretch, double Low)
     {
-        return !Column.Continued && Column.Left.Points.back().Y == Low &&
-               Near(Column.Left.Points.back().X, Stretch.Left.X) && Near(Column.Right.Points.back().X, Stretch.Right.X);
+        const TPoint Left = Column.Left.Points.back(), Right = Column.Right.Points.back();
+        return !Column.Continued && Left.Y == Low &&
+               std::min(Right.X, Stretch.Right.X) - std::max(Left.X, Stretch.Left.X) > 1e-9 &&
+               (Near(Left.X, Stretch.Left.X) || Near(Right.X, Stretch.Right.X));
     }
 
     // Whether chains A and B, which meet at the band's ends, run together between them.
