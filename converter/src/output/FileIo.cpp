@@ -121,6 +121,8 @@ std::string ReadOpenFile(int Fd, const std::string& Path, bool Regular, std::uin
 
 void TInputFiles::Add(const std::string& Path)
 {
+    if (!Added.insert(Path).second)
+        return;
     std::uint64_t Device = 0;
     std::uint64_t Index = 0;
     if (IdentityOf(Path, Device, Index) == 0)

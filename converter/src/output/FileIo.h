@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quillmere::detail {
@@ -23,7 +24,8 @@ std::string FormatByteSize(std::uint64_t Size);
 // any name (the same path, a symlink to it, another hard link) is refused.
 class TInputFiles {
 public:
-    // Adds the file Path names, after symlinks; a path that names nothing is left out.
+    // Adds the file Path names, after symlinks; a path that names nothing is left out, and
+    // one added before is not looked up again.
     void Add(const std::string& Path);
     // The input, as it was added, that is the file Device and Inode identify (a volume
     // and a file index on Windows); nullptr for none.
@@ -31,6 +33,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> ByIdentity;
+    std::unordered_set<std::string> Added;
 };
 
 // A file that will take Path's place, written unnamed in the folder of Path's target
