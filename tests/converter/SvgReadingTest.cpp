@@ -330,7 +330,7 @@ TEST(SvgReading, AnOpacityOverOpaqueShapesThatOverlapIsDrawnWhole)
               (std::vector<std::string>{"path pathData=M0 0V20H10V0Z fillColor=#80FF0000",
                                         "path pathData=M10 0H30V20H10Z fillColor=#800000FF",
                                         "path pathData=M42 42V58H58V42Z fillColor=#8000FF00",
-                                        "path pathData=M58 42V58H62V42ZM40 38L38 40V60L40 62H60L62 60V58H42V42H62V40L60 38Z "
+                                        "path pathData=M40 38L38 40V60L40 62H60L62 60V40L60 38ZM42 42H58V58H42Z "
                                         "fillColor=#80000000"}));
     EXPECT_TRUE(Drawables.Report.empty()) << Subjects(Drawables.Report).front();
 }

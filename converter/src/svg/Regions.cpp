@@ -413,8 +413,8 @@ public:
     }
 
     // Ends the band from Low to High whose stretches were added: a column whose bottom is
-    // a stretch's top goes on with it, the rest are finished into Area.
-    void EndBand(double Low, double High, TOutline& Area)
+    // a stretch's top goes on with it, the rest are finished.
+    void EndBand(double Low, double High)
     {
         std::size_t Cursor = 0;
         for (const TStretch& Stretch : Stretches) {
@@ -439,7 +439,7 @@ public:
         Stretches.clear();
         for (const std::uint32_t Column : Open)
             if (!Pool[Column].Continued) {
-                Finish(Pool[Column], Area);
+                Finish(Pool[Column]);
                 Spare.push_back(Column);
             }
         Open.swap(Next);
@@ -448,12 +448,13 @@ public:
             Pool[Column].Continued = false;
     }
 
-    // Finishes every column into Area.
+    // Finishes every column, and writes the area they make into Area.
     void FinishAll(TOutline& Area)
     {
         for (const std::uint32_t Column : Open)
-            Finish(Pool[Column], Area);
+            Finish(Pool[Column]);
         Open.clear();
+        Write(Area);
     }
 
     bool Idle() const { return Open.empty() && Stretches.empty(); }
@@ -535,50 +536,135 @@ private:
         return Column;
     }
 
-    // Writes Column into Area as one polygon, down its left side and up its right; where
-    // its sides meet, at a point of its top or bottom, that point is written once. Three
-    // lines or more along one curve are written as that piece of it, its ends where the
-    // lines end.
-    void Finish(const TColumn& Column, TOutline& Area)
+    // One line of the area's boundary, and where it lies.
+    struct TEdge {
+        TPoint From, To;
+        TAlong Along;
+    };
+
+    // Takes Column's boundary into the area's, down its left side and up its right.
+    void Finish(const TColumn& Column)
     {
-        // The polygon's points, each with where the line to it lies; the first's, the top,
-        // is level.
-        Boundary.clear();
-        BoundaryAlong.clear();
-        const auto To = [&](TPoint P, const TAlong& Line) {
-            if (!Boundary.empty() && P.X == Boundary.back().X && P.Y == Boundary.back().Y)
-                return;
-            Boundary.push_back(P);
-            BoundaryAlong.push_back(Line);
-        };
         const TSide& Left = Column.Left;
         const TSide& Right = Column.Right;
-        for (std::size_t I = 0; I < Left.Points.size(); ++I)
-            To(Left.Points[I], I == 0 ? TAlong{} : Left.Along[I]);
+        TPoint Last = Left.Points.front();
+        const TPoint First = Last;
+        const auto To = [&](TPoint P, const TAlong& Line) {
+            if (P.X == Last.X && P.Y == Last.Y)
+                return;
+            Boundary.push_back({Last, P, Line});
+            Last = P;
+        };
+        for (std::size_t I = 1; I < Left.Points.size(); ++I)
+            To(Left.Points[I], Left.Along[I]);
         for (std::size_t J = Right.Points.size(); J-- > 0;) {
             const TAlong& Up = J + 1 < Right.Points.size() ? Right.Along[J + 1] : TAlong{};
             To(Right.Points[J], {Up.Curve, Up.To, Up.From});
         }
-        if (Boundary.size() > 1 && Boundary.back().X == Boundary.front().X && Boundary.back().Y == Boundary.front().Y) {
-            Boundary.pop_back();
-            BoundaryAlong.pop_back();
+        To(First, {});
+    }
+
+    // Writes the area the finished columns make into Area, as few polygons as its outline
+    // takes: where columns meet along a level line, neither's line there is its outline.
+    // Three lines or more along one curve are written as that piece of it, its ends where
+    // the lines end.
+    void Write(TOutline& Area)
+    {
+        // The level lines, by height: what of them one column's and another's do not undo.
+        std::vector<TEdge> Edges;
+        std::vector<TEdge> Level;
+        for (const TEdge& Edge : Boundary)
+            (Edge.From.Y == Edge.To.Y ? Level : Edges).push_back(Edge);
+        Boundary.clear();
+        std::ranges::sort(Level, [](const TEdge& A, const TEdge& B) { return A.From.Y < B.From.Y; });
+        std::vector<std::pair<double, int>> Ends;
+        for (std::size_t I = 0; I < Level.size();) {
+            const double Y = Level[I].From.Y;
+            Ends.clear();
+            for (; I < Level.size() && Level[I].From.Y == Y; ++I) {
+                const TEdge& Edge = Level[I];
+                const int Way = Edge.From.X < Edge.To.X ? 1 : -1;
+                Ends.push_back({std::min(Edge.From.X, Edge.To.X), Way});
+                Ends.push_back({std::max(Edge.From.X, Edge.To.X), -Way});
+            }
+            std::ranges::sort(Ends);
+            int Cover = 0;
+            for (std::size_t K = 0; K + 1 < Ends.size(); ++K) {
+                Cover += Ends[K].second;
+                const double X0 = Ends[K].first, X1 = Ends[K + 1].first;
+                if (Cover == 0 || Near(X0, X1))
+                    continue;
+                Edges.push_back(Cover > 0 ? TEdge{{X0, Y}, {X1, Y}, {}} : TEdge{{X1, Y}, {X0, Y}, {}});
+            }
         }
-        Area.MoveTo(Boundary.front());
-        for (std::size_t K = 1; K < Boundary.size();) {
-            const TAlong& First = BoundaryAlong[K];
+        // The lines linked end to start into closed polygons; where several start at one
+        // point, any will do.
+        std::vector<std::uint32_t> ByStart(Edges.size());
+        for (std::uint32_t I = 0; I < ByStart.size(); ++I)
+            ByStart[I] = I;
+        const auto Before = [&](TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); };
+        std::ranges::sort(ByStart, [&](std::uint32_t A, std::uint32_t B) { return Before(Edges[A].From, Edges[B].From); });
+        std::vector<char> Used(Edges.size());
+        const auto NextFrom = [&](TPoint P) -> std::int64_t {
+            auto At = std::lower_bound(ByStart.begin(), ByStart.end(), P, [&](std::uint32_t E, TPoint Q) {
+                return Before(Edges[E].From, {Q.X - 1e-9, Q.Y});
+            });
+            for (; At != ByStart.end() && Edges[*At].From.Y == P.Y && Edges[*At].From.X <= P.X + 1e-9; ++At)
+                if (!Used[*At])
+                    return *At;
+            return -1;
+        };
+        for (std::uint32_t Start : ByStart) {
+            if (Used[Start])
+                continue;
+            Loop.clear();
+            for (std::int64_t Edge = Start; Edge >= 0; Edge = NextFrom(Edges[static_cast<std::size_t>(Edge)].To)) {
+                Used[static_cast<std::size_t>(Edge)] = 1;
+                Loop.push_back(Edges[static_cast<std::size_t>(Edge)]);
+            }
+            WriteLoop(Area);
+        }
+    }
+
+    // Writes Loop, closed lines each from where the one before ends, into Area.
+    void WriteLoop(TOutline& Area)
+    {
+        // Lines in line with the one before, and along the same curve where on one, are one.
+        Merged.clear();
+        for (const TEdge& Edge : Loop) {
+            if (!Merged.empty()) {
+                TEdge& Last = Merged.back();
+                const TPoint A = Last.From, B = Last.To, P = Edge.To;
+                const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
+                const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
+                const bool OneCurve = Last.Along.Curve == Edge.Along.Curve && Near(Last.Along.To, Edge.Along.From);
+                if (Cross * Cross <= 1e-18 * std::max(1.0, Squared) && (Last.Along.Curve < 0 ? Edge.Along.Curve < 0 : OneCurve)) {
+                    Last.To = P;
+                    Last.Along.To = Edge.Along.To;
+                    continue;
+                }
+            }
+            Merged.push_back(Edge);
+        }
+        if (Merged.size() < 3)
+            return;
+        Area.MoveTo(Merged.front().From);
+        for (std::size_t K = 0; K < Merged.size();) {
+            const TAlong& First = Merged[K].Along;
             std::size_t End = K;
             if (Curves && First.Curve >= 0)
-                while (End + 1 < Boundary.size() && BoundaryAlong[End + 1].Curve == First.Curve &&
-                       Near(BoundaryAlong[End + 1].From, BoundaryAlong[End].To))
+                while (End + 1 < Merged.size() && Merged[End + 1].Along.Curve == First.Curve &&
+                       Near(Merged[End + 1].Along.From, Merged[End].Along.To))
                     ++End;
             if (End - K + 1 < 3) {
-                Area.LineTo(Boundary[K]);
+                if (K + 1 < Merged.size())
+                    Area.LineTo(Merged[K].To);
                 ++K;
                 continue;
             }
             std::array<TPoint, 4> Piece =
-                CurvePiece((*Curves)[static_cast<std::size_t>(First.Curve)], First.From, BoundaryAlong[End].To);
-            const TPoint From = Boundary[K - 1], Until = Boundary[End];
+                CurvePiece((*Curves)[static_cast<std::size_t>(First.Curve)], First.From, Merged[End].Along.To);
+            const TPoint From = Merged[K].From, Until = Merged[End].To;
             Piece[1] = {Piece[1].X + From.X - Piece[0].X, Piece[1].Y + From.Y - Piece[0].Y};
             Piece[2] = {Piece[2].X + Until.X - Piece[3].X, Piece[2].Y + Until.Y - Piece[3].Y};
             Area.CubicTo(Piece[1], Piece[2], Until);
@@ -593,9 +679,9 @@ private:
     std::vector<TColumn> Pool;
     std::vector<std::uint32_t> Open, Next, Spare;
     std::vector<TStretch> Stretches;
-    // A finished column's polygon, its storage reused.
-    std::vector<TPoint> Boundary;
-    std::vector<TAlong> BoundaryAlong;
+    // The finished columns' boundary; a polygon of the area's outline, before and after
+    // lines in line are joined.
+    std::vector<TEdge> Boundary, Loop, Merged;
 };
 
 } // namespace
@@ -631,7 +717,7 @@ std::optional<TOutline> AreaOutline(const std::vector<TLayer>& Layers, const TCo
             else
                 Columns.Add(*Left, Line, Low, High);
         }
-        Columns.EndBand(Low, High, Area);
+        Columns.EndBand(Low, High);
         return true;
     });
     if (!Swept)
@@ -734,7 +820,7 @@ bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, const
             return false;
         std::size_t Kept = 0;
         for (const std::uint32_t L : Busy) {
-            Columns[L].EndBand(Low, High, *Stack[L].Area);
+            Columns[L].EndBand(Low, High);
             if (Columns[L].Idle())
                 IsBusy[L] = 0;
             else
@@ -742,7 +828,7 @@ bool SweepStack(TChainTable& Table, const std::vector<TSweptLayer>& Stack, const
         }
         Busy.resize(Kept);
         if (Union)
-            UnionColumns.EndBand(Low, High, *Union);
+            UnionColumns.EndBand(Low, High);
         return true;
     });
     if (!Swept)
