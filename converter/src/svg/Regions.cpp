@@ -542,17 +542,26 @@ private:
         TAlong Along;
     };
 
-    // Takes Column's boundary into the area's, down its left side and up its right.
+    // A stretch of the area's boundary: Count lines of Lines from First on, each from where
+    // the one before ends, from From to To.
+    struct TRun {
+        TPoint From, To;
+        std::uint32_t First = 0, Count = 0;
+    };
+
+    // Takes Column's boundary into the area's, down its left side and up its right: its
+    // level lines apart, the runs of other lines between them whole.
     void Finish(const TColumn& Column)
     {
         const TSide& Left = Column.Left;
         const TSide& Right = Column.Right;
+        const std::size_t Begin = Lines.size();
         TPoint Last = Left.Points.front();
         const TPoint First = Last;
         const auto To = [&](TPoint P, const TAlong& Line) {
             if (P.X == Last.X && P.Y == Last.Y)
                 return;
-            Boundary.push_back({Last, P, Line});
+            Lines.push_back({Last, P, Line});
             Last = P;
         };
         for (std::size_t I = 1; I < Left.Points.size(); ++I)
@@ -562,6 +571,33 @@ private:
             To(Right.Points[J], {Up.Curve, Up.To, Up.From});
         }
         To(First, {});
+        const std::size_t End = Lines.size();
+        const auto IsLevel = [&](std::size_t I) { return Lines[I].From.Y == Lines[I].To.Y; };
+        // The polygon's lines taken round from the first after a level one, so that no run is
+        // cut where the column began; one with no level line is a run round whole.
+        std::size_t Start = Begin;
+        while (Start < End && !IsLevel(Start))
+            ++Start;
+        if (Start == End) {
+            if (End > Begin)
+                Runs.push_back({Lines[Begin].From, Lines[End - 1].To, static_cast<std::uint32_t>(Begin),
+                                static_cast<std::uint32_t>(End - Begin)});
+            return;
+        }
+        std::rotate(Lines.begin() + static_cast<std::ptrdiff_t>(Begin), Lines.begin() + static_cast<std::ptrdiff_t>(Start + 1),
+                    Lines.begin() + static_cast<std::ptrdiff_t>(End));
+        for (std::size_t I = Begin; I < End;) {
+            if (IsLevel(I)) {
+                Level.push_back(Lines[I]);
+                ++I;
+                continue;
+            }
+            std::size_t J = I;
+            while (J < End && !IsLevel(J))
+                ++J;
+            Runs.push_back({Lines[I].From, Lines[J - 1].To, static_cast<std::uint32_t>(I), static_cast<std::uint32_t>(J - I)});
+            I = J;
+        }
     }
 
     // Writes the area the finished columns make into Area, as few polygons as its outline
@@ -570,12 +606,8 @@ private:
     // the lines end.
     void Write(TOutline& Area)
     {
-        // The level lines, by height: what of them one column's and another's do not undo.
-        std::vector<TEdge> Edges;
-        std::vector<TEdge> Level;
-        for (const TEdge& Edge : Boundary)
-            (Edge.From.Y == Edge.To.Y ? Level : Edges).push_back(Edge);
-        Boundary.clear();
+        // What of the level lines at each height one column's and another's do not undo,
+        // each a run of its own.
         std::ranges::sort(Level, [](const TEdge& A, const TEdge& B) { return A.From.Y < B.From.Y; });
         std::vector<std::pair<double, int>> Ends;
         for (std::size_t I = 0; I < Level.size();) {
@@ -594,22 +626,25 @@ private:
                 const double X0 = Ends[K].first, X1 = Ends[K + 1].first;
                 if (Cover == 0 || Near(X0, X1))
                     continue;
-                Edges.push_back(Cover > 0 ? TEdge{{X0, Y}, {X1, Y}, {}} : TEdge{{X1, Y}, {X0, Y}, {}});
+                const TPoint A{X0, Y}, B{X1, Y};
+                Lines.push_back(Cover > 0 ? TEdge{A, B, {}} : TEdge{B, A, {}});
+                Runs.push_back({Lines.back().From, Lines.back().To, static_cast<std::uint32_t>(Lines.size() - 1), 1});
             }
         }
-        // The lines linked end to start into closed polygons; where several start at one
+        Level.clear();
+        // The runs linked end to start into closed polygons; where several start at one
         // point, any will do.
-        std::vector<std::uint32_t> ByStart(Edges.size());
+        std::vector<std::uint32_t> ByStart(Runs.size());
         for (std::uint32_t I = 0; I < ByStart.size(); ++I)
             ByStart[I] = I;
-        const auto Before = [&](TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); };
-        std::ranges::sort(ByStart, [&](std::uint32_t A, std::uint32_t B) { return Before(Edges[A].From, Edges[B].From); });
-        std::vector<char> Used(Edges.size());
+        const auto Before = [](TPoint A, TPoint B) { return A.Y < B.Y || (A.Y == B.Y && A.X < B.X); };
+        std::ranges::sort(ByStart, [&](std::uint32_t A, std::uint32_t B) { return Before(Runs[A].From, Runs[B].From); });
+        std::vector<char> Used(Runs.size());
         const auto NextFrom = [&](TPoint P) -> std::int64_t {
-            auto At = std::lower_bound(ByStart.begin(), ByStart.end(), P, [&](std::uint32_t E, TPoint Q) {
-                return Before(Edges[E].From, {Q.X - 1e-9, Q.Y});
+            auto At = std::lower_bound(ByStart.begin(), ByStart.end(), P, [&](std::uint32_t R, TPoint Q) {
+                return Before(Runs[R].From, {Q.X - 1e-9, Q.Y});
             });
-            for (; At != ByStart.end() && Edges[*At].From.Y == P.Y && Edges[*At].From.X <= P.X + 1e-9; ++At)
+            for (; At != ByStart.end() && Runs[*At].From.Y == P.Y && Runs[*At].From.X <= P.X + 1e-9; ++At)
                 if (!Used[*At])
                     return *At;
             return -1;
@@ -618,12 +653,15 @@ private:
             if (Used[Start])
                 continue;
             Loop.clear();
-            for (std::int64_t Edge = Start; Edge >= 0; Edge = NextFrom(Edges[static_cast<std::size_t>(Edge)].To)) {
-                Used[static_cast<std::size_t>(Edge)] = 1;
-                Loop.push_back(Edges[static_cast<std::size_t>(Edge)]);
+            for (std::int64_t Run = Start; Run >= 0; Run = NextFrom(Runs[static_cast<std::size_t>(Run)].To)) {
+                const TRun& Taken = Runs[static_cast<std::size_t>(Run)];
+                Used[static_cast<std::size_t>(Run)] = 1;
+                Loop.insert(Loop.end(), Lines.begin() + Taken.First, Lines.begin() + Taken.First + Taken.Count);
             }
             WriteLoop(Area);
         }
+        Lines.clear();
+        Runs.clear();
     }
 
     // Writes Loop, closed lines each from where the one before ends, into Area.
@@ -679,9 +717,10 @@ private:
     std::vector<TColumn> Pool;
     std::vector<std::uint32_t> Open, Next, Spare;
     std::vector<TStretch> Stretches;
-    // The finished columns' boundary; a polygon of the area's outline, before and after
-    // lines in line are joined.
-    std::vector<TEdge> Boundary, Loop, Merged;
+    // The finished columns' boundary: its lines, their runs and its level lines; a polygon
+    // of the area's outline, before and after lines in line are joined.
+    std::vector<TEdge> Lines, Level, Loop, Merged;
+    std::vector<TRun> Runs;
 };
 
 } // namespace
