@@ -65,6 +65,7 @@ QUILLMERE_HOSTILE(Utf16WithUnpairedSurrogates);
 QUILLMERE_HOSTILE(TypeRulesOverManyPaths);
 QUILLMERE_HOSTILE(MarkerAtEveryVertex);
 QUILLMERE_HOSTILE(CurvesOfTinyDashes);
+QUILLMERE_HOSTILE(StarsOverEachOther);
 BENCHMARK(BM_Ordinary)->ArgsProduct(SizesAndReadings)->ArgNames({"MB", "svg"})->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "HostileSvg.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace quillmere::bench {
 
@@ -30,6 +32,18 @@ std::string Unit(THostileShape Shape, std::size_t I)
     case THostileShape::CurvesOfTinyDashes:
         return "<path d=\"M0 " + std::to_string(I % 100) + "c30-40 70 40 100 0\" fill=\"none\" stroke=\"#3ddc84\" "
                "stroke-dasharray=\".06 .05\"/>\n";
+    case THostileShape::StarsOverEachOther: {
+        const double X = static_cast<double>(I * 37 % 100) + 4, Y = static_cast<double>(I * 53 % 100) + 4;
+        const double R = static_cast<double>(3 + I % 7);
+        char Color[8];
+        std::snprintf(Color, sizeof Color, "#%06zx", I * 2654435761u % 0x1000000);
+        std::string Star = "<path fill=\"" + std::string(Color) + "\" d=\"M";
+        for (int K = 0; K < 40; ++K) {
+            const double Angle = K * 3.14159265358979 / 20, Reach = K % 2 == 0 ? R : R * 0.6;
+            Star += std::to_string(X + Reach * std::cos(Angle)) + " " + std::to_string(Y + Reach * std::sin(Angle)) + " ";
+        }
+        return Star + "z\"/>\n";
+    }
     }
     return {};
 }

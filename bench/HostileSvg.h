@@ -1,7 +1,8 @@
 // SVG shapes on which a backtracking regular-expression engine, used one call per
 // match, needs time quadratic in the text's length, a reader that tries each rule of a
-// style sheet on each element time of their product, or one that copies a marker at each
-// vertex output of their product.
+// style sheet on each element time of their product, one that copies a marker at each
+// vertex output of their product, or one that cuts each shape by all drawn over it work
+// of the square of the shapes.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,9 @@ enum class THostileShape {
     MarkerAtEveryVertex,
     // Curves each dashed into a thousand dashes, together far more than a drawable holds.
     CurvesOfTinyDashes,
+    // Opaque stars of forty points in colours of their own, each over many drawn before it,
+    // which the themed icon's tones cut one out of another.
+    StarsOverEachOther,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.
