@@ -1,8 +1,11 @@
 #include "TestFiles.h"
 
+#include "output/PathPieces.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -495,29 +498,47 @@ TEST(SvgReading, HugeNumbersNeverReachAClip)
 
 // A path whose data outgrows the writer's pieces goes out whole, in its place, in both
 // readings and both layers.
-TEST(SvgReading, PathDataLargerThanAPieceIsWrittenWholeInPlace)
+TEST(SvgReading, PathDataLongerThanAnAttributeIsWrittenInPieces)
 {
-    std::string Data = "M0 0";
-    std::string Written = "M0 0";
-    for (int I = 1; I <= 20000; ++I) {
-        const std::string N = std::to_string(I % 100);
-        Data += "L" + N + " " + N;
-        Written += (I == 1 ? "L" : " ") + N + " " + N;
-    }
-    ASSERT_GT(Written.size(), 64u * 1024);
-    // Double quotes, which the text search reads.
-    const std::string Svg = Open + "<path d=\"M9 9h1\"/><path d=\"" + Data + "\"/><path d=\"M1 1h1\"/></svg>";
+    // A comb of 6,000 teeth, one area, and 2,000 squares apart from each other.
+    std::string Comb = "M0 20L0 0";
+    for (int I = 1; I <= 6000; ++I)
+        Comb += "L" + std::to_string(I / 60.0) + (I % 2 ? " 10" : " 0");
+    Comb += "L100 20Z";
+    std::string Squares;
+    for (int I = 0; I < 2000; ++I)
+        Squares += "M" + std::to_string(I % 50 * 2) + " " + std::to_string(30 + I / 50 * 2) + "h1v1h-1z";
+    ASSERT_GT(Comb.size(), 2 * MaxAttributeBytes);
+    const std::string Svg = Open + R"(<path d="M9 9h1"/><path d=")" + Comb + R"("/><path d=")" + Squares +
+                            R"("/><path d="M1 1h1"/></svg>)";
     for (const TReading Reading : {TReading::Svg, TReading::Text}) {
         TConvertOptions Options;
         Options.Reading = Reading;
+        Options.Monochrome = TMonochrome::Silhouette;
         const TDrawables Drawables = ConvertSvgBytes(Svg, "icon.svg", Options);
         for (const std::string* Layer : {&Drawables.Foreground, &Drawables.Monochrome}) {
             const std::vector<std::string> Lines = Summary(*Layer);
-            ASSERT_EQ(Lines.size(), 3u);
-            EXPECT_TRUE(Lines[0].starts_with("path pathData=M9 9"));
-            EXPECT_TRUE(Lines[1].starts_with("path pathData=" + (Reading == TReading::Svg ? Written : Data) + " "));
-            EXPECT_TRUE(Lines[2].starts_with("path pathData=M1 1"));
+            ASSERT_GT(Lines.size(), 4u);
+            EXPECT_TRUE(Lines.front().starts_with("path pathData=M9 9"));
+            EXPECT_TRUE(Lines.back().starts_with("path pathData=M1 1"));
+            // The pieces between, each short enough, reach as far as the comb and the squares.
+            TBounds Reach;
+            for (std::size_t I = 1; I + 1 < Lines.size(); ++I) {
+                ASSERT_TRUE(Lines[I].starts_with("path pathData=M"));
+                const std::size_t End = Lines[I].find(" fillColor=");
+                EXPECT_LE(End - 14, MaxAttributeBytes);
+                bool Error = false;
+                const TBounds Bounds = OutlineBounds(ParsePathData(Lines[I].substr(14, End - 14), Error));
+                EXPECT_FALSE(Error);
+                Reach.Add({Bounds.MinX, Bounds.MinY});
+                Reach.Add({Bounds.MaxX, Bounds.MaxY});
+            }
+            EXPECT_NEAR(Reach.MinX, 0, 1e-6);
+            EXPECT_NEAR(Reach.MinY, 0, 1e-6);
+            EXPECT_NEAR(Reach.MaxX, 100, 1e-6);
+            EXPECT_NEAR(Reach.MaxY, 109, 1e-6);
         }
+        EXPECT_TRUE(std::ranges::none_of(Drawables.Report, [](const TFinding& F) { return F.Subject == "path data" || F.Subject == "d"; }));
     }
 }
 

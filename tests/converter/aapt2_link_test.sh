@@ -39,5 +39,12 @@ cat >"$work/AndroidManifest.xml" <<'MANIFEST'
 <manifest xmlns:android="http://schemas.android.com/apk/res/android" package="dev.quillmere.check" />
 MANIFEST
 aapt2 compile --dir "$work/res" -o "$work/compiled.zip"
-aapt2 link -I "$framework" --manifest "$work/AndroidManifest.xml" -o "$work/check.apk" "$work/compiled.zip"
+# aapt2 goes on past a value too long for its string pool, writing STRING_TOO_LARGE in its
+# place, which the drawable then cannot parse: that is a failure too.
+aapt2 link -I "$framework" --manifest "$work/AndroidManifest.xml" -o "$work/check.apk" "$work/compiled.zip" 2>"$work/link.log" ||
+    { cat "$work/link.log" >&2; exit 1; }
+if grep -q STRING_TOO_LARGE "$work/link.log"; then
+    cat "$work/link.log" >&2
+    exit 1
+fi
 echo "$count passed, 0 failed"

@@ -2,6 +2,7 @@
 
 #include "output/MonochromeTones.h"
 #include "output/PaintedArea.h"
+#include "output/PathPieces.h"
 #include "output/ResolvedLayers.h"
 #include "svg/SvgDocument.h"
 #include "svg/TreeWalk.h"
@@ -78,7 +79,10 @@ TLayersResult WriteFullSvgLayers(std::string_view SvgBytes, const std::string& S
             ToneMonochrome = TonePaths(std::move(*Parts), ToneBudget);
     }
     const bool Tones = ToneMonochrome.has_value();
-    WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &*ToneMonochrome : nullptr);
+    const std::size_t LeftOut =
+        WriteResolvedLayers(Drawing, std::clamp(Options.Precision, 1, 17), Layers, Tones ? &*ToneMonochrome : nullptr);
+    if (LeftOut > 0)
+        Result.Report.push_back(TooLongFinding(LeftOut));
     if (SeveralColors && !Tones)
         Result.Report.push_back(MergedColorsFinding(TReading::Svg, WantsTones));
     TPaintedArea Area;

@@ -4,11 +4,17 @@
 
 #include "output/AndroidPathData.h"
 #include "output/DrawableWriter.h"
+#include "output/PathDataText.h"
+#include "output/PathPieces.h"
 #include "text/PatternScan.h"
 #include "text/SvgScanner.h"
 #include "text/XmlText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace quillmere::detail {
 
@@ -26,6 +32,25 @@ std::string CheckedPathData(std::string Data, std::optional<char32_t> Forbidden,
     if (MayNeedAndroidSeparators(Data))
         return ToAndroidPathData(Data);
     return Data;
+}
+
+// Data, too long for one attribute, in pieces as the full reading writes them, in the
+// SVG's user units that Mapping takes onto the viewport; nullopt where it cannot be so cut.
+std::optional<std::vector<std::string>> LongPathPieces(const std::string& Data, const TViewportMapping& Mapping)
+{
+    // Android reads the numbers as floats: more digits are lost on it.
+    constexpr int FloatDigits = 7;
+    if (Data.size() > MaxCutBytes)
+        return std::nullopt;
+    bool Error = false;
+    const TOutline Outline = ParsePathData(Data, Error);
+    TPieceRules Rules;
+    Rules.Precision = FloatDigits;
+    const double Scale = std::max(std::abs(Mapping.ScaleX), std::abs(Mapping.ScaleY));
+    Rules.Tolerance = Scale > 0 ? CutTolerance / Scale : CutTolerance;
+    Rules.GridScale = Mapping.ScaleX;
+    Rules.GridOffset = Mapping.TranslateX;
+    return CutPathData(Outline, Data.size(), Rules);
 }
 
 // WriteTextLayers over Text's units, DataOf reading a tag's raw path data as it will be
@@ -67,20 +92,36 @@ TTextLayers WriteLayers(std::basic_string_view<TChar> Text, TDataOf&& DataOf, TC
             AppendEscapedAttributeValue(EscapedData, Data);
         }
         const std::string_view Written = Plain ? std::string_view(Data) : std::string_view(EscapedData);
+        // Data too long for Android's resource tools is written in pieces, read as SVG.
+        std::optional<std::vector<std::string>> Pieces;
+        if (Written.size() > MaxAttributeBytes) {
+            Pieces = LongPathPieces(Data, Mapping);
+            if (!Pieces) {
+                Drawn.TooLong.push_back(static_cast<std::size_t>(Tag->data() - Text.data()));
+                continue;
+            }
+        }
         const std::string Color = Fill ? ColorOf(*Fill) : Picked;
         if (Painted && !IsInvisibleColor(Color))
             (*Painted)(Data, Color);
+        // The picked colour, like black, is "#RRGGBB", never alpha zero: only the tag's
+        // own fill can make a path invisible.
+        const std::string& Mono = IsInvisibleColor(Color) ? Invisible : White;
         if (ForegroundOut) {
             EscapedColor.clear();
             AppendEscapedAttributeValue(EscapedColor, Color);
-            ForegroundOut->AddPath(Written, EscapedColor);
         }
-        if (MonochromeOut) {
-            // The picked colour, like black, is "#RRGGBB", never alpha zero: only the
-            // tag's own fill can make a path invisible.
-            const std::string& Mono = IsInvisibleColor(Color) ? Invisible : White;
-            MonochromeOut->AddPath(Written, Mono, Mono);
-        }
+        const auto Add = [&](std::string_view PathData) {
+            if (ForegroundOut)
+                ForegroundOut->AddPath(PathData, EscapedColor);
+            if (MonochromeOut)
+                MonochromeOut->AddPath(PathData, Mono, Mono);
+        };
+        if (Pieces)
+            for (const std::string& Piece : *Pieces)
+                Add(Piece);
+        else
+            Add(Written);
         ++Drawn.Paths;
     }
     if (ForegroundOut)

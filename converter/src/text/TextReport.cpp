@@ -1,5 +1,7 @@
 #include "text/TextReport.h"
 
+#include "output/PathPieces.h"
+
 #include "text/ElementStream.h"
 #include "svg/ElementKinds.h"
 #include "text/PatternScan.h"
@@ -636,6 +638,8 @@ TReport Complete(TXmlFindings Xml, std::basic_string_view<TChar> Text, const TTe
     for (const std::size_t Offset : Drawn.Unreadable)
         FromText.Add("d", "not path data Android reads: the path is left out (the full reading draws it up to its first error)",
                      Offset, false);
+    for (const std::size_t Offset : Drawn.TooLong)
+        FromText.Add("d", TooLongFinding(1).Effect, Offset, false);
     TReport Report = std::move(Xml.Findings);
     for (TFinding& Finding : FromText.Take(Text))
         Report.push_back(std::move(Finding));
