@@ -212,8 +212,12 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         ResolveShape(Element, Name, Context);
     else if (Name == "use")
         ResolveUse(Element, Context);
-    else if (Name == "svg")
-        ResolveViewport(Element, Context, std::nullopt, std::nullopt);
+    else if (Name == "svg") {
+        // What clips or masks a nested svg is in the user space it stands in, not in the one
+        // its viewBox makes for its content.
+        TContext Inner = Context;
+        ResolveViewport(Element, Inner, std::nullopt, std::nullopt);
+    }
     else if (Name == "switch")
         ResolveSwitch(Element, Context);
     else
