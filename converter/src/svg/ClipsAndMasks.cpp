@@ -373,10 +373,11 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         }
         MaskMatrix = MaskMatrix * *Units;
     }
+    // A mask's content inherits from the mask's ancestors, not from the element masked.
     TStyle MaskStyle;
-    Cascade.Compute(Mask, TStyle{}, View, MaskStyle);
-    const bool ByAlpha = std::string_view(Mask.attribute("mask-type").value()) == "alpha";
-    const bool Linear = std::string_view(Mask.attribute("color-interpolation").value()) == "linearRGB";
+    Cascade.ComputeInTree(Mask, View, MaskStyle);
+    const bool ByAlpha = MaskStyle.MaskByAlpha;
+    const bool Linear = MaskStyle.LinearRgb;
     std::vector<TPiece> Pieces;
     bool Drawable = true;
     for (const pugi::xml_node Child : Mask.children()) {
@@ -395,7 +396,10 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         }
         if (Style.DisplayNone || !Style.Visible)
             continue;
-        auto Outline = ShapeOutline(Document, Child, Name, View, Style);
+        // Lengths in em and ex are of the shape's own font size.
+        TViewport Sized = View;
+        Sized.FontSize = Style.FontSize;
+        auto Outline = ShapeOutline(Document, Child, Name, Sized, Style);
         if (!Outline)
             continue;
         const TBounds Box = OutlineBounds(*Outline);
