@@ -286,7 +286,7 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     const TDrawables Drawables =
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
-                    "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
+                    "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red' stroke-dasharray='1'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
                     "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g>\n"
                     "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
