@@ -523,7 +523,19 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
             if (Name == "symbol" || !Inner.Style.DisplayNone) {
                 if (Name == "symbol")
                     Inner.Matrix = Inner.Matrix * Document.ElementTransform(Target);
+                // At an opacity, what it holds is gathered and drawn whole, as a group's is.
+                TResolvedDrawing* const Outer = Drawing;
+                std::optional<TResolvedDrawing> Gathered;
+                if (Inner.Style.Opacity < 1) {
+                    Drawing = &Gathered.emplace();
+                    ++Gathering;
+                }
                 ResolveViewport(Target, Inner, Width, Height);
+                if (Gathered) {
+                    --Gathering;
+                    Drawing = Outer;
+                    DrawWhole(*Gathered, Inner.Opacity, Target);
+                }
             }
         }
     } else {
