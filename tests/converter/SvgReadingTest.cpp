@@ -418,6 +418,32 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
 }
 
+// A mask's content fanned out by uses, or by masks whose shapes are masked in turn, is gathered
+// within a budget; past it the mask is ignored and reported.
+TEST(SvgReading, MaskContentIsBounded)
+{
+    std::string FanOut = Open + "<defs><rect id='l0' width='1' height='1' fill='white'/>";
+    for (int Level = 1; Level <= 40; ++Level) {
+        FanOut += "<g id='l" + std::to_string(Level) + "'>";
+        for (int I = 0; I < 10; ++I)
+            FanOut += "<use href='#l" + std::to_string(Level - 1) + "'/>";
+        FanOut += "</g>";
+    }
+    std::string Chained;
+    for (int Level = 0; Level < 40; ++Level) {
+        Chained += "<mask id='k" + std::to_string(Level) + "'>";
+        for (int I = 0; I < 10; ++I)
+            Chained += "<rect width='9' height='9' fill='white' mask='url(#k" + std::to_string(Level + 1) + ")'/>";
+        Chained += "</mask>";
+    }
+    Chained += "<mask id='k40'><rect width='9' height='9' fill='white'/></mask>";
+    for (const std::string& Masks : {FanOut + "</defs><mask id='k0'><use href='#l40'/></mask>", Open + Chained}) {
+        const TDrawables Drawables = Read(Masks + "<path d='M0 0h9v9z' mask='url(#k0)'/></svg>");
+        EXPECT_EQ(Subjects(Drawables.Report),
+                  std::vector<std::string>{"<mask>: ignored: its content exceeds what a drawable can hold"});
+    }
+}
+
 TEST(SvgReading, MarkerCopiesAreBounded)
 {
     // Markers of markers, each level's polyline of 20 vertices: 20^5 copies.

@@ -575,7 +575,10 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
                       Mask);
     };
     if (!Drawable) {
-        Ignored();
+        if (BoxBudget == 0)
+            Document.Note("<mask>", "ignored: its content exceeds what a drawable can hold", Mask);
+        else
+            Ignored();
         return;
     }
     std::vector<double> Weights;
