@@ -200,12 +200,13 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
     // What an element drawn at an opacity draws is gathered and drawn once it is known, so
-    // that where its shapes, or a shape's fill and stroke, overlap, they show as one.
+    // that where its shapes, or a shape's fill and stroke, overlap, they show as one; a
+    // mask's content is gathered in any case.
     std::optional<TResolvedDrawing> Gathered;
-    if (Style.Opacity < 1 && !Masking) {
+    const bool Whole = Style.Opacity < 1;
+    if (Whole && !Masking)
         Drawing = &Gathered.emplace();
-        ++Gathering;
-    }
+    Gathering += Whole ? 1 : 0;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
@@ -217,18 +218,17 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         // its viewBox makes for its content.
         TContext Inner = Context;
         ResolveViewport(Element, Inner, std::nullopt, std::nullopt);
-    }
-    else if (Name == "switch")
+    } else if (Name == "switch")
         ResolveSwitch(Element, Context);
     else
         ResolveChildren(Element, Context);
 
     TranslucentGroups -= Translucent ? 1 : 0;
+    Gathering -= Whole ? 1 : 0;
     if (Gathered) {
-        --Gathering;
         Drawing = Outer;
         DrawWhole(*Gathered, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
-    } else if (Translucent && Overlaps(DrawnBefore)) {
+    } else if (Translucent && !Masking && Overlaps(DrawnBefore)) {
         Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     }
     if (Masking) {
@@ -237,7 +237,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         if (Content->Items().empty() ||
             !OpenClips(Element, Context, IsShape, Box ? &*Box : nullptr, Clipped, Bounded, Clipping))
             return;
-        DrawMasked(*Content, Clipping, Element);
+        DrawMasked(*Content, Clipping, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
     }
     for (; Clipped > (Bounded ? 1 : 0); --Clipped)
         Drawing->CloseClip();
@@ -294,13 +294,16 @@ std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, co
     return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
 }
 
-void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, pugi::xml_node Element)
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, double Alpha, pugi::xml_node Element)
 {
     // A mask below one weighs overlapping shapes as one where those drawn over the others
-    // are opaque: each is taken as far as they leave it showing.
+    // are opaque but for the opacity they are drawn at: each is taken as far as they leave
+    // it showing, which also draws that opacity over them whole.
     std::optional<TResolvedDrawing> Flat;
     if (MayOverlap(Drawn))
-        Flat = Flattened(Drawn, 1, Element);
+        Flat = Flattened(Drawn, Alpha, Element);
+    if (!Flat && Alpha < 1 && MayOverlap(Drawn))
+        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     const TResolvedDrawing& Content = Flat ? *Flat : Drawn;
     const auto NoteOverlaps = [&] {
         if (!Flat && MayOverlap(Content))
