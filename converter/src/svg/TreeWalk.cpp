@@ -863,12 +863,19 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
         return std::nullopt;
     }
     // The lengths along the path are of the path's own measure where pathLength gives one,
-    // else of the output's where the stroke does not scale, as its width is.
-    const double Mean = Context.Matrix.MeanScale();
-    const double Unscaled = Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
+    // else of the output's where the stroke does not scale, as its width is: a stroke that
+    // does not scale under a transform that stretches is dashed along the path as it lies on
+    // the output, and the dashes taken back into its user space.
+    const TMatrix& M = Context.Matrix;
+    const double Mean = M.MeanScale();
+    const bool OnOutput = Style.NonScalingStroke && !M.IsSimilarity() && M.Determinant() != 0;
+    TOutline Measured = Outline;
+    if (OnOutput)
+        Measured.Transform(M);
+    const double Unscaled = OnOutput ? Scale : Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
     double Factor = Unscaled;
     if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
-        Factor = OutlineLength(Outline) / *Given;
+        Factor = OutlineLength(Measured) / *Given;
     TDashPattern Pattern;
     double Sum = 0;
     for (const TLength& Length : Style.DashArray->Lengths) {
@@ -881,9 +888,11 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
     if (Pattern.Lengths.size() % 2 == 1)
         Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
     Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
-    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
+    auto Dashed = DashOutline(Measured, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
     if (!Dashed)
         Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
+    else if (OnOutput)
+        Dashed->Transform(Inverse(M));
     return Dashed;
 }
 
