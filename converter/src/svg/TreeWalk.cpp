@@ -332,18 +332,14 @@ void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, d
         return;
     }
     if (Clipping.Gradient) {
-        // The gradient is tinted with the colour of what it masks, which must be one.
-        std::optional<std::uint32_t> Color;
-        bool OneColor = true;
-        for (const TResolvedItem& Item : Content.Items())
-            for (const TResolvedPaint* Paint : {&Item.Path.Fill, &Item.Path.Stroke}) {
-                if (Item.Kind != TResolvedItem::TKind::Path || !Paint->Visible)
-                    continue;
-                OneColor = OneColor && !Paint->Gradient && (!Color || *Color == Paint->Argb);
-                Color = Paint->Argb;
-            }
-        if (!OneColor) {
-            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over one solid colour", Element);
+        // The gradient is tinted with the colour of each paint it masks, which must be solid.
+        const bool Solid = std::ranges::none_of(Content.Items(), [](const TResolvedItem& Item) {
+            return Item.Kind == TResolvedItem::TKind::Path &&
+                   ((Item.Path.Fill.Visible && Item.Path.Fill.Gradient) ||
+                    (Item.Path.Stroke.Visible && Item.Path.Stroke.Gradient));
+        });
+        if (!Solid) {
+            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over solid colours", Element);
             Replay(Content, 1, nullptr, Element);
             return;
         }
