@@ -90,9 +90,12 @@ void TConvertAhead::Work()
         std::size_t Index = 0;
         {
             std::unique_lock Guard(Lock);
-            if (Next < Svgs.size() && Next >= Taken + MaxAhead) {
+            // The writer wakes the workers once it has freed Refill places; each woken one
+            // goes on while any is free, and says it waits each time it sleeps again, so
+            // that none is left asleep while others run.
+            while (!Stopping && Next < Svgs.size() && Next >= Taken + MaxAhead) {
                 WorkersWaiting = true;
-                WindowFreed.wait(Guard, [&] { return Stopping || Next + Refill <= Taken + MaxAhead; });
+                WindowFreed.wait(Guard);
             }
             if (Stopping || Next == Svgs.size())
                 return;

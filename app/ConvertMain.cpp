@@ -84,6 +84,8 @@ int main(int Argc, char** Argv)
     // Everything open files can cost: a batch keeps the drawables of many SVGs open until
     // they are written together.
     quillmere::platform::RaiseOpenFileLimit();
+    // Three drawables an SVG, and the inputs the workers read, before the workers start.
+    quillmere::platform::ReserveOpenFiles(3 * Inputs.size() + 64);
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);
     Batch.ProtectInputs(Inputs);

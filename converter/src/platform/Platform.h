@@ -57,6 +57,10 @@ void RemoveEmptyFolder(const std::string& Path);
 std::size_t OpenFileLimit();
 // Raises that limit as far as the system lets the process.
 void RaiseOpenFileLimit();
+// Makes room for Count open files at once before the process starts threads: Linux grows
+// a threaded process's table of open files only after every core has passed a quiet point,
+// which stalls a batch that opens thousands of files for milliseconds at each growth.
+void ReserveOpenFiles(std::size_t Count);
 
 // Runs Start so that the threads it starts never take a stop (SIGINT, SIGTERM): a stop
 // then reaches the thread that writes, which may hold it back. Where stops do not come

@@ -1,11 +1,13 @@
 #include "Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <pthread.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -92,6 +94,22 @@ void RaiseOpenFileLimit()
         Limit.rlim_cur = Limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &Limit);
     }
+}
+
+void ReserveOpenFiles(std::size_t Count)
+{
+    // A descriptor numbered Count - 1 grows the table to hold Count; it stays that size
+    // once the descriptor is closed.
+    const std::size_t Highest = std::min(Count, OpenFileLimit()) - 1;
+    if (Count < 2 || Highest > INT_MAX)
+        return;
+    const int Root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Root < 0)
+        return;
+    const int Far = ::fcntl(Root, F_DUPFD_CLOEXEC, static_cast<int>(Highest));
+    if (Far >= 0)
+        ::close(Far);
+    ::close(Root);
 }
 
 void WithStopsBlocked(const std::function<void()>& Start)

@@ -143,6 +143,11 @@ void RaiseOpenFileLimit()
     ::_setmaxstdio(2048);
 }
 
+void ReserveOpenFiles(std::size_t)
+{
+    // The C library's table is as large as _setmaxstdio made it.
+}
+
 void WithStopsBlocked(const std::function<void()>& Start)
 {
     Start();

@@ -322,16 +322,18 @@ bool Near(double A, double B)
     return std::abs(A - B) < 1e-9;
 }
 
-// A column's side, from the top down: its points, and where the line to each lies.
-struct TSide {
-    std::vector<TPoint> Points;
-    std::vector<TAlong> Along;
+// A point of a column's side, and where the line to it lies.
+struct TStep {
+    TPoint At;
+    TAlong Along;
+};
 
-    void Reset(TPoint P)
-    {
-        Points.assign(1, P);
-        Along.assign(1, TAlong{});
-    }
+// A column's side, from the top down.
+struct TSide {
+    std::vector<TStep> Steps;
+
+    void Reset(TPoint P) { Steps.assign(1, TStep{P, {}}); }
+    TPoint Last() const { return Steps.back().At; }
 };
 
 // Adds P, the line to it lying along Line, to a side: in place of the last point where that
@@ -339,24 +341,24 @@ struct TSide {
 // adds nothing.
 void ExtendSide(TSide& Side, TPoint P, const TAlong& Line)
 {
-    std::vector<TPoint>& Points = Side.Points;
-    if (Near(Points.back().X, P.X) && Near(Points.back().Y, P.Y))
+    std::vector<TStep>& Steps = Side.Steps;
+    const TPoint B = Steps.back().At;
+    if (Near(B.X, P.X) && Near(B.Y, P.Y))
         return;
-    if (Points.size() >= 2) {
-        const TPoint A = Points[Points.size() - 2], B = Points.back();
+    if (Steps.size() >= 2) {
+        const TPoint A = Steps[Steps.size() - 2].At;
         const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
         const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
         if (Cross * Cross <= 1e-18 * std::max(1.0, Squared)) {
-            TAlong& Last = Side.Along.back();
+            TAlong& Last = Steps.back().Along;
             Last = Last.Curve >= 0 && Last.Curve == Line.Curve && Near(Last.To, Line.From)
                        ? TAlong{Line.Curve, Last.From, Line.To}
                        : TAlong{};
-            Points.back() = P;
+            Steps.back().At = P;
             return;
         }
     }
-    Points.push_back(P);
-    Side.Along.push_back(Line);
+    Steps.push_back({P, Line});
 }
 
 TPoint Between(TPoint A, TPoint B, double T)
@@ -421,7 +423,7 @@ public:
             // The columns come in the order of their stretches: one pass over them finds
             // each one that goes on; one not found starts a column of its own, as exact.
             while (Cursor < Open.size() && (Pool[Open[Cursor]].Continued ||
-                                            Pool[Open[Cursor]].Right.Points.back().X < Stretch.Left.X + 1e-9))
+                                            Pool[Open[Cursor]].Right.Last().X < Stretch.Left.X + 1e-9))
                 ++Cursor;
             if (Cursor < Open.size() && Continues(Pool[Open[Cursor]], Stretch, Low)) {
                 TColumn& Found = Pool[Open[Cursor]];
@@ -474,7 +476,7 @@ private:
     // keeps one column going and the polygons have fewer seams.
     static bool Continues(const TColumn& Column, const TStretch& Stretch, double Low)
     {
-        const TPoint Left = Column.Left.Points.back(), Right = Column.Right.Points.back();
+        const TPoint Left = Column.Left.Last(), Right = Column.Right.Last();
         return !Column.Continued && Left.Y == Low &&
                std::min(Right.X, Stretch.Right.X) - std::max(Left.X, Stretch.Left.X) > 1e-9 &&
                (Near(Left.X, Stretch.Left.X) || Near(Right.X, Stretch.Right.X));
@@ -556,7 +558,7 @@ private:
         const TSide& Left = Column.Left;
         const TSide& Right = Column.Right;
         const std::size_t Begin = Lines.size();
-        TPoint Last = Left.Points.front();
+        TPoint Last = Left.Steps.front().At;
         const TPoint First = Last;
         const auto To = [&](TPoint P, const TAlong& Line) {
             if (P.X == Last.X && P.Y == Last.Y)
@@ -564,11 +566,11 @@ private:
             Lines.push_back({Last, P, Line});
             Last = P;
         };
-        for (std::size_t I = 1; I < Left.Points.size(); ++I)
-            To(Left.Points[I], Left.Along[I]);
-        for (std::size_t J = Right.Points.size(); J-- > 0;) {
-            const TAlong& Up = J + 1 < Right.Points.size() ? Right.Along[J + 1] : TAlong{};
-            To(Right.Points[J], {Up.Curve, Up.To, Up.From});
+        for (std::size_t I = 1; I < Left.Steps.size(); ++I)
+            To(Left.Steps[I].At, Left.Steps[I].Along);
+        for (std::size_t J = Right.Steps.size(); J-- > 0;) {
+            const TAlong& Up = J + 1 < Right.Steps.size() ? Right.Steps[J + 1].Along : TAlong{};
+            To(Right.Steps[J].At, {Up.Curve, Up.To, Up.From});
         }
         To(First, {});
         const std::size_t End = Lines.size();

@@ -334,6 +334,9 @@ std::optional<std::uint32_t> SystemColor(std::string_view Text)
         {"ThreeDLightShadow", 0x767676}, {"ThreeDShadow", 0x767676}, {"Window", 0xFFFFFF},
         {"WindowFrame", 0x767676},    {"WindowText", 0x000000}};
     Text = ascii::Trim(Text);
+    // Every name is a word: most colours, written in hex or as a function, are not.
+    if (Text.empty() || !ascii::IsLetter(Text.front()) || Text.find('(') != std::string_view::npos)
+        return std::nullopt;
     for (const auto& [Name, Rgb] : Colors)
         if (ascii::EqualsIgnoringCase(Name, Text))
             return 0xFF000000u | Rgb;
