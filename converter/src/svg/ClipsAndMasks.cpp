@@ -414,7 +414,7 @@ bool TClipsAndMasks::ShapePieces(pugi::xml_node Shape, std::string_view Name, co
     // The stroke's area is outlined in a space scaled by the transform's largest stretch,
     // which keeps its lines as close to its curves there as on the output.
     const auto AddStroke = [&] {
-        if (!Stroked || Style.Stroke.Kind == TPaint::TKind::None)
+        if (!Stroked)
             return true;
         const double Half = (Matrix.A * Matrix.A + Matrix.B * Matrix.B + Matrix.C * Matrix.C + Matrix.D * Matrix.D) / 2;
         const double Largest =
