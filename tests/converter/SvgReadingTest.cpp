@@ -289,7 +289,7 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     const TDrawables Drawables =
         Read(Open + "\n<text>a</text><text>b</text>\n<image href='x.png'/>\n"
                     "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
-                    "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
+                    "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red' stroke-dasharray='1'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
                     "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g>\n"
                     "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
@@ -419,6 +419,32 @@ TEST(SvgReading, UseCyclesAndFanOutAreBounded)
               "<use>: not all drawn: the copies it makes exceed what a drawable can hold");
     EXPECT_EQ(Expanded.Report.back().Subject, "the foreground drawable");
     EXPECT_LT(Summary(Expanded.Foreground).size(), 60000u);
+}
+
+// A mask's content fanned out by uses, or by masks whose shapes are masked in turn, is gathered
+// within a budget; past it the mask is ignored and reported.
+TEST(SvgReading, MaskContentIsBounded)
+{
+    std::string FanOut = Open + "<defs><rect id='l0' width='1' height='1' fill='white'/>";
+    for (int Level = 1; Level <= 40; ++Level) {
+        FanOut += "<g id='l" + std::to_string(Level) + "'>";
+        for (int I = 0; I < 10; ++I)
+            FanOut += "<use href='#l" + std::to_string(Level - 1) + "'/>";
+        FanOut += "</g>";
+    }
+    std::string Chained;
+    for (int Level = 0; Level < 40; ++Level) {
+        Chained += "<mask id='k" + std::to_string(Level) + "'>";
+        for (int I = 0; I < 10; ++I)
+            Chained += "<rect width='9' height='9' fill='white' mask='url(#k" + std::to_string(Level + 1) + ")'/>";
+        Chained += "</mask>";
+    }
+    Chained += "<mask id='k40'><rect width='9' height='9' fill='white'/></mask>";
+    for (const std::string& Masks : {FanOut + "</defs><mask id='k0'><use href='#l40'/></mask>", Open + Chained}) {
+        const TDrawables Drawables = Read(Masks + "<path d='M0 0h9v9z' mask='url(#k0)'/></svg>");
+        EXPECT_EQ(Subjects(Drawables.Report),
+                  std::vector<std::string>{"<mask>: ignored: its content exceeds what a drawable can hold"});
+    }
 }
 
 TEST(SvgReading, MarkerCopiesAreBounded)

@@ -51,6 +51,8 @@ enum TProperty : std::uint8_t {
     pOverflow,
     pClip,
     pTransformBox,
+    pMaskType,
+    pColorInterpolation,
     // The geometry properties, in the order of TGeometry.
     pX,
     pY,
@@ -72,9 +74,10 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "opacity",        "clip-path",       "clip-rule",         "mask",             "filter",
     "stop-color",     "stop-opacity",    "marker-start",      "marker-mid",       "marker-end",
     "marker",         "vector-effect",   "mix-blend-mode",    "transform",        "transform-origin",
-    "font-size",      "overflow",        "clip",              "transform-box",    "x",
-    "y",              "width",           "height",            "rx",               "ry",
-    "cx",             "cy",              "r",                 "d"};
+    "font-size",      "overflow",        "clip",              "transform-box",    "mask-type",
+    "color-interpolation", "x",          "y",                 "width",            "height",
+    "rx",             "ry",              "cx",                "cy",               "r",
+    "d"};
 
 constexpr bool IsGeometry(TProperty Property)
 {
@@ -155,6 +158,10 @@ bool Accepts(TProperty Property, std::string_view Text)
         return OneOf({"visible", "hidden", "collapse"});
     case pOverflow:
         return OneOf({"visible", "hidden", "scroll", "auto", "clip"});
+    case pMaskType:
+        return OneOf({"luminance", "alpha"});
+    case pColorInterpolation:
+        return OneOf({"auto", "sRGB", "linearRGB"});
     case pD:
         return PathFunctionData(Text).has_value();
     case pX:
@@ -191,6 +198,7 @@ void ResetUninherited(TStyle& Style)
     Style.BoxOrigin = false;
     Style.OverflowVisible = false;
     Style.ClipRectangle = false;
+    Style.MaskByAlpha = false;
     for (std::string& Value : Style.Geometry)
         Value.clear();
 }
@@ -575,6 +583,10 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.OverflowVisible = *V == "visible" || *V == "auto";
     if (const auto V = Value(pClip))
         Style.ClipRectangle = *V != "auto";
+    if (const auto V = Value(pMaskType))
+        Style.MaskByAlpha = *V == "alpha";
+    if (const auto V = Value(pColorInterpolation))
+        Style.LinearRgb = *V == "linearRGB";
     for (std::size_t G = 0; G < Style.Geometry.size(); ++G)
         if (const auto V = Value(static_cast<TProperty>(pX + G)))
             Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());

@@ -52,6 +52,8 @@ struct TStyle {
     double FontSize = 16;
     bool Visible = true;
     bool ClipEvenOdd = false;
+    // Whether colours are blended, and a mask's luminance taken, of their linear values.
+    bool LinearRgb = false;
     // The ids of the markers drawn at a shape's first, middle and last vertices; empty for none.
     std::string MarkerStart, MarkerMid, MarkerEnd;
     // Not inherited.
@@ -73,6 +75,8 @@ struct TStyle {
     bool OverflowVisible = false;
     // Whether the clip property gives a viewport a rectangle of its own.
     bool ClipRectangle = false;
+    // Whether a mask weighs by its content's alpha alone, not its luminance.
+    bool MaskByAlpha = false;
     // The geometry a style sheet or style attribute gives; empty where neither does.
     std::array<std::string, static_cast<std::size_t>(TGeometry::Count)> Geometry;
 };

@@ -13,31 +13,15 @@
 namespace quillmere::detail {
 namespace {
 
-// One shape under a clipPath or mask: its outline in output coordinates, its rule, the
-// outlines its own clip-path leaves and its fill.
-struct TPiece {
-    TOutline Outline;
-    bool EvenOdd = false;
-    std::vector<TOutline> Clips;
-    TPaint Fill;
-    double FillAlpha = 1;
-    bool Stroked = false;
-    // A mask's shape: the element, its outline's bounds in its user space and the matrix
-    // that maps that space onto the output.
-    pugi::xml_node Element;
-    TBounds Box;
-    TMatrix Matrix;
-};
-
 // The one outline that covers what the pieces cover together: appended where that is exact
 // (non-zero figures of one direction, unclipped), else their areas' union as polygons;
 // appended, Complex, where they hold too many lines for that or Sweeps is spent.
-TOutline PiecesOutline(const std::vector<TPiece>& Pieces, TSweepBudget& Sweeps, bool& Complex)
+TOutline PiecesOutline(const std::vector<TClipPiece>& Pieces, TSweepBudget& Sweeps, bool& Complex)
 {
-    bool Appendable = std::ranges::none_of(Pieces, [](const TPiece& Piece) { return Piece.EvenOdd || !Piece.Clips.empty(); });
+    bool Appendable = std::ranges::none_of(Pieces, [](const TClipPiece& Piece) { return Piece.EvenOdd || !Piece.Clips.empty(); });
     if (Appendable && Pieces.size() > 1) {
         int First = 0;
-        for (const TPiece& Piece : Pieces) {
+        for (const TClipPiece& Piece : Pieces) {
             int Direction = 0;
             if (!IsOneFigure(Piece.Outline, Direction) || (First != 0 && Direction != First)) {
                 Appendable = false;
@@ -48,14 +32,14 @@ TOutline PiecesOutline(const std::vector<TPiece>& Pieces, TSweepBudget& Sweeps, 
     }
     TOutline Combined;
     if (Appendable) {
-        for (const TPiece& Piece : Pieces)
+        for (const TClipPiece& Piece : Pieces)
             Combined.Append(Piece.Outline);
         return Combined;
     }
     // Each piece is its outline and the outlines of its clip, one after another.
     std::vector<TLayer> Layers;
     std::vector<std::size_t> Starts;
-    for (const TPiece& Piece : Pieces) {
+    for (const TClipPiece& Piece : Pieces) {
         Starts.push_back(Layers.size());
         Layers.push_back({&Piece.Outline, Piece.EvenOdd});
         for (const TOutline& Clip : Piece.Clips)
@@ -72,7 +56,7 @@ TOutline PiecesOutline(const std::vector<TPiece>& Pieces, TSweepBudget& Sweeps, 
     if (auto Area = AreaOutline(Layers, Covered, Sweeps))
         return std::move(*Area);
     Complex = true;
-    for (const TPiece& Piece : Pieces)
+    for (const TClipPiece& Piece : Pieces)
         Combined.Append(Piece.Outline);
     return Combined;
 }
@@ -88,17 +72,36 @@ double Luminance(std::uint32_t Argb, bool Linear)
     return 0.2125 * Channel(Argb >> 16) + 0.7154 * Channel(Argb >> 8) + 0.0721 * Channel(Argb);
 }
 
-// A piece's area by the non-zero rule, less what the pieces Over cover; nullopt when the
-// sweep cannot say it.
-std::optional<TOutline> PieceArea(const TPiece& Piece, const std::vector<const TPiece*>& Over, TSweepBudget& Sweeps)
+// A piece's area by the non-zero rule within its clips, less what the pieces Over cover
+// within theirs; nullopt when the sweep cannot say it.
+std::optional<TOutline> PieceArea(const TClipPiece& Piece, const std::vector<const TClipPiece*>& Over,
+                                  TSweepBudget& Sweeps)
 {
-    if (Over.empty() && !Piece.EvenOdd)
+    if (Over.empty() && !Piece.EvenOdd && Piece.Clips.empty())
         return Piece.Outline;
-    std::vector<TLayer> Layers{{&Piece.Outline, Piece.EvenOdd}};
-    for (const TPiece* Above : Over)
-        Layers.push_back({&Above->Outline, Above->EvenOdd});
-    return AreaOutline(Layers, [](const std::vector<bool>& Inside) {
-        return Inside[0] && std::none_of(Inside.begin() + 1, Inside.end(), [](bool In) { return In; });
+    std::vector<TLayer> Layers;
+    std::vector<std::size_t> Starts;
+    const auto Stack = [&](const TClipPiece& Each) {
+        Starts.push_back(Layers.size());
+        Layers.push_back({&Each.Outline, Each.EvenOdd});
+        for (const TOutline& Clip : Each.Clips)
+            Layers.push_back({&Clip, false});
+    };
+    Stack(Piece);
+    for (const TClipPiece* Above : Over)
+        Stack(*Above);
+    Starts.push_back(Layers.size());
+    const auto Covers = [&](const std::vector<bool>& Inside, std::size_t P) {
+        return std::all_of(Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P]),
+                           Inside.begin() + static_cast<std::ptrdiff_t>(Starts[P + 1]), [](bool In) { return In; });
+    };
+    return AreaOutline(Layers, [&](const std::vector<bool>& Inside) {
+        if (!Covers(Inside, 0))
+            return false;
+        for (std::size_t P = 1; P + 1 < Starts.size(); ++P)
+            if (Covers(Inside, P))
+                return false;
+        return true;
     }, Sweeps);
 }
 
@@ -110,20 +113,20 @@ constexpr std::size_t MaxWeighedPieces = 64;
 // The regions solid Pieces of Weights leave, each of one weight: a piece loses what opaque
 // pieces drawn over it cover. nullopt where a translucent piece lies over one that weighs,
 // where the regions or pieces are too many, or where a sweep cannot say them (Complex).
-std::optional<std::vector<std::pair<TOutline, double>>> WeighedRegions(const std::vector<TPiece>& Pieces,
+std::optional<std::vector<std::pair<TOutline, double>>> WeighedRegions(const std::vector<TClipPiece>& Pieces,
                                                                        const std::vector<double>& Weights,
                                                                        TSweepBudget& Sweeps, bool& Complex)
 {
     if (Pieces.size() > MaxWeighedPieces)
         return std::nullopt;
     std::vector<TBounds> Bounds;
-    for (const TPiece& Piece : Pieces)
+    for (const TClipPiece& Piece : Pieces)
         Bounds.push_back(OutlineBounds(Piece.Outline));
     const auto Opaque = [&](std::size_t I) { return (WithAlpha(Pieces[I].Fill.Argb, Pieces[I].FillAlpha) >> 24) == 0xFF; };
     std::vector<std::pair<int, TOutline>> Regions;
     for (std::size_t I = 0; I < Pieces.size(); ++I) {
         const int Level = static_cast<int>(std::lround(Weights[I] * 255));
-        std::vector<const TPiece*> Over;
+        std::vector<const TClipPiece*> Over;
         for (std::size_t J = I + 1; J < Pieces.size(); ++J) {
             if (!Bounds[I].Intersects(Bounds[J]))
                 continue;
@@ -266,7 +269,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
     Resolving.push_back(ClipPath);
     // A clip path's own clip-path clips it in the user space of the element clipped.
     bool Visible = ClipStyle.ClipPath.empty() || ClipPathArea(ClipStyle.ClipPath, Element, Matrix, View, Shape, Clips);
-    std::vector<TPiece> Pieces;
+    std::vector<TClipPiece> Pieces;
     for (const pugi::xml_node Child : ClipPath.children()) {
         if (!Visible || Child.type() != pugi::node_element || !MeetsConditions(Child))
             continue;
@@ -297,7 +300,7 @@ bool TClipsAndMasks::ClipPathArea(std::string_view Reference, pugi::xml_node Ele
         auto Outline = ShapeOutline(Document, Target, Name, Own, Style);
         if (!Outline)
             continue;
-        TPiece Piece;
+        TClipPiece Piece;
         Piece.Outline = std::move(*Outline);
         Piece.EvenOdd = Style.ClipEvenOdd;
         if (!Style.ClipPath.empty() && !ClipPathArea(Style.ClipPath, Target, ChildMatrix, View, &Target, Piece.Clips))
@@ -356,6 +359,165 @@ bool TClipsAndMasks::MaskRegion(pugi::xml_node Mask, pugi::xml_node Element, con
     return true;
 }
 
+bool TClipsAndMasks::ShapePieces(pugi::xml_node Shape, std::string_view Name, const TStyle& Style,
+                                 const TMatrix& Matrix, const TViewport& View, std::vector<TClipPiece>& Pieces)
+{
+    const bool Marked = TakesMarkers(Name) &&
+                        (!Style.MarkerStart.empty() || !Style.MarkerMid.empty() || !Style.MarkerEnd.empty());
+    const bool Stroked = Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0;
+    if (Marked || (Stroked && (Style.DashArray || Style.NonScalingStroke)))
+        return false;
+    if (!Style.Visible)
+        return true;
+    auto Outline = ShapeOutline(Document, Shape, Name, View, Style);
+    if (!Outline)
+        return true;
+    const TBounds Box = OutlineBounds(*Outline);
+    // A piece painted Paint at Alpha over Area, its outline in Shape's user space; false
+    // where the paint is none a mask of shapes can weigh.
+    const auto Add = [&](const TPaint& Paint, double Alpha, TOutline Area, bool EvenOdd, bool InOutput) {
+        TClipPiece Piece{.Outline = std::move(Area), .EvenOdd = EvenOdd, .Clips = {}, .Fill = Paint, .FillAlpha = Alpha,
+                         .Gradient = {}};
+        switch (Paint.Kind) {
+        case TPaint::TKind::None:
+            return true;
+        case TPaint::TKind::Color:
+            break;
+        case TPaint::TKind::CurrentColor:
+            Piece.Fill = {.Kind = TPaint::TKind::Color, .Argb = Style.Color.value_or(0xFF000000u), .Url = {}};
+            break;
+        case TPaint::TKind::Url: {
+            const pugi::xml_node Server = Document.FindId(Paint.Url);
+            if (Server && LocalName(Server) == "pattern")
+                return false;
+            // A gradient of one colour is that colour; one of several is kept for a mask of it alone.
+            Piece.Gradient = Paints.Resolve(Paint, Alpha, Style, Matrix, Box, View, Shape);
+            if (!Piece.Gradient.Visible)
+                return true;
+            if (!Piece.Gradient.Gradient) {
+                Piece.Fill = {.Kind = TPaint::TKind::Color, .Argb = Piece.Gradient.Argb, .Url = {}};
+                Piece.FillAlpha = 1;
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+        if (!InOutput)
+            Piece.Outline.Transform(Matrix);
+        Pieces.push_back(std::move(Piece));
+        return true;
+    };
+    const auto AddFill = [&] {
+        return IsOpenShape(Name) || Add(Style.Fill, Style.FillOpacity, *Outline, Style.FillEvenOdd, false);
+    };
+    // The stroke's area is outlined in a space scaled by the transform's largest stretch,
+    // which keeps its lines as close to its curves there as on the output.
+    const auto AddStroke = [&] {
+        if (!Stroked)
+            return true;
+        const double Half = (Matrix.A * Matrix.A + Matrix.B * Matrix.B + Matrix.C * Matrix.C + Matrix.D * Matrix.D) / 2;
+        const double Largest =
+            std::sqrt(Half + std::sqrt(std::max(0.0, Half * Half - Matrix.Determinant() * Matrix.Determinant())));
+        if (!(Largest > 0) || !std::isfinite(Largest))
+            return true;
+        TOutline Scaled = *Outline;
+        Scaled.Transform(Scaling(Largest, Largest));
+        auto Area = StrokeArea(Scaled, Style.StrokeWidth * Largest, Style.Cap, Style.Join,
+                               std::min(Style.MiterLimit, 1e6), Sweeps);
+        if (!Area)
+            return false;
+        Area->Transform(Matrix * Scaling(1 / Largest, 1 / Largest));
+        return Add(Style.Stroke, Style.StrokeOpacity, std::move(*Area), false, true);
+    };
+    return StrokeBeforeFill(Style.PaintOrder) ? AddStroke() && AddFill() : AddFill() && AddStroke();
+}
+
+bool TClipsAndMasks::MaskClips(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
+                               const TViewport& View, const pugi::xml_node* Shape, std::vector<TOutline>& Clips,
+                               double& Alpha, bool& Weighed)
+{
+    TClipping Clipping;
+    bool Hidden = false;
+    MaskArea(Reference, Element, Matrix, View, Shape, nullptr, Clipping, Hidden);
+    if (Hidden)
+        return false;
+    if (!Clipping.Weighed.empty() || Clipping.Gradient) {
+        Weighed = true;
+        return true;
+    }
+    if (Clipping.Region)
+        Clips.push_back(std::move(*Clipping.Region));
+    for (TOutline& Clip : Clipping.Clips)
+        Clips.push_back(std::move(Clip));
+    Alpha *= Clipping.Alpha;
+    return true;
+}
+
+bool TClipsAndMasks::MaskPieces(pugi::xml_node Element, const TStyle& Parent, const TMatrix& Matrix,
+                                const TViewport& View, int Depth, std::vector<TClipPiece>& Pieces)
+{
+    constexpr int MaxDepth = 256;
+    if (Element.type() != pugi::node_element || !MeetsConditions(Element))
+        return true;
+    if (BoxBudget == 0 || Depth > MaxDepth)
+        return false;
+    --BoxBudget;
+    const std::string_view Name = LocalName(Element);
+    const bool IsShape = IsShapeElement(Name);
+    if (!IsShape && !IsOneOf(Name, GroupingElements))
+        return !IsOneOf(Name, UndrawnContent);
+    TStyle Style;
+    Cascade.Compute(Element, Parent, View, Style);
+    if (Style.DisplayNone)
+        return true;
+    if (Name == "svg" || Style.Filtered || Style.Blended)
+        return false;
+    // Lengths in em and ex are of the element's own font size.
+    TViewport Own = View;
+    Own.FontSize = Style.FontSize;
+    const TMatrix Inner = Matrix * OwnTransform(Document, Element, Style, View);
+    const pugi::xml_node* const Self = IsShape ? &Element : nullptr;
+    std::vector<TOutline> Clips;
+    double Alpha = Style.Opacity;
+    bool Weighed = false;
+    if (!Style.ClipPath.empty() && !ClipPathArea(Style.ClipPath, Element, Inner, View, Self, Clips))
+        return true;
+    if (!Style.Mask.empty() && !MaskClips(Style.Mask, Element, Inner, View, Self, Clips, Alpha, Weighed))
+        return true;
+    if (Weighed)
+        return false;
+    std::vector<TClipPiece> Drawn;
+    if (IsShape) {
+        if (!ShapePieces(Element, Name, Style, Inner, Own, Drawn))
+            return false;
+    } else if (Name == "use") {
+        const pugi::xml_node Target = Document.FindId(HrefId(Element));
+        for (pugi::xml_node Ancestor = Element; Ancestor; Ancestor = Ancestor.parent())
+            if (Ancestor == Target)
+                return true;
+        if (Target && (LocalName(Target) == "symbol" || !MaskPieces(Target, Style, Inner, Own, Depth + 1, Drawn)))
+            return false;
+    } else {
+        for (const pugi::xml_node Child : Element.children()) {
+            if (!MaskPieces(Child, Style, Inner, Own, Depth + 1, Drawn))
+                return false;
+            if (Name == "switch" && Child.type() == pugi::node_element && MeetsConditions(Child))
+                break;
+        }
+    }
+    // At an opacity, shapes that overlap show as one, which pieces weighed apart do not say.
+    if (Alpha < 1 && Drawn.size() > 1)
+        return false;
+    for (TClipPiece& Piece : Drawn) {
+        Piece.FillAlpha *= Alpha;
+        Piece.Gradient.Alpha *= Alpha;
+        Piece.Clips.insert(Piece.Clips.end(), Clips.begin(), Clips.end());
+        Pieces.push_back(std::move(Piece));
+    }
+    return true;
+}
+
 void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix,
                               const TViewport& View, const pugi::xml_node* Shape, const TBounds* GroupBox,
                               TClipping& Clipping, bool& Hidden)
@@ -364,6 +526,11 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
     const pugi::xml_node Mask = Id ? Document.FindId(*Id) : pugi::xml_node();
     if (!Mask || LocalName(Mask) != "mask")
         return;
+    if (std::ranges::find(Resolving, Mask) != Resolving.end()) {
+        Document.Note("mask", "not drawn: the mask refers to itself", Element);
+        Hidden = true;
+        return;
+    }
     TMatrix MaskMatrix = Matrix;
     if (std::string_view(Mask.attribute("maskContentUnits").value()) == "objectBoundingBox") {
         const auto Units = BoxMatrix("maskContentUnits", Element, Shape, GroupBox, View);
@@ -373,78 +540,52 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         }
         MaskMatrix = MaskMatrix * *Units;
     }
+    // A mask's content inherits from the mask's ancestors, not from the element masked.
     TStyle MaskStyle;
-    Cascade.Compute(Mask, TStyle{}, View, MaskStyle);
-    const bool ByAlpha = std::string_view(Mask.attribute("mask-type").value()) == "alpha";
-    const bool Linear = std::string_view(Mask.attribute("color-interpolation").value()) == "linearRGB";
-    std::vector<TPiece> Pieces;
+    Cascade.ComputeInTree(Mask, View, MaskStyle);
+    const bool ByAlpha = MaskStyle.MaskByAlpha;
+    const bool Linear = MaskStyle.LinearRgb;
+    std::vector<TClipPiece> Pieces;
+    Resolving.push_back(Mask);
     bool Drawable = true;
-    for (const pugi::xml_node Child : Mask.children()) {
-        if (Child.type() != pugi::node_element)
-            continue;
-        TStyle Style;
-        Cascade.Compute(Child, MaskStyle, View, Style);
-        const TMatrix Own = OwnTransform(Document, Child, Style, View);
-        const std::string_view Name = LocalName(Child);
-        const pugi::xml_node Server =
-            Style.Fill.Kind == TPaint::TKind::Url ? Document.FindId(Style.Fill.Url) : pugi::xml_node();
-        if (!IsShapeElement(Name) || !Style.ClipPath.empty() || !Style.Mask.empty() ||
-            (Server && LocalName(Server) == "pattern")) {
+    for (const pugi::xml_node Child : Mask.children())
+        if (!MaskPieces(Child, MaskStyle, MaskMatrix, View, 0, Pieces)) {
             Drawable = false;
             break;
         }
-        if (Style.DisplayNone || !Style.Visible)
-            continue;
-        auto Outline = ShapeOutline(Document, Child, Name, View, Style);
-        if (!Outline)
-            continue;
-        const TBounds Box = OutlineBounds(*Outline);
-        TPiece Piece{.Outline = std::move(*Outline),
-                     .EvenOdd = Style.FillEvenOdd,
-                     .Clips = {},
-                     .Fill = Style.Fill,
-                     .FillAlpha = Style.FillOpacity * Style.Opacity,
-                     .Stroked = Style.Stroke.Kind != TPaint::TKind::None && Style.StrokeWidth > 0,
-                     .Element = Child,
-                     .Box = Box,
-                     .Matrix = MaskMatrix * Own};
-        if (Style.Fill.Kind == TPaint::TKind::CurrentColor) {
-            Piece.Fill.Kind = TPaint::TKind::Color;
-            Piece.Fill.Argb = Style.Color.value_or(0xFF000000u);
-        }
-        if (Style.Fill.Kind == TPaint::TKind::Url && !Piece.Stroked) {
-            // A gradient of one colour is that colour; one of several is kept for a mask of it alone.
-            const TResolvedPaint Paint =
-                Paints.Resolve(Style.Fill, Piece.FillAlpha, Style, Piece.Matrix, Piece.Box, View, Child);
-            if (!Paint.Visible)
-                continue;
-            if (!Paint.Gradient) {
-                Piece.Fill = {.Kind = TPaint::TKind::Color, .Argb = Paint.Argb, .Url = {}};
-                Piece.FillAlpha = 1;
-            }
-        }
-        Piece.Outline.Transform(Piece.Matrix);
-        Pieces.push_back(std::move(Piece));
+    // The mask's own mask weighs what it leaves, in the user space of the element masked.
+    std::vector<TOutline> Outer;
+    double OuterAlpha = 1;
+    bool OuterWeighed = false;
+    const bool OuterShows =
+        !Drawable || MaskStyle.Mask.empty() ||
+        MaskClips(MaskStyle.Mask, Element, Matrix, View, Shape, Outer, OuterAlpha, OuterWeighed);
+    Resolving.pop_back();
+    if (!OuterShows) {
+        Hidden = true;
+        return;
     }
     const auto Weight = [&](std::uint32_t Argb) { return (ByAlpha ? 1.0 : Luminance(Argb, Linear)) * (Argb >> 24) / 255; };
-    const auto PieceWeight = [&](const TPiece& Piece) { return Weight(WithAlpha(Piece.Fill.Argb, Piece.FillAlpha)); };
-    const auto Solid = [](const TPiece& Piece) { return Piece.Fill.Kind == TPaint::TKind::Color && !Piece.Stroked; };
-    const bool Graded = Drawable && Pieces.size() == 1 && Pieces.front().Fill.Kind == TPaint::TKind::Url &&
-                        !Pieces.front().Stroked;
-    Drawable = Drawable && (Graded || std::ranges::all_of(Pieces, Solid));
+    const auto PieceWeight = [&](const TClipPiece& Piece) { return Weight(WithAlpha(Piece.Fill.Argb, Piece.FillAlpha)); };
+    const auto Solid = [](const TClipPiece& Piece) { return Piece.Fill.Kind == TPaint::TKind::Color; };
+    const bool Graded = Drawable && Pieces.size() == 1 && Pieces.front().Fill.Kind == TPaint::TKind::Url;
+    Drawable = Drawable && !OuterWeighed && (Graded || std::ranges::all_of(Pieces, Solid));
     const auto Ignored = [&] {
         Document.Note("<mask>", "ignored: only a mask of solid shapes, or of one shape filled with a gradient, is drawn",
                       Mask);
     };
     if (!Drawable) {
-        Ignored();
+        if (BoxBudget == 0)
+            Document.Note("<mask>", "ignored: its content exceeds what a drawable can hold", Mask);
+        else
+            Ignored();
         return;
     }
     std::vector<double> Weights;
-    for (const TPiece& Piece : Pieces)
+    for (const TClipPiece& Piece : Pieces)
         Weights.push_back(Graded ? 1.0 : PieceWeight(Piece));
     const bool OneWeight = std::ranges::all_of(Weights, [&](double W) { return W == Weights.front(); });
-    const bool Opaque = std::ranges::all_of(Pieces, [](const TPiece& Piece) {
+    const bool Opaque = std::ranges::all_of(Pieces, [](const TClipPiece& Piece) {
         return (WithAlpha(Piece.Fill.Argb, Piece.FillAlpha) >> 24) == 0xFF;
     });
     bool Complex = false;
@@ -472,6 +613,12 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
             Ignored();
         return;
     }
+    // Weighed by regions or a gradient, what the mask leaves cannot take another alpha.
+    if ((Graded || !Clipping.Weighed.empty()) && OuterAlpha < 1) {
+        Clipping.Weighed.clear();
+        Ignored();
+        return;
+    }
     if (Complex && Clipping.Weighed.empty() && !Area.Empty())
         Document.Note("<mask>", "drawn as its shapes' outlines by the non-zero rule: too many to combine", Mask);
     if ((Area.Empty() && Clipping.Weighed.empty()) || Weighed <= 0 ||
@@ -481,21 +628,18 @@ void TClipsAndMasks::MaskArea(std::string_view Reference, pugi::xml_node Element
         return;
     }
     if (Graded) {
-        const TPiece& Piece = Pieces.front();
-        TStyle Style;
-        Cascade.Compute(Piece.Element, MaskStyle, View, Style);
-        TResolvedPaint Paint = Paints.Resolve(Style.Fill, Piece.FillAlpha, Style, Piece.Matrix, Piece.Box, View,
-                                              Piece.Element);
+        TResolvedPaint& Paint = Pieces.front().Gradient;
         for (auto& Stop : Paint.Gradient->Stops)
             Stop.second = WithAlpha(0xFFFFFFFFu, Weight(Stop.second) * Paint.Alpha);
         Clipping.Gradient = std::move(*Paint.Gradient);
-    }
-    if (Graded)
         Clipping.GradientArea = std::move(Area);
-    else if (!Area.Empty())
+    } else if (!Area.Empty()) {
         Clipping.Clips.push_back(std::move(Area));
+    }
+    for (TOutline& Clip : Outer)
+        Clipping.Clips.push_back(std::move(Clip));
     if (Clipping.Weighed.empty())
-        Clipping.Alpha *= Weighed;
+        Clipping.Alpha *= Weighed * OuterAlpha;
 }
 
 } // namespace quillmere::detail

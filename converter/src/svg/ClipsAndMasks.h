@@ -39,6 +39,18 @@ struct TClipping {
     std::optional<TOutline> GradientArea;
 };
 
+// One shape under a clipPath or mask, or a stroke's area there: its outline in output
+// coordinates, its rule, the outlines its own clip-path (and that of what holds it) leaves,
+// and its paint, a gradient of several stops in Gradient.
+struct TClipPiece {
+    TOutline Outline;
+    bool EvenOdd = false;
+    std::vector<TOutline> Clips;
+    TPaint Fill;
+    double FillAlpha = 1;
+    TResolvedPaint Gradient;
+};
+
 class TClipsAndMasks {
 public:
     // Sweeps, where clip shapes are combined, take their work from Sweeps.
@@ -67,6 +79,19 @@ private:
     // Hidden when it leaves nothing, noted and left out when it is none of these.
     void MaskArea(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
                   const pugi::xml_node* Shape, const TBounds* GroupBox, TClipping& Clipping, bool& Hidden);
+    // Appends to Pieces what Element, in a mask's content under a parent of style Parent,
+    // draws there by Matrix, at Depth; false where it draws what a mask of shapes cannot say.
+    bool MaskPieces(pugi::xml_node Element, const TStyle& Parent, const TMatrix& Matrix, const TViewport& View,
+                    int Depth, std::vector<TClipPiece>& Pieces);
+    // Appends to Pieces a shape's fill and stroke area in a mask, Style being the shape's;
+    // false where they are what a mask of shapes cannot say.
+    bool ShapePieces(pugi::xml_node Shape, std::string_view Name, const TStyle& Style, const TMatrix& Matrix,
+                     const TViewport& View, std::vector<TClipPiece>& Pieces);
+    // What the mask Reference names, on Element, leaves, as clips and an alpha only, into
+    // Clips and Alpha: false where it hides everything; Weighed where it weighs by regions
+    // or a gradient, which a mask under or over another cannot say.
+    bool MaskClips(std::string_view Reference, pugi::xml_node Element, const TMatrix& Matrix, const TViewport& View,
+                   const pugi::xml_node* Shape, std::vector<TOutline>& Clips, double& Alpha, bool& Weighed);
     // The rectangle Mask's x, y, width and height in its maskUnits leave, into Clipping's
     // region; false when it is empty. A region in object bounding box units on a group
     // whose box is not known is left out, noted where the mask sets one.
@@ -86,9 +111,10 @@ private:
     const TCascade& Cascade;
     TPaintServers& Paints;
     TSweepBudget& Sweeps;
-    // The clipPaths being resolved, to stop at a reference back to one of them.
+    // The clipPaths and masks being resolved, to stop at a reference back to one of them.
     std::vector<pugi::xml_node> Resolving;
-    // Elements that measuring groups' boxes may still visit, copies made by use counted.
+    // Elements that measuring groups' boxes and gathering masks' content may still visit,
+    // copies made by use counted.
     std::size_t BoxBudget;
 };
 

@@ -200,31 +200,35 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
     const bool Translucent = !IsShape && Style.Opacity < 1;
     TranslucentGroups += Translucent ? 1 : 0;
     // What an element drawn at an opacity draws is gathered and drawn once it is known, so
-    // that where its shapes, or a shape's fill and stroke, overlap, they show as one.
+    // that where its shapes, or a shape's fill and stroke, overlap, they show as one; a
+    // mask's content is gathered in any case.
     std::optional<TResolvedDrawing> Gathered;
-    if (Style.Opacity < 1 && !Masking) {
+    const bool Whole = Style.Opacity < 1;
+    if (Whole && !Masking)
         Drawing = &Gathered.emplace();
-        ++Gathering;
-    }
+    Gathering += Whole ? 1 : 0;
     if (!IsShape)
         Context.Opacity *= Style.Opacity;
     if (IsShape)
         ResolveShape(Element, Name, Context);
     else if (Name == "use")
         ResolveUse(Element, Context);
-    else if (Name == "svg")
-        ResolveViewport(Element, Context, std::nullopt, std::nullopt);
-    else if (Name == "switch")
+    else if (Name == "svg") {
+        // What clips or masks a nested svg is in the user space it stands in, not in the one
+        // its viewBox makes for its content.
+        TContext Inner = Context;
+        ResolveViewport(Element, Inner, std::nullopt, std::nullopt);
+    } else if (Name == "switch")
         ResolveSwitch(Element, Context);
     else
         ResolveChildren(Element, Context);
 
     TranslucentGroups -= Translucent ? 1 : 0;
+    Gathering -= Whole ? 1 : 0;
     if (Gathered) {
-        --Gathering;
         Drawing = Outer;
         DrawWhole(*Gathered, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
-    } else if (Translucent && Overlaps(DrawnBefore)) {
+    } else if (Translucent && !Masking && Overlaps(DrawnBefore)) {
         Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     }
     if (Masking) {
@@ -233,7 +237,7 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         if (Content->Items().empty() ||
             !OpenClips(Element, Context, IsShape, Box ? &*Box : nullptr, Clipped, Bounded, Clipping))
             return;
-        DrawMasked(*Content, Clipping, Element);
+        DrawMasked(*Content, Clipping, IsShape ? Context.Opacity * Style.Opacity : Context.Opacity, Element);
     }
     for (; Clipped > (Bounded ? 1 : 0); --Clipped)
         Drawing->CloseClip();
@@ -290,13 +294,16 @@ std::optional<TBounds> TTreeWalk::ContentBox(const TResolvedDrawing& Content, co
     return Box.Valid ? std::optional<TBounds>(Box) : std::nullopt;
 }
 
-void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, pugi::xml_node Element)
+void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, double Alpha, pugi::xml_node Element)
 {
     // A mask below one weighs overlapping shapes as one where those drawn over the others
-    // are opaque: each is taken as far as they leave it showing.
+    // are opaque but for the opacity they are drawn at: each is taken as far as they leave
+    // it showing, which also draws that opacity over them whole.
     std::optional<TResolvedDrawing> Flat;
     if (MayOverlap(Drawn))
-        Flat = Flattened(Drawn, 1, Element);
+        Flat = Flattened(Drawn, Alpha, Element);
+    if (!Flat && Alpha < 1 && MayOverlap(Drawn))
+        Document.Note("opacity", "applied to each shape: where they overlap it differs", Element);
     const TResolvedDrawing& Content = Flat ? *Flat : Drawn;
     const auto NoteOverlaps = [&] {
         if (!Flat && MayOverlap(Content))
@@ -325,18 +332,14 @@ void TTreeWalk::DrawMasked(const TResolvedDrawing& Drawn, TClipping& Clipping, p
         return;
     }
     if (Clipping.Gradient) {
-        // The gradient is tinted with the colour of what it masks, which must be one.
-        std::optional<std::uint32_t> Color;
-        bool OneColor = true;
-        for (const TResolvedItem& Item : Content.Items())
-            for (const TResolvedPaint* Paint : {&Item.Path.Fill, &Item.Path.Stroke}) {
-                if (Item.Kind != TResolvedItem::TKind::Path || !Paint->Visible)
-                    continue;
-                OneColor = OneColor && !Paint->Gradient && (!Color || *Color == Paint->Argb);
-                Color = Paint->Argb;
-            }
-        if (!OneColor) {
-            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over one solid colour", Element);
+        // The gradient is tinted with the colour of each paint it masks, which must be solid.
+        const bool Solid = std::ranges::none_of(Content.Items(), [](const TResolvedItem& Item) {
+            return Item.Kind == TResolvedItem::TKind::Path &&
+                   ((Item.Path.Fill.Visible && Item.Path.Fill.Gradient) ||
+                    (Item.Path.Stroke.Visible && Item.Path.Stroke.Gradient));
+        });
+        if (!Solid) {
+            Document.Note("<mask>", "ignored: a mask of a gradient is drawn only over solid colours", Element);
             Replay(Content, 1, nullptr, Element);
             return;
         }
@@ -519,7 +522,19 @@ void TTreeWalk::ResolveUse(pugi::xml_node Use, TContext& Context)
             if (Name == "symbol" || !Inner.Style.DisplayNone) {
                 if (Name == "symbol")
                     Inner.Matrix = Inner.Matrix * Document.ElementTransform(Target);
+                // At an opacity, what it holds is gathered and drawn whole, as a group's is.
+                TResolvedDrawing* const Outer = Drawing;
+                std::optional<TResolvedDrawing> Gathered;
+                if (Inner.Style.Opacity < 1) {
+                    Drawing = &Gathered.emplace();
+                    ++Gathering;
+                }
                 ResolveViewport(Target, Inner, Width, Height);
+                if (Gathered) {
+                    --Gathering;
+                    Drawing = Outer;
+                    DrawWhole(*Gathered, Inner.Opacity, Target);
+                }
             }
         }
     } else {
@@ -844,12 +859,19 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
         return std::nullopt;
     }
     // The lengths along the path are of the path's own measure where pathLength gives one,
-    // else of the output's where the stroke does not scale, as its width is.
-    const double Mean = Context.Matrix.MeanScale();
-    const double Unscaled = Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
+    // else of the output's where the stroke does not scale, as its width is: a stroke that
+    // does not scale under a transform that stretches is dashed along the path as it lies on
+    // the output, and the dashes taken back into its user space.
+    const TMatrix& M = Context.Matrix;
+    const double Mean = M.MeanScale();
+    const bool OnOutput = Style.NonScalingStroke && !M.IsSimilarity() && M.Determinant() != 0;
+    TOutline Measured = Outline;
+    if (OnOutput)
+        Measured.Transform(M);
+    const double Unscaled = OnOutput ? Scale : Style.NonScalingStroke && Mean > 0 ? Scale / Mean : 1;
     double Factor = Unscaled;
     if (const auto Given = ParseNumber(Element.attribute("pathLength").value()); Given && *Given > 0)
-        Factor = OutlineLength(Outline) / *Given;
+        Factor = OutlineLength(Measured) / *Given;
     TDashPattern Pattern;
     double Sum = 0;
     for (const TLength& Length : Style.DashArray->Lengths) {
@@ -862,9 +884,11 @@ std::optional<TOutline> TTreeWalk::DashedOutline(const TOutline& Outline, pugi::
     if (Pattern.Lengths.size() % 2 == 1)
         Pattern.Lengths.insert(Pattern.Lengths.end(), Pattern.Lengths.begin(), Pattern.Lengths.end());
     Pattern.Offset = UserUnits(Style.DashOffset) * Factor;
-    auto Dashed = DashOutline(Outline, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
+    auto Dashed = DashOutline(Measured, Pattern, Cap, Style.StrokeWidth * Unscaled, DashBudget);
     if (!Dashed)
         Document.Note("stroke-dasharray", "drawn solid: the dashes exceed what a drawable can hold", Element);
+    else if (OnOutput)
+        Dashed->Transform(Inverse(M));
     return Dashed;
 }
 

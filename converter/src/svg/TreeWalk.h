@@ -85,9 +85,9 @@ private:
                    std::size_t& Opened, bool& Bounded, TClipping& Clipping);
     // The box of what Content draws, in the user space Matrix maps onto the output.
     static std::optional<TBounds> ContentBox(const TResolvedDrawing& Content, const TMatrix& Matrix);
-    // Draws Content, resolved for Element, as its mask weighs it by Clipping: at its alpha,
-    // once a region of its own alpha, or in its gradient.
-    void DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, pugi::xml_node Element);
+    // Draws Content, resolved for Element at Alpha, as its mask weighs it by Clipping: at its
+    // alpha, once a region of its own alpha, or in its gradient.
+    void DrawMasked(const TResolvedDrawing& Content, TClipping& Clipping, double Alpha, pugi::xml_node Element);
     // Adds Content's steps, each paint's alpha multiplied by Weight, or painted in Gradient
     // where one is given, tinted with the paint's colour.
     void Replay(const TResolvedDrawing& Content, double Weight, const TResolvedGradient* Gradient,
