@@ -90,6 +90,11 @@ std::optional<std::vector<TResolvedPath>> TonePaths(std::vector<TPaintedPart> Pa
             continue;
         TResolvedPath Path;
         Path.Outline = std::move((*Shown)[I].Outline);
+        // A stretched gradient is drawn in its frame, the area taken back into it.
+        if (Parts[I].Frame) {
+            Path.Outline.Transform(Inverse(*Parts[I].Frame));
+            Path.Frame = Parts[I].Frame;
+        }
         Path.FillEvenOdd = (*Shown)[I].EvenOdd;
         Path.Fill = TonePaint(Parts[I].Paint);
         Paths.push_back(std::move(Path));

@@ -17,12 +17,13 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
         return Clips.empty() ? AreaOutline({{&Area, EvenOdd}}, Whole, Budget, Tolerance)
                              : AreaOutline({{&Area, EvenOdd}, {&Clips.back(), false}}, Within, Budget, Tolerance);
     };
-    const auto Add = [&](std::optional<TOutline> Region, bool EvenOdd, const TResolvedPaint& Paint) {
+    const auto Add = [&](std::optional<TOutline> Region, bool EvenOdd, const TResolvedPaint& Paint,
+                         const std::optional<TMatrix>& Frame) {
         if (!Region)
             return false;
         if (!Region->Empty()) {
             const TBounds Bounds = OutlineBounds(*Region);
-            Parts.push_back({std::move(*Region), EvenOdd, Bounds, Paint});
+            Parts.push_back({std::move(*Region), EvenOdd, Bounds, Paint, Paint.Gradient ? Frame : std::nullopt});
         }
         return true;
     };
@@ -41,20 +42,14 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
         case TResolvedItem::TKind::Path: {
             const TResolvedPath& Path = Item.Path;
             // The parts are in output coordinates: a path drawn in a frame is taken out of it,
-            // its gradient drawn round there.
+            // a gradient it paints staying in the frame's.
             const TOutline Outline = OutputOutline(Path);
             const double StrokeWidth = Path.Frame ? Path.StrokeWidth * Path.Frame->MeanScale() : Path.StrokeWidth;
-            const auto InOutput = [&](TResolvedPaint Paint) {
-                if (Path.Frame && Paint.Gradient) {
-                    Paint.Gradient->Frame = *Path.Frame;
-                    DrawRound(*Paint.Gradient);
-                }
-                return Paint;
-            };
             // An unclipped fill is its outline by its rule: the sweep takes it as it is.
             if (Path.Fill.Visible) {
-                const bool Added = Clips.empty() ? Add(static_cast<const TOutline&>(Outline), Path.FillEvenOdd, InOutput(Path.Fill))
-                                                 : Add(Clipped(Outline, Path.FillEvenOdd), false, InOutput(Path.Fill));
+                const bool Added = Clips.empty()
+                                       ? Add(static_cast<const TOutline&>(Outline), Path.FillEvenOdd, Path.Fill, Path.Frame)
+                                       : Add(Clipped(Outline, Path.FillEvenOdd), false, Path.Fill, Path.Frame);
                 if (!Added)
                     return std::nullopt;
             }
@@ -63,7 +58,7 @@ std::optional<std::vector<TPaintedPart>> PaintedParts(const TResolvedDrawing& Dr
                                                                  Tolerance);
                 if (Stroke && !Clips.empty())
                     Stroke = AreaOutline({{&*Stroke, false}, {&Clips.back(), false}}, Within, Budget, Tolerance);
-                if (!Add(std::move(Stroke), false, InOutput(Path.Stroke)))
+                if (!Add(std::move(Stroke), false, Path.Stroke, Path.Frame))
                     return std::nullopt;
             }
             break;

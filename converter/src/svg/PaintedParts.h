@@ -14,11 +14,14 @@ namespace quillmere::detail {
 // One paint of a resolved path, its fill or its stroke, over the area its clips let it show,
 // in output coordinates: a fill's own outline by its rule where nothing clips it, else
 // polygons that do not overlap, all drawn one way round.
+// A paint whose gradient is round only in the coordinates its path's frame maps onto the
+// output, a stretched radial one, is in those coordinates, and Frame is that frame.
 struct TPaintedPart {
     TOutline Region;
     bool EvenOdd = false;
     TBounds Bounds;
     TResolvedPaint Paint;
+    std::optional<TMatrix> Frame;
 };
 
 // The parts Drawing paints, in drawing order (a path's fill before its stroke), the areas it
