@@ -85,7 +85,8 @@ int main(int Argc, char** Argv)
     // they are written together.
     quillmere::platform::RaiseOpenFileLimit();
     // Three drawables an SVG, and the inputs the workers read, before the workers start.
-    quillmere::platform::ReserveOpenFiles(3 * Inputs.size() + 64);
+    if (Inputs.size() > 1)
+        quillmere::platform::ReserveOpenFiles(3 * Inputs.size() + 64);
     // Every SVG is converted first; their drawables are then written with one flush.
     quillmere::TConvertBatch Batch(Options.Convert);
     Batch.ProtectInputs(Inputs);
