@@ -53,6 +53,7 @@ enum TProperty : std::uint8_t {
     pTransformBox,
     pMaskType,
     pColorInterpolation,
+    pShapeRendering,
     // The geometry properties, in the order of TGeometry.
     pX,
     pY,
@@ -75,7 +76,7 @@ constexpr std::array<std::string_view, PropertyCount> PropertyNames = {
     "stop-color",     "stop-opacity",    "marker-start",      "marker-mid",       "marker-end",
     "marker",         "vector-effect",   "mix-blend-mode",    "transform",        "transform-origin",
     "font-size",      "overflow",        "clip",              "transform-box",    "mask-type",
-    "color-interpolation", "x",          "y",                 "width",            "height",
+    "color-interpolation", "shape-rendering", "x",          "y",                 "width",            "height",
     "rx",             "ry",              "cx",                "cy",               "r",
     "d"};
 
@@ -162,6 +163,8 @@ bool Accepts(TProperty Property, std::string_view Text)
         return OneOf({"luminance", "alpha"});
     case pColorInterpolation:
         return OneOf({"auto", "sRGB", "linearRGB"});
+    case pShapeRendering:
+        return OneOf({"auto", "optimizeSpeed", "crispEdges", "geometricPrecision"});
     case pD:
         return PathFunctionData(Text).has_value();
     case pX:
@@ -587,6 +590,8 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
         Style.MaskByAlpha = *V == "alpha";
     if (const auto V = Value(pColorInterpolation))
         Style.LinearRgb = *V == "linearRGB";
+    if (const auto V = Value(pShapeRendering))
+        Style.Aliased = *V == "crispEdges" || *V == "optimizeSpeed";
     for (std::size_t G = 0; G < Style.Geometry.size(); ++G)
         if (const auto V = Value(static_cast<TProperty>(pX + G)))
             Style.Geometry[G] = pX + G != pD ? *V : PathFunctionData(*V).value_or(std::string_view());

@@ -54,6 +54,8 @@ struct TStyle {
     bool ClipEvenOdd = false;
     // Whether colours are blended, and a mask's luminance taken, of their linear values.
     bool LinearRgb = false;
+    // Whether shapes ask for edges without anti-aliasing, which no drawable can give.
+    bool Aliased = false;
     // The ids of the markers drawn at a shape's first, middle and last vertices; empty for none.
     std::string MarkerStart, MarkerMid, MarkerEnd;
     // Not inherited.

@@ -182,6 +182,8 @@ void TTreeWalk::ResolveElement(pugi::xml_node Element, const TContext& Parent)
         Document.Note("filter", "ignored", Element);
     if (Style.Blended)
         Document.Note("mix-blend-mode", "ignored", Element);
+    if (IsShape && Style.Aliased)
+        Document.Note("shape-rendering", "drawn anti-aliased: Android smooths the edges of every path", Element);
 
     std::size_t Clipped = 0;
     bool Bounded = false;
