@@ -1,6 +1,8 @@
 #include "XmlMarkup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace quillmere::detail {
 
@@ -26,14 +28,28 @@ std::size_t Find(std::string_view Text, std::size_t From, char C)
     return At ? static_cast<std::size_t>(static_cast<const char*>(At) - Text.data()) : NotFound;
 }
 
+// The first C from From on and before End; NotFound where there is none.
+std::size_t FindBefore(std::string_view Text, std::size_t From, std::size_t End, char C)
+{
+    if (From >= End)
+        return NotFound;
+    const void* At = std::memchr(Text.data() + From, C, End - From);
+    return At ? static_cast<std::size_t>(static_cast<const char*>(At) - Text.data()) : NotFound;
+}
+
 class TScanner {
 public:
     explicit TScanner(std::string_view Xml) : Xml(Xml) {}
 
     TMarkupScan Run()
     {
-        for (std::size_t Pos = Find(Xml, 0, '<'); Pos != NotFound; Pos = Find(Xml, Pos, '<'))
+        for (std::size_t Pos = Find(Xml, 0, '<'); Pos != NotFound;) {
             Pos = Markup(Pos);
+            const std::size_t Next = Find(Xml, Pos, '<');
+            if (Depth > 0)
+                References(Pos, Next == NotFound ? Xml.size() : Next);
+            Pos = Next;
+        }
         if (Result.RootEnd != NotFound && Find(Xml, Result.RootEnd, '<') == NotFound)
             Result.RootEnd = NotFound;
         return std::move(Result);
@@ -100,11 +116,61 @@ private:
                 Subset -= Subset > 0;
             } else if (C == '>' && Subset == 0) {
                 Note(TNotElementKind::Doctype, Pos, At + 1);
+                Declare(Pos, At + 1);
                 return At + 1;
             }
         }
         Note(TNotElementKind::Doctype, Pos, Xml.size());
+        Declare(Pos, Xml.size());
         return Xml.size();
+    }
+
+    // The general entities the declarations from Begin to End declare, each internal or
+    // external; the first declaration of a name holds, as in XML.
+    void Declare(std::size_t Begin, std::size_t End)
+    {
+        constexpr std::string_view Mark = "<!ENTITY";
+        const std::string_view Declarations = Xml.substr(0, End);
+        for (std::size_t At = Declarations.find(Mark, Begin); At != NotFound; At = Declarations.find(Mark, At)) {
+            At = SkipSpaces(At + Mark.size());
+            const bool Parameter = At < End && Xml[At] == '%';
+            At = SkipSpaces(At + (Parameter ? 1 : 0));
+            const std::size_t NameStop = NameEnd(At);
+            const std::string_view Name = Xml.substr(At, NameStop - At);
+            At = SkipSpaces(NameStop);
+            if (At >= End)
+                return;
+            const bool Quoted = Xml[At] == '"' || Xml[At] == '\'';
+            if (!Parameter && !Name.empty())
+                Entities.try_emplace(Name, !Quoted);
+            // A literal may itself hold declarations, which declare nothing here.
+            if (Quoted)
+                At = std::min(FindBefore(Xml, At + 1, End, Xml[At]), End);
+        }
+    }
+
+    // The entity references from Begin to End, in content or an attribute value: those the
+    // XML reader leaves as written are flaws. Character references, XML's own five entities
+    // and a "&" that starts no reference are passed over.
+    void References(std::size_t Begin, std::size_t End)
+    {
+        static constexpr std::string_view Predefined[] = {"lt", "gt", "amp", "apos", "quot"};
+        for (std::size_t At = FindBefore(Xml, Begin, End, '&'); At != NotFound; At = FindBefore(Xml, At + 1, End, '&')) {
+            std::size_t Stop = At + 1;
+            while (Stop < End && !EndsName(Xml[Stop]) && Xml[Stop] != ';' && Xml[Stop] != '&' && Xml[Stop] != '"' &&
+                   Xml[Stop] != '\'')
+                ++Stop;
+            if (Stop >= End || Xml[Stop] != ';' || Stop == At + 1 || Xml[At + 1] == '#')
+                continue;
+            const std::string_view Name = Xml.substr(At + 1, Stop - At - 1);
+            if (std::ranges::find(Predefined, Name) != std::end(Predefined))
+                continue;
+            const auto Found = Entities.find(Name);
+            if (Found == Entities.end())
+                Result.Flaws.push_back({TMarkupFlawKind::UndeclaredEntity, At, Name});
+            else if (Found->second)
+                Result.Flaws.push_back({TMarkupFlawKind::ExternalEntity, At, Name});
+        }
     }
 
     std::size_t SkipSpaces(std::size_t At) const
@@ -169,6 +235,7 @@ private:
                 Result.Flaws.push_back({TMarkupFlawKind::LessThanInValue, Less, {}});
                 Result.NotElements.push_back({TNotElementKind::AttributeValue, Open + 1, Close});
             }
+            References(Open + 1, Close);
             At = Close + 1;
         }
     }
@@ -190,17 +257,28 @@ private:
     bool RootSeen = false;
     // The attribute names of the start tag being read.
     std::vector<std::string_view> Names;
+    // The general entities the DOCTYPE declares, each with whether it is external.
+    std::unordered_map<std::string_view, bool> Entities;
 };
 
 } // namespace
 
 std::pair<std::string, std::string> DescribeFlaw(const TMarkupFlaw& Flaw)
 {
+    const auto Reference = [&] {
+        std::string Text(1, '&');
+        Text.append(Flaw.Name).push_back(';');
+        return Text;
+    };
     switch (Flaw.Kind) {
     case TMarkupFlawKind::RepeatedAttribute:
         return {std::string(Flaw.Name) + " given twice in one element", "XML forbids it: the first is read"};
     case TMarkupFlawKind::LessThanInValue:
         return {"\"<\" in an attribute value", "XML forbids it: read as it stands"};
+    case TMarkupFlawKind::UndeclaredEntity:
+        return {Reference(), "XML forbids a reference to an entity the file does not declare: left as written"};
+    case TMarkupFlawKind::ExternalEntity:
+        return {Reference(), "an external entity, never fetched: left as written"};
     case TMarkupFlawKind::SecondRoot:
         break;
     }

@@ -19,13 +19,18 @@ enum class TMarkupFlawKind {
     LessThanInValue,
     // An element after the root element ended.
     SecondRoot,
+    // A reference to an entity the document does not declare, left as written.
+    UndeclaredEntity,
+    // A reference to an external entity, which is never fetched and so left as written.
+    ExternalEntity,
 };
 
 struct TMarkupFlaw {
     TMarkupFlawKind Kind;
-    // Where it starts: the attribute's name, the "<", or the element's "<".
+    // Where it starts: the attribute's name, the "<", the element's "<" or the reference's "&".
     std::size_t Offset;
-    // The attribute's or the element's name, a view into the scanned text; empty for a "<".
+    // The attribute's, the element's or the entity's name, a view into the scanned text;
+    // empty for a "<".
     std::string_view Name;
 };
 

@@ -230,7 +230,18 @@ TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
          {"second root element <path>: XML allows one root: not part of the SVG (line 4)",
           "<path> after the root element: drawn though it is not part of the SVG (line 4)"},
          {"second root element <path>: XML allows one root: not part of the SVG (line 4)"}},
-        {"well-formed", "<?xml version=\"1.0\"?>\n<!-- a > b -->\n" + Svg + "<g id='a&lt;b'>" + Square + "</g>\n</svg>\n", {}, {}},
+        {"undeclared entity", Svg + Square + "\n<desc>&c; &amp; &#38;</desc>\n</svg>",
+         {"&c;: XML forbids a reference to an entity the file does not declare: left as written (line 3)"},
+         {"&c;: XML forbids a reference to an entity the file does not declare: left as written (line 3)"}},
+        {"external entity", "<!DOCTYPE svg [\n<!ENTITY x SYSTEM 'x.txt'>\n]>\n" + Svg + Square + "\n<desc>&x;</desc>\n</svg>",
+         {"&x;: an external entity, never fetched: left as written (line 6)"},
+         {"&x;: an external entity, never fetched: left as written (line 6)"}},
+        {"entity declared in a parameter entity's literal",
+         "<!DOCTYPE svg [\n<!ENTITY % p \"<!ENTITY w 'x'>\">\n]>\n" + Svg + Square + "\n<desc>&w;</desc>\n</svg>",
+         {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"},
+         {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"}},
+        {"well-formed", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY c 'a'>]>\n<!-- &z; a > b -->\n" + Svg +
+                            "<g id='a&lt;b&c;'>" + Square + "</g>\n<desc>& &c; &#x26;</desc>\n</svg>\n", {}, {}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -336,10 +347,12 @@ TReadings ReadBoth(std::string_view Svg, std::size_t PieceSize = detail::StreamP
     const detail::TRootProblems Problem =
         detail::MapRootViewport(detail::ReadRootSvgAttributes(Text), detail::ViewportSize).Problems;
     detail::TGradientColors Gradients(Text);
+    detail::TTextLayers One;
+    One.Paths = 1;
     auto Stream = detail::ReadXmlFindingsByStream(Svg, Text, Gradients, Problem, PieceSize);
-    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, {1}, "x.svg")) : std::nullopt,
-            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, {1}, "x.svg"),
-            detail::ReportTextReading(Svg, Text, Gradients, Problem, {1}, "x.svg")};
+    return {Stream ? std::optional(detail::CompleteReport(std::move(*Stream), Text, One, "x.svg")) : std::nullopt,
+            detail::CompleteReport(detail::ReadXmlFindingsByTree(Svg, Text, Gradients, Problem), Text, One, "x.svg"),
+            detail::ReportTextReading(Svg, Text, Gradients, Problem, One, "x.svg")};
 }
 
 // Reads Svg both ways: where the pieces read it, its report is the tree's to the letter.
