@@ -291,10 +291,10 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
                     "<path d='M0 0h99' stroke='red' stroke-dasharray='.0001'/>\n<g filter='url(#f)'><path d='M0 0h9v9z'/></g>\n"
                     "<mask id='m'><rect width='5' height='5' fill='#808080' stroke='red' stroke-dasharray='1'/><circle r='5' fill='#808080'/></mask><path d='M0 0h9v9z' mask='url(#m)'/>\n"
                     "<g opacity='.5'><path d='M0 0h9v9z'/><path d='M5 5h9v9z' fill-opacity='.5'/></g>\n"
-                    "<style>g:hover path {fill:red} @media print {path{fill:blue}}</style>\n"
+                    "<style>g:hover path {fill:red} @media (hover) {path{fill:blue}}</style>\n"
                     "<path d='M0 0h9v9z' fill='url(#missing)'/><path d='M0 0L5 5 Q' stroke='red'/>\n</svg>");
     EXPECT_EQ(Subjects(Drawables.Report),
-              (std::vector<std::string>{"CSS selector g:hover path: ignored", "@media: ignored", "<text>: not drawn",
+              (std::vector<std::string>{"CSS selector g:hover path: ignored", "@media (...): ignored", "<text>: not drawn",
                                         "<image>: not drawn",
                                         "stroke-dasharray: drawn solid: the dashes exceed what a drawable can hold",
                                         "filter: ignored",

@@ -393,12 +393,18 @@ TEST(ParseDeclarations, NamesLowerCasedValuesTrimmedMalformedLeftOut)
 
 TEST(ParseStyleSheet, RulesAndWhatItSkips)
 {
-    const struct {
+    struct TCase {
         const char* Text;
         std::size_t Rules;
         const char* Declarations;
         std::vector<std::string> Skipped;
-    } Cases[] = {
+    };
+    // Blocks nested deeper than a sheet may nest them.
+    std::string Nested;
+    for (int I = 0; I < 20; ++I)
+        Nested += "@media all { ";
+    Nested += "path { fill: red }" + std::string(20, '}');
+    const TCase Cases[] = {
         {"/* a comment */", 0, "", {}},
         {"/* path { fill: red } */", 0, "", {}},
         {"@charset \"utf-8\";", 0, "", {}},
@@ -407,7 +413,12 @@ TEST(ParseStyleSheet, RulesAndWhatItSkips)
         {"", 0, "", {}},
         {"path, .a { fill: red }", 2, "fill=red;", {}},
         {"@import url(x.css); #b g{stroke:blue}", 1, "stroke=blue;", {"@import url(x.css)"}},
-        {"@media print { path { fill: red } } a:hover {fill:blue}", 0, "fill=blue;", {"@media", "a:hover"}},
+        {"@media print { path { fill: red } } a:hover {fill:blue}", 0, "fill=blue;", {"a:hover"}},
+        {"@media screen { path { fill: red } } @MEDIA only screen, print { g { stroke: blue } }", 2,
+         "fill=red;stroke=blue;", {}},
+        {"@media screen { @media all { path { fill: red } } }", 1, "fill=red;", {}},
+        {"@media (min-width: 10px) { path { fill: red } } @font-face { x: y }", 0, "", {"@media (...)", "@font-face"}},
+        {Nested.c_str(), 0, "", {"@media"}},
         {"a > b + c ~ d[x='1']:first-child, e f>g {fill:blue}", 2, "fill=blue;", {}},
         {"a >, + b, c:nth-child(2) {fill:blue}", 0, "fill=blue;", {"a >", "+ b", "c:nth-child(2)"}},
     };

@@ -206,28 +206,6 @@ void ResetUninherited(TStyle& Style)
         Value.clear();
 }
 
-// Whether a style element's media list takes in a screen: a query of all or screen, or
-// of no type, "not" one of another type; nullopt where a query holds a condition, which
-// is not weighed.
-std::optional<bool> ForScreens(std::string_view Media)
-{
-    bool Any = false;
-    for (std::size_t Start = 0; Start <= Media.size();) {
-        const std::size_t End = std::min(Media.find(',', Start), Media.size());
-        std::string Query(Trim(Media.substr(Start, End - Start)));
-        Start = End + 1;
-        std::ranges::transform(Query, Query.begin(), [](char C) { return ascii::ToLower(C); });
-        if (Query.find('(') != std::string::npos)
-            return std::nullopt;
-        const bool Not = Query.starts_with("not ");
-        std::string_view Type = Query;
-        if (Not || Type.starts_with("only "))
-            Type = Trim(Type.substr(Not ? 4 : 5));
-        Any = Any || (Type.empty() || Type == "all" || Type == "screen") != Not;
-    }
-    return Any;
-}
-
 // Adds one <style> element's rules to Sheet.
 void ReadStyleElement(TSvgDocument& Document, pugi::xml_node Style, TStyleSheet& Sheet)
 {

@@ -228,10 +228,16 @@ std::vector<TDeclaration> ParseDeclarations(std::string_view Text)
     return Result;
 }
 
-void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
+namespace {
+
+// @media blocks within @media blocks deeper than this are skipped: a sheet cannot nest the
+// parse without bound.
+constexpr int MaxMediaDepth = 16;
+
+// The rules of Rest, a sheet's text without comments, into Sheet; Depth counts the @media
+// blocks around it.
+void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
 {
-    const std::string Clean = WithoutComments(Text);
-    std::string_view Rest = Clean;
     while (true) {
         Rest = Trim(Rest);
         // Left over from sheets written for HTML, where they hide the sheet from old browsers.
@@ -269,7 +275,16 @@ void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
         const std::string_view Body = Rest.substr(Open + 1, std::min(Close, Rest.size()) - Open - 1);
         Rest.remove_prefix(std::min(Close + 1, Rest.size()));
         if (Prelude.starts_with('@')) {
-            Sheet.Skipped.emplace_back(Prelude.substr(0, Prelude.find_first_of(" \t\r\n")));
+            const std::string_view Keyword = Prelude.substr(0, Prelude.find_first_of(" \t\r\n("));
+            if (ascii::EqualsIgnoringCase(Keyword, "@media") && Depth < MaxMediaDepth) {
+                const auto Applies = ForScreens(Trim(Prelude.substr(Keyword.size())));
+                if (!Applies)
+                    Sheet.Skipped.emplace_back("@media (...)");
+                else if (*Applies)
+                    ParseRules(Body, Sheet, Depth + 1);
+                continue;
+            }
+            Sheet.Skipped.emplace_back(Keyword);
             continue;
         }
         const std::size_t Block = Sheet.Blocks.size();
@@ -290,6 +305,33 @@ void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
             Start = Comma + 1;
         }
     }
+}
+
+} // namespace
+
+void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
+{
+    const std::string Clean = WithoutComments(Text);
+    ParseRules(Clean, Sheet, 0);
+}
+
+std::optional<bool> ForScreens(std::string_view Media)
+{
+    bool Any = false;
+    for (std::size_t Start = 0; Start <= Media.size();) {
+        const std::size_t End = std::min(Media.find(',', Start), Media.size());
+        std::string Query(Trim(Media.substr(Start, End - Start)));
+        Start = End + 1;
+        std::ranges::transform(Query, Query.begin(), [](char C) { return ascii::ToLower(C); });
+        if (Query.find('(') != std::string::npos)
+            return std::nullopt;
+        const bool Not = Query.starts_with("not ");
+        std::string_view Type = Query;
+        if (Not || Type.starts_with("only "))
+            Type = Trim(Type.substr(Not ? 4 : 5));
+        Any = Any || (Type.empty() || Type == "all" || Type == "screen") != Not;
+    }
+    return Any;
 }
 
 } // namespace quillmere::detail

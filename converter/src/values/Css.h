@@ -1,9 +1,11 @@
 // The part of CSS that icons use: declarations, and style sheets whose selectors are
 // types, classes, ids, attributes, the universal selector, :first-child, :last-child
-// and :root, combined as descendants, children and siblings.
+// and :root, combined as descendants, children and siblings, with the @media blocks
+// that take in a screen.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +61,14 @@ struct TStyleSheet {
     std::vector<std::string> Skipped;
 };
 
-// Adds the rules of one <style> element's text to Sheet, after those already there.
+// Adds the rules of one <style> element's text to Sheet, after those already there: those
+// of @media blocks whose media list takes in a screen too; a block whose list holds
+// conditions is skipped as "@media (...)".
 void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet);
+
+// Whether a media list (a style element's media, an @media rule's) takes in a screen: a
+// query of all or screen, or of no type, "not" one of another type; nullopt where a query
+// holds a condition, which is not weighed.
+std::optional<bool> ForScreens(std::string_view Media);
 
 } // namespace quillmere::detail
