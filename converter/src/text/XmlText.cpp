@@ -1,5 +1,6 @@
 #include "text/XmlText.h"
 
+#include "Utf8.h"
 #include "text/Cp1252.h"
 
 #include <quillmere/Ascii.h>
@@ -263,25 +264,6 @@ void WalkAttributeValue(std::basic_string_view<TChar> Value, TOnRun&& OnRun, TOn
         if (!OnCodePoint(Stands))
             return;
     }
-}
-
-void AppendUtf8(std::string& Out, char32_t C)
-{
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-        return;
-    }
-    if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-    } else if (C < 0x10000) {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (C >> 18));
-        Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    }
-    Out += static_cast<char>(0x80 | (C & 0x3F));
 }
 
 // Appends Value in UTF-8, an unpaired surrogate as U+FFFD. Sized exactly first and

@@ -1,8 +1,11 @@
 #include "values/Css.h"
 
+#include "Utf8.h"
+
 #include "quillmere/Ascii.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quillmere::detail {
 namespace {
@@ -34,6 +37,40 @@ constexpr bool IsNameChar(char C)
            static_cast<unsigned char>(C) >= 0x80;
 }
 
+int HexValue(char C)
+{
+    return C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
+}
+
+// The identifier from I on, its escapes resolved as CSS resolves them ("\:" a colon,
+// "\31 " a "1"); I ends past it. Empty where none starts at I.
+std::string ReadIdentifier(std::string_view Text, std::size_t& I)
+{
+    std::string Name;
+    while (I < Text.size()) {
+        const char C = Text[I];
+        if (IsNameChar(C)) {
+            Name += C;
+            ++I;
+            continue;
+        }
+        if (C != '\\' || I + 1 >= Text.size() || Text[I + 1] == '\n')
+            break;
+        ++I;
+        if (HexValue(Text[I]) < 0) {
+            Name += Text[I++];
+            continue;
+        }
+        std::uint32_t Code = 0;
+        for (int Digits = 0; Digits < 6 && I < Text.size() && HexValue(Text[I]) >= 0; ++Digits)
+            Code = Code * 16 + static_cast<std::uint32_t>(HexValue(Text[I++]));
+        if (I < Text.size() && IsSpace(Text[I]))
+            ++I;
+        AppendUtf8(Name, Code == 0 || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF) ? 0xFFFD : Code);
+    }
+    return Name;
+}
+
 // One attribute selector from just past its '[' to just past its ']'; false when malformed.
 bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSelector& Attribute)
 {
@@ -42,10 +79,7 @@ bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSel
             ++I;
     };
     SkipSpace();
-    const std::size_t Start = I;
-    while (I < Text.size() && IsNameChar(Text[I]))
-        ++I;
-    Attribute.Name = Text.substr(Start, I - Start);
+    Attribute.Name = ReadIdentifier(Text, I);
     SkipSpace();
     if (Attribute.Name.empty() || I >= Text.size())
         return false;
@@ -64,12 +98,9 @@ bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSel
             Attribute.Value = Text.substr(I + 1, End - I - 1);
             I = End + 1;
         } else {
-            const std::size_t ValueStart = I;
-            while (I < Text.size() && IsNameChar(Text[I]))
-                ++I;
-            if (I == ValueStart)
+            Attribute.Value = ReadIdentifier(Text, I);
+            if (Attribute.Value.empty())
                 return false;
-            Attribute.Value = Text.substr(ValueStart, I - ValueStart);
         }
         SkipSpace();
     }
@@ -144,13 +175,10 @@ bool ParseSelector(std::string_view Text, TRule& Rule)
                 continue;
             }
             const bool Prefixed = Kind == '.' || Kind == '#';
-            const std::size_t Start = I + (Prefixed ? 1 : 0);
-            std::size_t End = Start;
-            while (End < Text.size() && IsNameChar(Text[End]))
-                ++End;
-            if (End == Start || (!Prefixed && (Any || !Compound.Type.empty())))
+            std::size_t End = I + (Prefixed ? 1 : 0);
+            const std::string Name = ReadIdentifier(Text, End);
+            if (Name.empty() || (!Prefixed && (Any || !Compound.Type.empty())))
                 return false;
-            const std::string Name(Text.substr(Start, End - Start));
             if (Kind == '.') {
                 Compound.Classes.push_back(Name);
                 ++Classes;
