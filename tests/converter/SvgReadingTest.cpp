@@ -308,6 +308,21 @@ TEST(SvgReading, ReportsWhatAndroidCannotDrawWithCountAndLine)
     EXPECT_EQ(Drawables.Report[6].Line, 6u);
 }
 
+// A shape measured for a box of its own, and then drawn, is reported once.
+TEST(SvgReading, AShapeMeasuredForItsBoxIsReportedOnce)
+{
+    const std::string Broken = "<path d='M4 4h10v10z L' ";
+    for (const std::string& Shape :
+         {"<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='.5' height='1'/></clipPath>" + Broken +
+              "clip-path='url(#c)'/>",
+          Broken + "style='transform: rotate(5deg); transform-box: fill-box'/>"}) {
+        const TReport Report = Read(Open + Shape + "</svg>").Report;
+        const auto Found = std::ranges::find(Report, std::string("d"), &TFinding::Subject);
+        ASSERT_NE(Found, Report.end()) << Shape;
+        EXPECT_EQ(Found->Count, 1u) << Shape;
+    }
+}
+
 // Browsers read a transform list they cannot parse as none, and draw the element.
 TEST(SvgReading, AMalformedTransformIsIgnored)
 {

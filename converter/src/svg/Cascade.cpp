@@ -1,6 +1,8 @@
 #include "svg/Cascade.h"
 
 #include "quillmere/Ascii.h"
+#include "svg/ElementKinds.h"
+#include "svg/Shapes.h"
 #include "values/Length.h"
 
 #include <algorithm>
@@ -198,7 +200,7 @@ void ResetUninherited(TStyle& Style)
     Style.Blended = false;
     Style.Transform.clear();
     Style.TransformOrigin.clear();
-    Style.BoxOrigin = false;
+    Style.TransformBox = TTransformBox::ViewBox;
     Style.OverflowVisible = false;
     Style.ClipRectangle = false;
     Style.MaskByAlpha = false;
@@ -559,7 +561,9 @@ void TCascade::Compute(pugi::xml_node Element, const TStyle& Parent, const TView
     if (const auto V = Value(pTransformOrigin))
         Style.TransformOrigin = *V;
     if (const auto V = Value(pTransformBox))
-        Style.BoxOrigin = *V != "view-box";
+        Style.TransformBox = *V == "fill-box" || *V == "content-box"   ? TTransformBox::FillBox
+                             : *V == "stroke-box" || *V == "border-box" ? TTransformBox::StrokeBox
+                                                                        : TTransformBox::ViewBox;
     if (const auto V = Value(pOverflow))
         Style.OverflowVisible = *V == "visible" || *V == "auto";
     if (const auto V = Value(pClip))
@@ -625,15 +629,38 @@ std::uint32_t TCascade::StopColor(pugi::xml_node Stop, std::uint32_t PickedColor
 
 namespace {
 
-// Matrix turned about Style's transform-origin, whose percentages are of View; a box of
-// the element's own that transform-box names is noted on Document.
+// Matrix turned about Style's transform-origin in the box transform-box names: the
+// viewport View, or a shape's fill bounding box. A stroke box, or a box of a group, is
+// noted on Document and the viewport's taken.
 TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatrix& Matrix, const TStyle& Style,
                     const TViewport& View)
 {
+    // The box's corner and size; the viewport's origin is its user space's.
+    double Left = 0, Top = 0, Width = View.Width, Height = View.Height;
+    bool OwnBox = false;
+    if (Style.TransformBox != TTransformBox::ViewBox && (!Style.TransformOrigin.empty() || Matrix.A != 1 || Matrix.B != 0 || Matrix.C != 0 || Matrix.D != 1)) {
+        const std::string_view Name = LocalName(Element);
+        if (Style.TransformBox == TTransformBox::FillBox && IsShapeElement(Name)) {
+            OwnBox = true;
+            // The shape reads its outline again to draw it, which notes what it finds.
+            Document.HoldNotes(true);
+            const auto Outline = ShapeOutline(Document, Element, Name, View, Style);
+            Document.HoldNotes(false);
+            const TBounds Bounds = Outline ? OutlineBounds(*Outline) : TBounds{};
+            if (Bounds.Valid) {
+                Left = Bounds.MinX;
+                Top = Bounds.MinY;
+                Width = Bounds.Width();
+                Height = Bounds.Height();
+            } else {
+                Width = Height = 0;
+            }
+        } else {
+            Document.Note("transform-box", "ignored: the origin is of the viewport", Element);
+        }
+    }
     if (Style.TransformOrigin.empty())
-        return Matrix;
-    if (Style.BoxOrigin)
-        Document.Note("transform-box", "ignored: the origin is of the viewport", Element);
+        return OwnBox ? Translation(Left, Top) * Matrix * Translation(-Left, -Top) : Matrix;
     // One to three values, keywords or lengths, percentages of the viewport; a keyword of
     // the other axis first, or a single one, says which is which.
     std::vector<std::string_view> Values;
@@ -659,11 +686,15 @@ TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatri
     const auto First = Keyword(Values[0]), Second = Keyword(Values[1]);
     if ((First && First->first == 'y') || (Second && Second->first == 'x'))
         std::swap(Values[0], Values[1]);
+    TViewport Box = View;
+    Box.Width = Width;
+    Box.Height = Height;
     const auto Coordinate = [&](std::string_view Value, TAxis Axis) -> std::optional<double> {
-        const double Whole = Axis == TAxis::X ? View.Width : View.Height;
+        const double Start = Axis == TAxis::X ? Left : Top;
         if (const auto Word = Keyword(Value))
-            return Word->second * Whole;
-        return ParseLength(Value, Axis, View);
+            return Start + Word->second * (Axis == TAxis::X ? Width : Height);
+        const auto Offset = ParseLength(Value, Axis, Box);
+        return Offset ? std::optional(Start + *Offset) : std::nullopt;
     };
     const auto X = Coordinate(Values[0], TAxis::X), Y = Coordinate(Values[1], TAxis::Y);
     return X && Y ? Translation(*X, *Y) * Matrix * Translation(-*X, -*Y) : Matrix;

@@ -27,6 +27,9 @@ namespace quillmere::detail {
 // element's attributes of the same names; d as its path data.
 enum class TGeometry : std::uint8_t { X, Y, Width, Height, Rx, Ry, Cx, Cy, R, D, Count };
 
+// The boxes transform-box names: content-box is the fill box, border-box the stroke box.
+enum class TTransformBox { ViewBox, FillBox, StrokeBox };
+
 // What an element hands down to its children, and its own values of the rest.
 struct TStyle {
     TPaint Fill{.Kind = TPaint::TKind::Color, .Argb = 0xFF000000u, .Url = {}};
@@ -70,8 +73,9 @@ struct TStyle {
     // the point it turns about, as written.
     std::string Transform;
     std::string TransformOrigin;
-    // Whether transform-box names a box of the element's own for the origin to be in.
-    bool BoxOrigin = false;
+    // The box the transform's origin is in: the viewport's, or the element's own fill or
+    // stroke bounding box.
+    TTransformBox TransformBox = TTransformBox::ViewBox;
     // Whether a viewport lets what it holds show beyond it: overflow visible, or auto,
     // which SVG reads as visible.
     bool OverflowVisible = false;

@@ -214,8 +214,12 @@ std::optional<TMatrix> TClipsAndMasks::BoxMatrix(const char* What, pugi::xml_nod
     } else {
         // Geometry is not inherited: an element's own declarations give it whatever its parent's style.
         TStyle Style;
+        // What is measured here is drawn too, which notes what it finds.
+        Document.HoldNotes(true);
         Cascade.Compute(Shape ? *Shape : Element, TStyle{}, View, Style);
-        if (!AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box)) {
+        const bool Measured = AddBounds(Shape ? *Shape : Element, Style, {}, View, 0, Box);
+        Document.HoldNotes(false);
+        if (!Measured) {
             Document.Note(What, "ignored: object bounding box units on a group holding a viewport or too much to measure",
                           Element);
             return std::nullopt;

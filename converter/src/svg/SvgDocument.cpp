@@ -165,6 +165,8 @@ std::size_t TSvgDocument::LineOf(pugi::xml_node Node) const
 
 void TSvgDocument::Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where)
 {
+    if (Held > 0)
+        return;
     NoteAt(Subject, Effect, LineOf(Where));
 }
 

@@ -35,8 +35,11 @@ public:
     // The element with this id; empty when there is none.
     pugi::xml_node FindId(std::string_view Id) const;
 
-    // Counts one finding, Subject with Effect, at Where's line.
+    // Counts one finding, Subject with Effect, at Where's line; nothing while notes are held.
     void Note(const std::string& Subject, const std::string& Effect, pugi::xml_node Where);
+    // Holds back the notes of work done again, such as an outline read once more to measure
+    // it, so that each finding is counted once; HoldNotes(false) ends what HoldNotes(true) began.
+    void HoldNotes(bool Hold) { Held += Hold ? 1 : -1; }
     // The element's own transform attribute; the identity, noted, when it is malformed,
     // which browsers ignore as they ignore any presentation attribute they cannot read.
     TMatrix ElementTransform(pugi::xml_node Element);
@@ -44,6 +47,7 @@ public:
     TReport TakeReport() { return std::move(Report); }
 
 private:
+    int Held = 0;
     // Counts one finding at Line.
     void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
     // Ids, style sheets and elements of the tree; whether it declares namespaces beyond
