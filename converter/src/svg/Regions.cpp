@@ -654,11 +654,12 @@ private:
         for (std::uint32_t Start : ByStart) {
             if (Used[Start])
                 continue;
-            Loop.clear();
+            Merged.clear();
             for (std::int64_t Run = Start; Run >= 0; Run = NextFrom(Runs[static_cast<std::size_t>(Run)].To)) {
                 const TRun& Taken = Runs[static_cast<std::size_t>(Run)];
                 Used[static_cast<std::size_t>(Run)] = 1;
-                Loop.insert(Loop.end(), Lines.begin() + Taken.First, Lines.begin() + Taken.First + Taken.Count);
+                for (std::uint32_t I = Taken.First; I < Taken.First + Taken.Count; ++I)
+                    Merge(Lines[I]);
             }
             WriteLoop(Area);
         }
@@ -666,26 +667,28 @@ private:
         Runs.clear();
     }
 
-    // Writes Loop, closed lines each from where the one before ends, into Area.
+    // Adds the next line of a polygon being linked to Merged: one in line with the line
+    // before it, and along the same curve where on one, goes on with it.
+    void Merge(const TEdge& Edge)
+    {
+        if (!Merged.empty()) {
+            TEdge& Last = Merged.back();
+            const TPoint A = Last.From, B = Last.To, P = Edge.To;
+            const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
+            const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
+            const bool OneCurve = Last.Along.Curve == Edge.Along.Curve && Near(Last.Along.To, Edge.Along.From);
+            if (Cross * Cross <= 1e-18 * std::max(1.0, Squared) && (Last.Along.Curve < 0 ? Edge.Along.Curve < 0 : OneCurve)) {
+                Last.To = P;
+                Last.Along.To = Edge.Along.To;
+                return;
+            }
+        }
+        Merged.push_back(Edge);
+    }
+
+    // Writes Merged, a closed polygon's lines each from where the one before ends, into Area.
     void WriteLoop(TOutline& Area)
     {
-        // Lines in line with the one before, and along the same curve where on one, are one.
-        Merged.clear();
-        for (const TEdge& Edge : Loop) {
-            if (!Merged.empty()) {
-                TEdge& Last = Merged.back();
-                const TPoint A = Last.From, B = Last.To, P = Edge.To;
-                const double Cross = (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
-                const double Squared = (P.X - A.X) * (P.X - A.X) + (P.Y - A.Y) * (P.Y - A.Y);
-                const bool OneCurve = Last.Along.Curve == Edge.Along.Curve && Near(Last.Along.To, Edge.Along.From);
-                if (Cross * Cross <= 1e-18 * std::max(1.0, Squared) && (Last.Along.Curve < 0 ? Edge.Along.Curve < 0 : OneCurve)) {
-                    Last.To = P;
-                    Last.Along.To = Edge.Along.To;
-                    continue;
-                }
-            }
-            Merged.push_back(Edge);
-        }
         if (Merged.size() < 3)
             return;
         Area.MoveTo(Merged.front().From);
@@ -720,8 +723,8 @@ private:
     std::vector<std::uint32_t> Open, Next, Spare;
     std::vector<TStretch> Stretches;
     // The finished columns' boundary: its lines, their runs and its level lines; a polygon
-    // of the area's outline, before and after lines in line are joined.
-    std::vector<TEdge> Lines, Level, Loop, Merged;
+    // of the area's outline, its lines in line joined.
+    std::vector<TEdge> Lines, Level, Merged;
     std::vector<TRun> Runs;
 };
 
