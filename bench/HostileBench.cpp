@@ -66,6 +66,7 @@ QUILLMERE_HOSTILE(TypeRulesOverManyPaths);
 QUILLMERE_HOSTILE(MarkerAtEveryVertex);
 QUILLMERE_HOSTILE(CurvesOfTinyDashes);
 QUILLMERE_HOSTILE(StarsOverEachOther);
+QUILLMERE_HOSTILE(AttributesOfOneTag);
 BENCHMARK(BM_Ordinary)->ArgsProduct(SizesAndReadings)->ArgNames({"MB", "svg"})->Unit(benchmark::kMillisecond);
 
 } // namespace

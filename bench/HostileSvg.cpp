@@ -44,6 +44,8 @@ std::string Unit(THostileShape Shape, std::size_t I)
         }
         return Star + "z\"/>\n";
     }
+    case THostileShape::AttributesOfOneTag:
+        return "a" + std::to_string(I / 2) + "=\"&e" + N + ";\" ";
     }
     return {};
 }
@@ -74,6 +76,8 @@ std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
         Svg += "<path fill=\"#3ddc84\" d=\"M0 0 ";
     if (Shape == THostileShape::TypeRulesOverManyPaths)
         Svg += "<style>";
+    if (Shape == THostileShape::AttributesOfOneTag)
+        Svg += "<path d=\"M0 0h9v9z\" ";
     if (Shape == THostileShape::MarkerAtEveryVertex) {
         Svg += "<marker id=\"m\"><path fill=\"#3ddc84\" d=\"M0 0";
         for (int I = 0; I < 50; ++I)
@@ -90,6 +94,8 @@ std::string MakeHostileSvg(THostileShape Shape, std::size_t Count)
         Svg += "<path d=\"M0 0h1\" fill=\"url(#g0)\"/>";
     if (Shape == THostileShape::PathTagsClosedAtTheEnd)
         Svg += ">";
+    if (Shape == THostileShape::AttributesOfOneTag)
+        Svg += "/>";
     if (Shape == THostileShape::TypeRulesOverManyPaths) {
         Svg += "</style>\n";
         for (int I = 0; I < 3000; ++I)

@@ -1,8 +1,9 @@
 // SVG shapes on which a backtracking regular-expression engine, used one call per
 // match, needs time quadratic in the text's length, a reader that tries each rule of a
 // style sheet on each element time of their product, one that copies a marker at each
-// vertex output of their product, or one that cuts each shape by all drawn over it work
-// of the square of the shapes.
+// vertex output of their product, one that cuts each shape by all drawn over it work
+// of the square of the shapes, or one that checks each attribute of a tag against those
+// before it, or looks past its value, work of the square of its attributes.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,9 @@ enum class THostileShape {
     // Opaque stars of forty points in colours of their own, each over many drawn before it,
     // which the themed icon's tones cut one out of another.
     StarsOverEachOther,
+    // One start tag of attributes each after every one before it, half of them repeated, each
+    // value a reference to an entity the file does not declare.
+    AttributesOfOneTag,
 };
 
 // The file's bytes for Count repetitions of the shape's unit.

@@ -1,8 +1,10 @@
 #include "XmlMarkup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quillmere::detail {
 
@@ -167,9 +169,9 @@ private:
                 continue;
             const auto Found = Entities.find(Name);
             if (Found == Entities.end())
-                Result.Flaws.push_back({TMarkupFlawKind::UndeclaredEntity, At, Name});
+                AddFlaw(TMarkupFlawKind::UndeclaredEntity, At, Name);
             else if (Found->second)
-                Result.Flaws.push_back({TMarkupFlawKind::ExternalEntity, At, Name});
+                AddFlaw(TMarkupFlawKind::ExternalEntity, At, Name);
         }
     }
 
@@ -196,9 +198,10 @@ private:
             return Pos + 1;
         const std::string_view Name = Xml.substr(NameBegin, NameStop - NameBegin);
         if (Depth == 0 && RootSeen)
-            Result.Flaws.push_back({TMarkupFlawKind::SecondRoot, Pos, Name});
+            AddFlaw(TMarkupFlawKind::SecondRoot, Pos, Name);
         RootSeen = true;
         Names.clear();
+        ManyNames.clear();
         std::size_t At = NameStop;
         for (;;) {
             At = SkipSpaces(At);
@@ -223,21 +226,47 @@ private:
             const std::size_t Close = Find(Xml, Open + 1, Xml[Open]);
             if (Close == NotFound)
                 return Xml.size();
-            for (const std::string_view Earlier : Names) {
-                if (Earlier == Attribute) {
-                    Result.Flaws.push_back({TMarkupFlawKind::RepeatedAttribute, At, Attribute});
-                    break;
-                }
-            }
-            Names.push_back(Attribute);
-            const std::size_t Less = Find(Xml, Open + 1, '<');
-            if (Less != NotFound && Less < Close) {
-                Result.Flaws.push_back({TMarkupFlawKind::LessThanInValue, Less, {}});
+            if (Repeated(Attribute))
+                AddFlaw(TMarkupFlawKind::RepeatedAttribute, At, Attribute);
+            const std::size_t Less = FindBefore(Xml, Open + 1, Close, '<');
+            if (Less != NotFound) {
+                AddFlaw(TMarkupFlawKind::LessThanInValue, Less, {});
                 Result.NotElements.push_back({TNotElementKind::AttributeValue, Open + 1, Close});
             }
             References(Open + 1, Close);
             At = Close + 1;
         }
+    }
+
+    // Whether the start tag being read gave Attribute before, which it now has: a tag of
+    // many attributes looks them up in a set rather than one by one.
+    bool Repeated(std::string_view Attribute)
+    {
+        constexpr std::size_t Few = 16;
+        if (Names.size() < Few) {
+            const bool Found = std::ranges::find(Names, Attribute) != Names.end();
+            if (!Found)
+                Names.push_back(Attribute);
+            return Found;
+        }
+        if (ManyNames.empty())
+            ManyNames.insert(Names.begin(), Names.end());
+        return !ManyNames.insert(Attribute).second;
+    }
+
+    // Counts a flaw: the first of its kind and name is kept with where it is, the rest add to
+    // its count. Past a few names of one kind the rest share one flaw without a name, so that
+    // a file of many cannot make the report as long as itself.
+    void AddFlaw(TMarkupFlawKind Kind, std::size_t Offset, std::string_view Name)
+    {
+        constexpr std::size_t MaxNames = 64;
+        if (!Name.empty() && !FlawIndex.contains({Kind, Name}) && ++NamesOf[static_cast<std::size_t>(Kind)] > MaxNames)
+            Name = {};
+        const auto [Found, Added] = FlawIndex.try_emplace({Kind, Name}, Result.Flaws.size());
+        if (Added)
+            Result.Flaws.push_back({Kind, Offset, Name});
+        else
+            ++Result.Flaws[Found->second].Count;
     }
 
     // Markup that cannot be read, passed over up to the next ">" as an element that opens.
@@ -255,8 +284,23 @@ private:
     TMarkupScan Result;
     std::size_t Depth = 0;
     bool RootSeen = false;
-    // The attribute names of the start tag being read.
+    // The attribute names of the start tag being read; in a set too once they are many.
     std::vector<std::string_view> Names;
+    std::unordered_set<std::string_view> ManyNames;
+    struct TFlawKey {
+        TMarkupFlawKind Kind;
+        std::string_view Name;
+        bool operator==(const TFlawKey&) const = default;
+    };
+    struct TFlawHash {
+        std::size_t operator()(const TFlawKey& Key) const
+        {
+            return std::hash<std::string_view>()(Key.Name) ^ static_cast<std::size_t>(Key.Kind);
+        }
+    };
+    // Where in Result.Flaws each kind and name of flaw stands, and the names of each kind.
+    std::unordered_map<TFlawKey, std::size_t, TFlawHash> FlawIndex;
+    std::array<std::size_t, static_cast<std::size_t>(TMarkupFlawKind::ExternalEntity) + 1> NamesOf{};
     // The general entities the DOCTYPE declares, each with whether it is external.
     std::unordered_map<std::string_view, bool> Entities;
 };
@@ -270,19 +314,24 @@ std::pair<std::string, std::string> DescribeFlaw(const TMarkupFlaw& Flaw)
         Text.append(Flaw.Name).push_back(';');
         return Text;
     };
+    const bool Named = !Flaw.Name.empty();
     switch (Flaw.Kind) {
     case TMarkupFlawKind::RepeatedAttribute:
-        return {std::string(Flaw.Name) + " given twice in one element", "XML forbids it: the first is read"};
+        return {Named ? std::string(Flaw.Name) + " given twice in one element" : "more attributes given twice in one element",
+                "XML forbids it: the first is read"};
     case TMarkupFlawKind::LessThanInValue:
         return {"\"<\" in an attribute value", "XML forbids it: read as it stands"};
     case TMarkupFlawKind::UndeclaredEntity:
-        return {Reference(), "XML forbids a reference to an entity the file does not declare: left as written"};
+        return {Named ? Reference() : "references to more undeclared entities",
+                "XML forbids a reference to an entity the file does not declare: left as written"};
     case TMarkupFlawKind::ExternalEntity:
-        return {Reference(), "an external entity, never fetched: left as written"};
+        return {Named ? Reference() : "references to more external entities",
+                "an external entity, never fetched: left as written"};
     case TMarkupFlawKind::SecondRoot:
         break;
     }
-    return {"second root element <" + std::string(Flaw.Name) + ">", "XML allows one root: not part of the SVG"};
+    return {Named ? "second root element <" + std::string(Flaw.Name) + ">" : "more second root elements",
+            "XML allows one root: not part of the SVG"};
 }
 
 std::string_view DescribeNotElement(TNotElementKind Kind)

@@ -21,7 +21,8 @@ enum class TMarkupFlawKind {
     SecondRoot,
     // A reference to an entity the document does not declare, left as written.
     UndeclaredEntity,
-    // A reference to an external entity, which is never fetched and so left as written.
+    // A reference to an external entity, which is never fetched and so left as written;
+    // the last kind.
     ExternalEntity,
 };
 
@@ -30,8 +31,10 @@ struct TMarkupFlaw {
     // Where it starts: the attribute's name, the "<", the element's "<" or the reference's "&".
     std::size_t Offset;
     // The attribute's, the element's or the entity's name, a view into the scanned text;
-    // empty for a "<".
+    // empty for a "<", and for the flaws of a kind past its first 64 names, which share one.
     std::string_view Name;
+    // How often the text holds a flaw of this kind and name; Offset is the first one's.
+    std::size_t Count = 1;
 };
 
 // The subject and effect of the finding that names Flaw, alike in both readings.
@@ -47,7 +50,7 @@ struct TNotElementRange {
 };
 
 struct TMarkupScan {
-    // In the order found.
+    // In the order first found, one for each kind and name.
     std::vector<TMarkupFlaw> Flaws;
     // The ranges, in order, that hold a "<" starting no element; ranges without one are left out.
     std::vector<TNotElementRange> NotElements;

@@ -199,6 +199,25 @@ TEST(Report, PathDataAndroidCannotReadIsLeftOutWithAFinding)
 // element are named, as is what XML forbids and both readings take all the same.
 TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
 {
+    // Seventy names of each: the first 64 named, the rest in one finding.
+    const auto Many = [](const std::string& Before, const std::string& After) {
+        std::string Text;
+        for (int I = 0; I < 70; ++I)
+            Text += Before + std::to_string(I) + After;
+        return Text;
+    };
+    const auto ManyFound = [] {
+        std::vector<std::string> Lines;
+        for (int I = 0; I < 64; ++I)
+            Lines.push_back("&e" + std::to_string(I) +
+                            ";: XML forbids a reference to an entity the file does not declare: left as written (line 3)");
+        Lines.push_back("references to more undeclared entities: XML forbids a reference to an entity the file does not "
+                        "declare: left as written (6 times, first on line 3)");
+        for (int I = 0; I < 64; ++I)
+            Lines.push_back("a" + std::to_string(I) + " given twice in one element: XML forbids it: the first is read (line 4)");
+        Lines.push_back("more attributes given twice in one element: XML forbids it: the first is read (6 times, first on line 4)");
+        return Lines;
+    };
     const std::string Svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 108 108\">\n";
     const std::string Square = "<path d=\"M0 0h9v9z\"/>";
     const struct {
@@ -240,6 +259,8 @@ TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
          "<!DOCTYPE svg [\n<!ENTITY % p \"<!ENTITY w 'x'>\">\n]>\n" + Svg + Square + "\n<desc>&w;</desc>\n</svg>",
          {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"},
          {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"}},
+        {"many names", Svg + Square + "\n<desc>" + Many("&e", ";") + "</desc>\n<g " + Many("a", "='' ") + Many("a", "='' ") + "/>\n</svg>",
+         ManyFound(), ManyFound()},
         {"well-formed", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY c 'a'>]>\n<!-- &z; a > b -->\n" + Svg +
                             "<g id='a&lt;b&c;'>" + Square + "</g>\n<desc>& &c; &#x26;</desc>\n</svg>\n", {}, {}},
     };

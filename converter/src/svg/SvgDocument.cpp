@@ -34,7 +34,7 @@ void TSvgDocument::Load(std::string_view Bytes, const std::string& SvgName)
     // What pugixml passes over although XML forbids it.
     for (const TMarkupFlaw& Flaw : Markup.Flaws) {
         const auto [Subject, Effect] = DescribeFlaw(Flaw);
-        NoteAt(Subject, Effect, LineOf(Flaw.Offset));
+        NoteAt(Subject, Effect, LineOf(Flaw.Offset), Flaw.Count);
     }
     if (Index()) {
         ResolveNamespaces();
@@ -170,12 +170,12 @@ void TSvgDocument::Note(const std::string& Subject, const std::string& Effect, p
     NoteAt(Subject, Effect, LineOf(Where));
 }
 
-void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line)
+void TSvgDocument::NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line, std::size_t Count)
 {
     const auto [Found, Added] = ReportIndex.try_emplace({Subject, Effect}, Report.size());
     if (Added)
         Report.push_back(TFinding{.Subject = Subject, .Effect = Effect, .Count = 0, .Line = Line});
-    ++Report[Found->second].Count;
+    Report[Found->second].Count += Count;
 }
 
 TMatrix TSvgDocument::ElementTransform(pugi::xml_node Element)

@@ -48,8 +48,8 @@ public:
 
 private:
     int Held = 0;
-    // Counts one finding at Line.
-    void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line);
+    // Counts Count findings, the first at Line.
+    void NoteAt(const std::string& Subject, const std::string& Effect, std::size_t Line, std::size_t Count = 1);
     // Ids, style sheets and elements of the tree; whether it declares namespaces beyond
     // those the root's xmlns and xmlns:xlink give.
     bool Index();

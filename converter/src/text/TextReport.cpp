@@ -142,14 +142,15 @@ public:
     }
     // A place among the findings at one offset for one that is known only later.
     std::size_t Reserve() { return Places++; }
-    void Add(const std::string& Subject, const std::string& Effect, std::size_t Offset, bool Kept, std::size_t Place)
+    void Add(const std::string& Subject, const std::string& Effect, std::size_t Offset, bool Kept, std::size_t Place,
+             std::size_t Count = 1)
     {
         auto [It, New] = Index.try_emplace(Subject + '\n' + Effect, Findings.size());
         if (New) {
             Findings.push_back({Subject, Effect, 0, 0, Kept});
             Offsets.emplace_back(Offset, Place);
         }
-        ++Findings[It->second].Count;
+        Findings[It->second].Count += Count;
         Offsets[It->second] = std::min(Offsets[It->second], std::pair(Offset, Place));
     }
     bool Empty() const { return Findings.empty(); }
@@ -544,7 +545,7 @@ void ReportMarkup(std::string_view Xml, TCollector& Found)
     const TMarkupScan Markup = ScanMarkup(Xml);
     for (const TMarkupFlaw& Flaw : Markup.Flaws) {
         auto [Subject, Effect] = DescribeFlaw(Flaw);
-        Found.Add(Subject, Effect, Flaw.Offset, false);
+        Found.Add(Subject, Effect, Flaw.Offset, false, Found.Reserve(), Flaw.Count);
     }
     if (Markup.NotElements.empty() && Markup.RootEnd == std::string_view::npos)
         return;
