@@ -127,8 +127,8 @@ private:
         return Xml.size();
     }
 
-    // The general entities the declarations from Begin to End declare, each internal or
-    // external; the first declaration of a name holds, as in XML.
+    // The general entities the declarations from Begin to End declare, also inside parameter
+    // entities, each internal or external; the first declaration of a name holds, as in XML.
     void Declare(std::size_t Begin, std::size_t End)
     {
         constexpr std::string_view Mark = "<!ENTITY";
@@ -143,10 +143,12 @@ private:
             if (At >= End)
                 return;
             const bool Quoted = Xml[At] == '"' || Xml[At] == '\'';
+            const std::string_view Rest = Xml.substr(At, End - At);
             if (!Parameter && !Name.empty())
-                Entities.try_emplace(Name, !Quoted);
-            // A literal may itself hold declarations, which declare nothing here.
-            if (Quoted)
+                Entities.try_emplace(Name, Rest.starts_with("SYSTEM") || Rest.starts_with("PUBLIC"));
+            // A general entity's literal declares nothing; a parameter entity's declarations
+            // are those of the subset where it is referred to.
+            if (Quoted && !Parameter)
                 At = std::min(FindBefore(Xml, At + 1, End, Xml[At]), End);
         }
     }

@@ -255,10 +255,12 @@ TEST(Report, PathsOutsideElementsAndMarkupXmlForbidsAreNamed)
         {"external entity", "<!DOCTYPE svg [\n<!ENTITY x SYSTEM 'x.txt'>\n]>\n" + Svg + Square + "\n<desc>&x;</desc>\n</svg>",
          {"&x;: an external entity, never fetched: left as written (line 6)"},
          {"&x;: an external entity, never fetched: left as written (line 6)"}},
-        {"entity declared in a parameter entity's literal",
-         "<!DOCTYPE svg [\n<!ENTITY % p \"<!ENTITY w 'x'>\">\n]>\n" + Svg + Square + "\n<desc>&w;</desc>\n</svg>",
+        {"entity declared in a general entity's literal",
+         "<!DOCTYPE svg [\n<!ENTITY p \"<!ENTITY w 'x'>\">\n]>\n" + Svg + Square + "\n<desc>&w;</desc>\n</svg>",
          {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"},
          {"&w;: XML forbids a reference to an entity the file does not declare: left as written (line 6)"}},
+        {"entity declared by a parameter entity",
+         "<!DOCTYPE svg [\n<!ENTITY % p \"<!ENTITY w 'x'>\"> %p;\n]>\n" + Svg + Square + "\n<desc>&w;</desc>\n</svg>", {}, {}},
         {"many names", Svg + Square + "\n<desc>" + Many("&e", ";") + "</desc>\n<g " + Many("a", "='' ") + Many("a", "='' ") + "/>\n</svg>",
          ManyFound(), ManyFound()},
         {"well-formed", "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY c 'a'>]>\n<!-- &z; a > b -->\n" + Svg +
@@ -402,8 +404,9 @@ TEST(ReportStream, EveryFixtureIsReportedAsByTheTree)
         const bool Streams = StreamsAsTheTree(Svg, Name);
         // The only fixtures the pieces leave to the tree are those that are no XML or declare entities.
         const std::string File = Entry.path().filename().string();
+        const bool DeclaresEntities = File.starts_with("entities-") && !File.ends_with(".expected.svg");
         EXPECT_EQ(Streams, File != "not-well-formed.svg" && File != "png-renamed.svg" && File != "text-file.svg" &&
-                               !File.starts_with("entities-"))
+                               !DeclaresEntities)
             << Name;
         // Cut wherever it can be: every element with content entered on its own.
         Streamed += StreamsAsTheTree(Svg, Name + ", in pieces of a byte", 1);

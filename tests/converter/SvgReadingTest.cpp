@@ -377,6 +377,19 @@ std::string Laughs(const std::string& Empty)
     return Dtd + "]><svg><path d='M0 0h9v9z' fill='&l11;'/></svg>";
 }
 
+// Parameter entities each standing for ten of the one before, the last for a declaration.
+std::string ParameterLaughs()
+{
+    std::string Dtd = "<!DOCTYPE svg [<!ENTITY % p0 \"<!ENTITY x 'ha'>\">";
+    for (int I = 1; I < 12; ++I) {
+        Dtd += "<!ENTITY % p" + std::to_string(I) + " '";
+        for (int J = 0; J < 10; ++J)
+            Dtd += "%p" + std::to_string(I - 1) + ";";
+        Dtd += "'>";
+    }
+    return Dtd + "%p11;]><svg><path d='M0 0h9v9z' fill='&x;'/></svg>";
+}
+
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 {
     const struct {
@@ -392,6 +405,9 @@ TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
         // A billion laughs, and as many expansions of nothing: both stop at the budget.
         {Laughs("ha"), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
         {Laughs(""), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
+        {"<!DOCTYPE svg [<!ENTITY % a '%b;'><!ENTITY % b '%a;'> %a;]><svg/>",
+         "The SVG file \"icon.svg\" is not well-formed XML: the entity \"a\" refers to itself"},
+        {ParameterLaughs(), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
     };
     for (const auto& Case : Cases) {
         try {
@@ -408,10 +424,13 @@ TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
 TEST(SvgReading, InternalEntitiesAreExpandedAndExternalOnesNeverFetched)
 {
     const TDrawables Drawables =
-        Read("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY red 'red'><!ENTITY file SYSTEM 'file:///etc/hostname'>]>"
-             "<svg viewBox='0 0 108 108'><path d='M0 0h9v9z' fill='&red;'/><path d='M0 0h9v9z' fill='&file;'/></svg>");
+        Read("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY red 'red'><!ENTITY file SYSTEM 'file:///etc/hostname'>"
+             "<!ENTITY % colours \"<!ENTITY blue '#00f'>\"> %colours; <!ENTITY % outside SYSTEM 'x.dtd'> %outside;]>"
+             "<svg viewBox='0 0 108 108'><path d='M0 0h9v9z' fill='&red;'/><path d='M0 0h9v9z' fill='&file;'/>"
+             "<path d='M0 0h9v9z' fill='&blue;'/></svg>");
     EXPECT_EQ(Summary(Drawables.Foreground), (std::vector<std::string>{"path pathData=M0 0H9V9Z fillColor=#FF0000",
-                                                                        "path pathData=M0 0H9V9Z fillColor=#000000"}));
+                                                                        "path pathData=M0 0H9V9Z fillColor=#000000",
+                                                                        "path pathData=M0 0H9V9Z fillColor=#0000FF"}));
 }
 
 TEST(SvgReading, UseCyclesAndFanOutAreBounded)

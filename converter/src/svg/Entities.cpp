@@ -214,57 +214,116 @@ std::size_t SkipProlog(std::string_view Text)
     return I;
 }
 
-// The declarations of the internal subset from I, just past its '['; I ends past its ']'.
-std::unordered_map<std::string, TEntity> ReadSubset(std::string_view Text, std::size_t& I)
-{
+// The declarations of a DTD's internal subset: the general entities it declares, and the
+// parameter entities whose references, between declarations, stand for declarations too.
+class TSubsetReader {
+public:
+    TSubsetReader(std::size_t Budget, const std::string& SvgName) : Budget(Budget), SvgName(SvgName) {}
+
+    // Reads the subset from I, just past its '['; I ends past its ']'.
+    void Read(std::string_view Text, std::size_t& I) { Declarations(Text, I, 0, true); }
+
     std::unordered_map<std::string, TEntity> Entities;
-    // To the end of a declaration, past quoted literals, which may hold '>'.
-    const auto SkipDeclaration = [&] {
-        while (I < Text.size() && Text[I] != '>') {
-            if (Text[I] == '"' || Text[I] == '\'')
-                I = std::min(Text.find(Text[I], I + 1), Text.size());
+
+private:
+    // Reads declarations from I to the end of Text, or to a ']' where Closed.
+    void Declarations(std::string_view Text, std::size_t& I, int Depth, bool Closed)
+    {
+        // To the end of a declaration, past quoted literals, which may hold '>'.
+        const auto SkipDeclaration = [&] {
+            while (I < Text.size() && Text[I] != '>') {
+                if (Text[I] == '"' || Text[I] == '\'')
+                    I = std::min(Text.find(Text[I], I + 1), Text.size());
+                ++I;
+            }
             ++I;
+        };
+        while (I < Text.size() && !(Closed && Text[I] == ']')) {
+            if (Text.substr(I, 4) == "<!--") {
+                const std::size_t End = Text.find("-->", I);
+                I = End == std::string_view::npos ? Text.size() : End + 3;
+            } else if (Text.substr(I, 8) == "<!ENTITY") {
+                Declare(Text, I + 8);
+                SkipDeclaration();
+            } else if (Text[I] == '<') {
+                SkipDeclaration();
+            } else if (Text[I] == '%') {
+                Include(Text, I, Depth);
+            } else {
+                ++I;
+            }
         }
         ++I;
-    };
-    while (I < Text.size() && Text[I] != ']') {
-        if (Text.substr(I, 4) == "<!--") {
-            const std::size_t End = Text.find("-->", I);
-            I = End == std::string_view::npos ? Text.size() : End + 3;
-        } else if (Text.substr(I, 8) == "<!ENTITY") {
-            std::size_t P = I + 8;
-            const auto SkipSpace = [&] {
-                while (P < Text.size() && IsSpace(Text[P]))
-                    ++P;
-            };
-            SkipSpace();
-            const bool Parameter = P < Text.size() && Text[P] == '%';
-            std::size_t NameEnd = P;
-            while (NameEnd < Text.size() && IsNameChar(Text[NameEnd]))
-                ++NameEnd;
-            const std::string Name(Text.substr(P, NameEnd - P));
-            P = NameEnd;
-            SkipSpace();
-            if (!Parameter && !Name.empty() && P < Text.size()) {
-                TEntity Entity;
-                if (Text[P] == '"' || Text[P] == '\'') {
-                    const std::size_t End = std::min(Text.find(Text[P], P + 1), Text.size());
-                    Entity.Text = ReplacementText(Text.substr(P + 1, End - P - 1));
-                } else {
-                    Entity.External = true;
-                }
-                Entities.try_emplace(Name, std::move(Entity));
-            }
-            SkipDeclaration();
-        } else if (Text[I] == '<') {
-            SkipDeclaration();
-        } else {
-            ++I;
-        }
     }
-    ++I;
-    return Entities;
-}
+
+    // The entity whose declaration's name starts at or after P; the first declaration of a
+    // name holds, as in XML.
+    void Declare(std::string_view Text, std::size_t P)
+    {
+        const auto SkipSpace = [&] {
+            while (P < Text.size() && IsSpace(Text[P]))
+                ++P;
+        };
+        SkipSpace();
+        const bool Parameter = P < Text.size() && Text[P] == '%';
+        if (Parameter) {
+            ++P;
+            SkipSpace();
+        }
+        std::size_t NameEnd = P;
+        while (NameEnd < Text.size() && IsNameChar(Text[NameEnd]))
+            ++NameEnd;
+        const std::string Name(Text.substr(P, NameEnd - P));
+        P = NameEnd;
+        SkipSpace();
+        if (Name.empty() || P >= Text.size())
+            return;
+        TEntity Entity;
+        if (Text[P] == '"' || Text[P] == '\'') {
+            const std::size_t End = std::min(Text.find(Text[P], P + 1), Text.size());
+            Entity.Text = ReplacementText(Text.substr(P + 1, End - P - 1));
+        } else {
+            Entity.External = true;
+        }
+        (Parameter ? Parameters : Entities).try_emplace(Name, std::move(Entity));
+    }
+
+    // The parameter entity reference at I, its declarations read in its place; one to an
+    // external or undeclared entity stands for nothing.
+    void Include(std::string_view Text, std::size_t& I, int Depth)
+    {
+        std::size_t End = I + 1;
+        while (End < Text.size() && IsNameChar(Text[End]))
+            ++End;
+        if (End >= Text.size() || Text[End] != ';' || End == I + 1) {
+            ++I;
+            return;
+        }
+        const auto Found = Parameters.find(std::string(Text.substr(I + 1, End - I - 1)));
+        I = End + 1;
+        if (Found == Parameters.end() || Found->second.External)
+            return;
+        if (Depth >= MaxDepth || std::ranges::find(Open, &Found->second) != Open.end())
+            throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: the entity \"" + Found->first +
+                                "\" refers to itself");
+        // Each inclusion is weighed as the bytes it reads and as many as a copy would take,
+        // so that nested ones cannot make the work grow unbounded.
+        Work += Found->second.Text.size() + 64;
+        if (Work > Budget)
+            throw EConvertError("The SVG file \"" + SvgName + "\" expands its entities beyond " +
+                                std::to_string(Budget / (1024 * 1024)) + " MB: not read");
+        Open.push_back(&Found->second);
+        std::size_t At = 0;
+        Declarations(Found->second.Text, At, Depth + 1, false);
+        Open.pop_back();
+    }
+
+    std::unordered_map<std::string, TEntity> Parameters;
+    std::size_t Budget;
+    const std::string& SvgName;
+    std::vector<const TEntity*> Open;
+    std::size_t Work = 0;
+};
 
 } // namespace
 
@@ -284,12 +343,15 @@ std::string ExpandEntities(std::string Text, const std::string& SvgName)
     if (Open >= View.size() || View[Open] != '[')
         return Text;
     std::size_t End = Open + 1;
-    auto Entities = ReadSubset(View, End);
+    const std::size_t Budget = std::max(MinEntityBudget, 4 * Text.size());
+    TSubsetReader Subset(Budget, SvgName);
+    Subset.Read(View, End);
+    auto& Entities = Subset.Entities;
     if (std::ranges::none_of(Entities, [](const auto& Entry) { return !Entry.second.External; }))
         return Text;
     const std::size_t Close = std::min(View.find('>', End), View.size());
     std::string Out(View.substr(0, std::min(Close + 1, View.size())));
-    TExpander Expander(std::move(Entities), std::max(MinEntityBudget, 4 * Text.size()), SvgName);
+    TExpander Expander(std::move(Entities), Budget, SvgName);
     if (Close + 1 < View.size())
         Expander.Markup(View.substr(Close + 1), Out, 0);
     return Out;
