@@ -419,6 +419,9 @@ TEST(ParseStyleSheet, RulesAndWhatItSkips)
         {"@media screen { @media all { path { fill: red } } }", 1, "fill=red;", {}},
         {"@media (min-width: 10px) { path { fill: red } } @font-face { x: y }", 0, "", {"@media (...)", "@font-face"}},
         {Nested.c_str(), 0, "", {"@media"}},
+        {"@namespace svg url(http://www.w3.org/2000/svg); svg|path, *|g, |g { fill: red }", 3, "fill=red;", {}},
+        {"@namespace x 'http://example.com'; x|path, y|path { fill: red } @namespace bad; ", 1, "fill=red;",
+         {"y|path", "@namespace bad"}},
         {"a > b + c ~ d[x='1']:first-child, e f>g {fill:blue}", 2, "fill=blue;", {}},
         {"a >, + b, c:nth-child(2) {fill:blue}", 0, "fill=blue;", {"a >", "+ b", "c:nth-child(2)"}},
     };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace quillmere::detail {
 namespace {
@@ -110,8 +112,28 @@ bool ParseAttributeSelector(std::string_view Text, std::size_t& I, TAttributeSel
     return true;
 }
 
+// The namespace prefixes a sheet's @namespace rules declare, each with whether it names
+// SVG's namespace; the empty prefix is the default namespace.
+using TNamespaces = std::vector<std::pair<std::string, bool>>;
+
+constexpr std::string_view SvgNamespace = "http://www.w3.org/2000/svg";
+
+// Whether a namespace prefix before a '|' picks SVG's elements: "*" does, none ("|type")
+// does not, a declared one as its namespace is SVG's or not; nullopt for an undeclared one.
+std::optional<bool> PrefixPicksSvg(std::string_view Prefix, const TNamespaces& Namespaces)
+{
+    if (Prefix == "*")
+        return true;
+    if (Prefix.empty())
+        return false;
+    for (const auto& [Name, Svg] : Namespaces)
+        if (Name == Prefix)
+            return Svg;
+    return std::nullopt;
+}
+
 // One selector of a group; false when it uses more than this reading applies.
-bool ParseSelector(std::string_view Text, TRule& Rule)
+bool ParseSelector(std::string_view Text, TRule& Rule, const TNamespaces& Namespaces)
 {
     unsigned Ids = 0, Classes = 0, Types = 0;
     std::size_t I = 0;
@@ -136,6 +158,23 @@ bool ParseSelector(std::string_view Text, TRule& Rule)
         Compound.Combinator = Combinator;
         Combinator = ' ';
         bool Any = false;
+        // A namespace prefix before the type: "svg|rect", "*|rect", "|rect".
+        std::optional<bool> PicksSvg;
+        {
+            std::size_t End = I;
+            const std::string Prefix = I < Text.size() && Text[I] == '*' ? std::string("*") : ReadIdentifier(Text, End);
+            End = Prefix == "*" ? I + 1 : End;
+            if (End < Text.size() && Text[End] == '|' && (End + 1 >= Text.size() || Text[End + 1] != '=')) {
+                PicksSvg = PrefixPicksSvg(Prefix, Namespaces);
+                if (!PicksSvg)
+                    return false;
+                I = End + 1;
+            }
+        }
+        if (!PicksSvg)
+            for (const auto& [Name, Svg] : Namespaces)
+                if (Name.empty())
+                    PicksSvg = Svg;
         while (I < Text.size() && !IsSpace(Text[I]) && Text[I] != '>' && Text[I] != '+' && Text[I] != '~') {
             const char Kind = Text[I];
             if (Kind == '*') {
@@ -195,6 +234,9 @@ bool ParseSelector(std::string_view Text, TRule& Rule)
             Any = true;
             I = End;
         }
+        // A compound of another namespace, named or the default one, picks none of SVG's elements.
+        if (PicksSvg == false)
+            Compound.Type = "\n";
         Rule.Selector.push_back(std::move(Compound));
     }
     Rule.Specificity = std::min(Ids, 255u) << 16 | std::min(Classes, 255u) << 8 | std::min(Types, 255u);
@@ -262,9 +304,43 @@ namespace {
 // parse without bound.
 constexpr int MaxMediaDepth = 16;
 
+// Adds the prefix an "@namespace [prefix] url(...)" or "... \"...\"" statement declares to
+// Namespaces; false for any other statement, or a malformed one.
+bool ReadNamespaceRule(std::string_view Statement, TNamespaces& Namespaces)
+{
+    constexpr std::string_view Keyword = "@namespace";
+    if (Statement.size() <= Keyword.size() || !ascii::EqualsIgnoringCase(Statement.substr(0, Keyword.size()), Keyword) ||
+        !IsSpace(Statement[Keyword.size()]))
+        return false;
+    std::string_view Rest = Trim(Statement.substr(Keyword.size()));
+    std::string Prefix;
+    if (!Rest.starts_with("url(") && !Rest.starts_with('"') && !Rest.starts_with('\'')) {
+        std::size_t End = 0;
+        Prefix = ReadIdentifier(Rest, End);
+        if (Prefix.empty())
+            return false;
+        Rest = Trim(Rest.substr(End));
+    }
+    std::string_view Uri;
+    if (Rest.starts_with("url(") && Rest.ends_with(')'))
+        Uri = Trim(Rest.substr(4, Rest.size() - 5));
+    else
+        Uri = Rest;
+    if (Uri.size() >= 2 && (Uri.front() == '"' || Uri.front() == '\'') && Uri.back() == Uri.front())
+        Uri = Uri.substr(1, Uri.size() - 2);
+    else if (!Rest.starts_with("url("))
+        return false;
+    const auto Same = std::ranges::find(Namespaces, Prefix, &TNamespaces::value_type::first);
+    if (Same != Namespaces.end())
+        Same->second = Uri == SvgNamespace;
+    else
+        Namespaces.emplace_back(std::move(Prefix), Uri == SvgNamespace);
+    return true;
+}
+
 // The rules of Rest, a sheet's text without comments, into Sheet; Depth counts the @media
 // blocks around it.
-void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
+void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth, TNamespaces& Namespaces)
 {
     while (true) {
         Rest = Trim(Rest);
@@ -278,7 +354,7 @@ void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
         const std::size_t Open = Rest.find_first_of("{;");
         if (Rest.front() == '@' && (Open == std::string_view::npos || Rest[Open] == ';')) {
             const std::string_view Statement = Trim(Rest.substr(0, Open));
-            if (!Statement.starts_with("@charset"))
+            if (!ReadNamespaceRule(Statement, Namespaces) && !Statement.starts_with("@charset"))
                 Sheet.Skipped.emplace_back(Statement);
             if (Open == std::string_view::npos)
                 return;
@@ -309,7 +385,7 @@ void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
                 if (!Applies)
                     Sheet.Skipped.emplace_back("@media (...)");
                 else if (*Applies)
-                    ParseRules(Body, Sheet, Depth + 1);
+                    ParseRules(Body, Sheet, Depth + 1, Namespaces);
                 continue;
             }
             Sheet.Skipped.emplace_back(Keyword);
@@ -326,7 +402,7 @@ void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
             TRule Rule;
             Rule.Order = Sheet.Rules.size();
             Rule.Block = Block;
-            if (ParseSelector(Text1, Rule))
+            if (ParseSelector(Text1, Rule, Namespaces))
                 Sheet.Rules.push_back(std::move(Rule));
             else if (!Text1.empty())
                 Sheet.Skipped.emplace_back(Text1);
@@ -340,7 +416,8 @@ void ParseRules(std::string_view Rest, TStyleSheet& Sheet, int Depth)
 void ParseStyleSheet(std::string_view Text, TStyleSheet& Sheet)
 {
     const std::string Clean = WithoutComments(Text);
-    ParseRules(Clean, Sheet, 0);
+    TNamespaces Namespaces;
+    ParseRules(Clean, Sheet, 0, Namespaces);
 }
 
 std::optional<bool> ForScreens(std::string_view Media)

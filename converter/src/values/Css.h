@@ -1,7 +1,7 @@
 // The part of CSS that icons use: declarations, and style sheets whose selectors are
 // types, classes, ids, attributes, the universal selector, :first-child, :last-child
 // and :root, combined as descendants, children and siblings, with the @media blocks
-// that take in a screen.
+// that take in a screen and the namespace prefixes @namespace declares.
 #pragma once
 
 #include <cstddef>
