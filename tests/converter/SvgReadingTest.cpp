@@ -365,29 +365,20 @@ TEST(SvgReading, AnOpacityOverTranslucentShapesThatOverlapIsReportedAtAnyDepth)
     EXPECT_EQ(Drawables.Report[0].Count, 1u);
 }
 
-std::string Laughs(const std::string& Empty)
+// Entities each ten of the one before, the first Empty; or parameter entities alike, the
+// first declaring an entity.
+std::string Laughs(const std::string& Empty, bool Parameters = false)
 {
-    std::string Dtd = "<!DOCTYPE svg [<!ENTITY l0 '" + Empty + "'>";
+    const std::string Mark = Parameters ? "%" : "&", Kind = Parameters ? "% " : "";
+    std::string Dtd = "<!DOCTYPE svg [<!ENTITY " + Kind + "l0 " + (Parameters ? "\"<!ENTITY x 'ha'>\"" : "'" + Empty + "'") + ">";
     for (int I = 1; I < 12; ++I) {
-        Dtd += "<!ENTITY l" + std::to_string(I) + " '";
+        Dtd += "<!ENTITY " + Kind + "l" + std::to_string(I) + " '";
         for (int J = 0; J < 10; ++J)
-            Dtd += "&l" + std::to_string(I - 1) + ";";
+            Dtd += Mark + "l" + std::to_string(I - 1) + ";";
         Dtd += "'>";
     }
-    return Dtd + "]><svg><path d='M0 0h9v9z' fill='&l11;'/></svg>";
-}
-
-// Parameter entities each standing for ten of the one before, the last for a declaration.
-std::string ParameterLaughs()
-{
-    std::string Dtd = "<!DOCTYPE svg [<!ENTITY % p0 \"<!ENTITY x 'ha'>\">";
-    for (int I = 1; I < 12; ++I) {
-        Dtd += "<!ENTITY % p" + std::to_string(I) + " '";
-        for (int J = 0; J < 10; ++J)
-            Dtd += "%p" + std::to_string(I - 1) + ";";
-        Dtd += "'>";
-    }
-    return Dtd + "%p11;]><svg><path d='M0 0h9v9z' fill='&x;'/></svg>";
+    return Dtd + (Parameters ? "%l11;]><svg><path d='M0 0h9v9z' fill='&x;'/></svg>"
+                             : "]><svg><path d='M0 0h9v9z' fill='&l11;'/></svg>");
 }
 
 TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
@@ -407,7 +398,7 @@ TEST(SvgReading, NotXmlOrNotSvgIsAClearError)
         {Laughs(""), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
         {"<!DOCTYPE svg [<!ENTITY % a '%b;'><!ENTITY % b '%a;'> %a;]><svg/>",
          "The SVG file \"icon.svg\" is not well-formed XML: the entity \"a\" refers to itself"},
-        {ParameterLaughs(), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
+        {Laughs("", true), "The SVG file \"icon.svg\" expands its entities beyond 16 MB: not read"},
     };
     for (const auto& Case : Cases) {
         try {
