@@ -2,6 +2,7 @@
 
 #include "Utf8.h"
 
+#include "quillmere/Ascii.h"
 #include "quillmere/SvgXmlConverter.h"
 
 #include <algorithm>
@@ -16,16 +17,28 @@ namespace {
 // Nesting of entities within entities beyond this is taken as a loop.
 constexpr int MaxDepth = 64;
 
-bool IsSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
-}
-
 bool IsNameChar(char C)
 {
     const auto U = static_cast<unsigned char>(C);
     return U >= 0x80 || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_' ||
            C == ':' || C == '-' || C == '.';
+}
+
+// Where the name starting at From ends.
+std::size_t NameEnd(std::string_view Text, std::size_t From)
+{
+    while (From < Text.size() && IsNameChar(Text[From]))
+        ++From;
+    return From;
+}
+
+// The name of the reference "&name;" or "%name;" at I; nullopt where none stands there.
+std::optional<std::string_view> ReferenceName(std::string_view Text, std::size_t I)
+{
+    const std::size_t End = NameEnd(Text, I + 1);
+    if (End >= Text.size() || Text[End] != ';' || End == I + 1)
+        return std::nullopt;
+    return Text.substr(I + 1, End - I - 1);
 }
 
 // An entity's replacement text: its literal with character references replaced, as
@@ -66,10 +79,44 @@ struct TEntity {
     bool External = false;
 };
 
+// The bounds of one pass of expansion: entities within entities, none within itself, and
+// the work, within Budget; past them the pass fails naming SvgName.
+class TExpansionBounds {
+public:
+    TExpansionBounds(std::size_t Budget, const std::string& SvgName) : Budget(Budget), SvgName(SvgName) {}
+
+    // Adds Bytes of work.
+    void Spend(std::size_t Bytes)
+    {
+        Work += Bytes;
+        if (Work > Budget)
+            throw EConvertError("The SVG file \"" + SvgName + "\" expands its entities beyond " +
+                                std::to_string(Budget / (1024 * 1024)) + " MB: not read");
+    }
+
+    // Starts expanding Entity, of Name, Depth entities deep; Leave ends it.
+    void Enter(const TEntity& Entity, const std::string& Name, int Depth)
+    {
+        if (Depth >= MaxDepth || std::ranges::find(Open, &Entity) != Open.end())
+            throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: the entity \"" + Name +
+                                "\" refers to itself");
+        Open.push_back(&Entity);
+    }
+    void Leave() { Open.pop_back(); }
+
+private:
+    std::size_t Budget;
+    const std::string& SvgName;
+    // The entities being expanded, innermost last.
+    std::vector<const TEntity*> Open;
+    // Bytes written or read and expansions made, the latter weighed as bytes.
+    std::size_t Work = 0;
+};
+
 class TExpander {
 public:
     TExpander(std::unordered_map<std::string, TEntity> Entities, std::size_t Budget, const std::string& SvgName)
-        : Entities(std::move(Entities)), Budget(Budget), SvgName(SvgName)
+        : Entities(std::move(Entities)), Bounds(Budget, SvgName)
     {
     }
 
@@ -150,49 +197,33 @@ private:
     // The reference at I: a declared internal entity's replacement, anything else as written.
     void Reference(std::string_view Text, std::size_t& I, std::string& Out, int Depth, bool InLiteral)
     {
-        std::size_t End = I + 1;
-        while (End < Text.size() && IsNameChar(Text[End]))
-            ++End;
-        const auto Found = End < Text.size() && Text[End] == ';' && End > I + 1
-                               ? Entities.find(std::string(Text.substr(I + 1, End - I - 1)))
-                               : Entities.end();
+        const auto Name = ReferenceName(Text, I);
+        const auto Found = Name ? Entities.find(std::string(*Name)) : Entities.end();
         if (Found == Entities.end() || Found->second.External) {
             Append(Out, "&");
             ++I;
             return;
         }
-        if (Depth >= MaxDepth || std::ranges::find(Open, &Found->second) != Open.end())
-            throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: the entity \"" +
-                                Found->first + "\" refers to itself");
+        Bounds.Enter(Found->second, Found->first, Depth);
         // Each expansion is weighed as the bytes it takes as long to copy, so that
         // entities that expand to nothing cannot make the work grow unbounded either.
-        Work += 64;
-        Append(Out, {});
-        Open.push_back(&Found->second);
+        Bounds.Spend(64);
         if (InLiteral)
             Literal(Found->second.Text, Out, Depth + 1);
         else
             Markup(Found->second.Text, Out, Depth + 1);
-        Open.pop_back();
-        I = End + 1;
+        Bounds.Leave();
+        I += Name->size() + 2;
     }
 
     void Append(std::string& Out, std::string_view Piece)
     {
-        Work += Piece.size();
-        if (Work > Budget)
-            throw EConvertError("The SVG file \"" + SvgName + "\" expands its entities beyond " +
-                                std::to_string(Budget / (1024 * 1024)) + " MB: not read");
+        Bounds.Spend(Piece.size());
         Out.append(Piece);
     }
 
     std::unordered_map<std::string, TEntity> Entities;
-    std::size_t Budget;
-    const std::string& SvgName;
-    // The entities being expanded, innermost last.
-    std::vector<const TEntity*> Open;
-    // Bytes written and expansions made, the latter weighed as bytes.
-    std::size_t Work = 0;
+    TExpansionBounds Bounds;
 };
 
 // Past the whitespace, XML declaration, comments and processing instructions before the DTD.
@@ -200,7 +231,7 @@ std::size_t SkipProlog(std::string_view Text)
 {
     std::size_t I = 0;
     while (I < Text.size()) {
-        if (IsSpace(Text[I])) {
+        if (ascii::IsXmlSpace(Text[I])) {
             ++I;
         } else if (Text.substr(I, 4) == "<!--" || Text.substr(I, 2) == "<?") {
             const std::size_t End = Text.find(Text[I + 1] == '?' ? "?>" : "-->", I);
@@ -218,7 +249,7 @@ std::size_t SkipProlog(std::string_view Text)
 // parameter entities whose references, between declarations, stand for declarations too.
 class TSubsetReader {
 public:
-    TSubsetReader(std::size_t Budget, const std::string& SvgName) : Budget(Budget), SvgName(SvgName) {}
+    TSubsetReader(std::size_t Budget, const std::string& SvgName) : Bounds(Budget, SvgName) {}
 
     // Reads the subset from I, just past its '['; I ends past its ']'.
     void Read(std::string_view Text, std::size_t& I) { Declarations(Text, I, 0, true); }
@@ -261,7 +292,7 @@ private:
     void Declare(std::string_view Text, std::size_t P)
     {
         const auto SkipSpace = [&] {
-            while (P < Text.size() && IsSpace(Text[P]))
+            while (P < Text.size() && ascii::IsXmlSpace(Text[P]))
                 ++P;
         };
         SkipSpace();
@@ -270,11 +301,9 @@ private:
             ++P;
             SkipSpace();
         }
-        std::size_t NameEnd = P;
-        while (NameEnd < Text.size() && IsNameChar(Text[NameEnd]))
-            ++NameEnd;
-        const std::string Name(Text.substr(P, NameEnd - P));
-        P = NameEnd;
+        const std::size_t End = NameEnd(Text, P);
+        const std::string Name(Text.substr(P, End - P));
+        P = End;
         SkipSpace();
         if (Name.empty() || P >= Text.size())
             return;
@@ -292,37 +321,26 @@ private:
     // external or undeclared entity stands for nothing.
     void Include(std::string_view Text, std::size_t& I, int Depth)
     {
-        std::size_t End = I + 1;
-        while (End < Text.size() && IsNameChar(Text[End]))
-            ++End;
-        if (End >= Text.size() || Text[End] != ';' || End == I + 1) {
+        const auto Name = ReferenceName(Text, I);
+        if (!Name) {
             ++I;
             return;
         }
-        const auto Found = Parameters.find(std::string(Text.substr(I + 1, End - I - 1)));
-        I = End + 1;
+        I += Name->size() + 2;
+        const auto Found = Parameters.find(std::string(*Name));
         if (Found == Parameters.end() || Found->second.External)
             return;
-        if (Depth >= MaxDepth || std::ranges::find(Open, &Found->second) != Open.end())
-            throw EConvertError("The SVG file \"" + SvgName + "\" is not well-formed XML: the entity \"" + Found->first +
-                                "\" refers to itself");
+        Bounds.Enter(Found->second, Found->first, Depth);
         // Each inclusion is weighed as the bytes it reads and as many as a copy would take,
         // so that nested ones cannot make the work grow unbounded.
-        Work += Found->second.Text.size() + 64;
-        if (Work > Budget)
-            throw EConvertError("The SVG file \"" + SvgName + "\" expands its entities beyond " +
-                                std::to_string(Budget / (1024 * 1024)) + " MB: not read");
-        Open.push_back(&Found->second);
+        Bounds.Spend(Found->second.Text.size() + 64);
         std::size_t At = 0;
         Declarations(Found->second.Text, At, Depth + 1, false);
-        Open.pop_back();
+        Bounds.Leave();
     }
 
     std::unordered_map<std::string, TEntity> Parameters;
-    std::size_t Budget;
-    const std::string& SvgName;
-    std::vector<const TEntity*> Open;
-    std::size_t Work = 0;
+    TExpansionBounds Bounds;
 };
 
 } // namespace
