@@ -1,5 +1,7 @@
 #include "XmlMarkup.h"
 
+#include "quillmere/Ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,22 +14,9 @@ namespace {
 
 constexpr std::size_t NotFound = std::string_view::npos;
 
-bool IsXmlSpace(char C)
-{
-    return C == ' ' || C == '\t' || C == '\n' || C == '\r';
-}
-
 bool EndsName(char C)
 {
-    return IsXmlSpace(C) || C == '/' || C == '>' || C == '=';
-}
-
-std::size_t Find(std::string_view Text, std::size_t From, char C)
-{
-    if (From >= Text.size())
-        return NotFound;
-    const void* At = std::memchr(Text.data() + From, C, Text.size() - From);
-    return At ? static_cast<std::size_t>(static_cast<const char*>(At) - Text.data()) : NotFound;
+    return ascii::IsXmlSpace(C) || C == '/' || C == '>' || C == '=';
 }
 
 // The first C from From on and before End; NotFound where there is none.
@@ -37,6 +26,12 @@ std::size_t FindBefore(std::string_view Text, std::size_t From, std::size_t End,
         return NotFound;
     const void* At = std::memchr(Text.data() + From, C, End - From);
     return At ? static_cast<std::size_t>(static_cast<const char*>(At) - Text.data()) : NotFound;
+}
+
+// The first C from From on; NotFound where there is none.
+std::size_t Find(std::string_view Text, std::size_t From, char C)
+{
+    return FindBefore(Text, From, Text.size(), C);
 }
 
 class TScanner {
@@ -179,7 +174,7 @@ private:
 
     std::size_t SkipSpaces(std::size_t At) const
     {
-        while (At < Xml.size() && IsXmlSpace(Xml[At]))
+        while (At < Xml.size() && ascii::IsXmlSpace(Xml[At]))
             ++At;
         return At;
     }
