@@ -118,6 +118,16 @@ using TNamespaces = std::vector<std::pair<std::string, bool>>;
 
 constexpr std::string_view SvgNamespace = "http://www.w3.org/2000/svg";
 
+// Whether the namespace Prefix is declared for is SVG's; nullopt where it is declared for
+// none. The empty prefix is the default namespace's.
+std::optional<bool> DeclaredSvg(std::string_view Prefix, const TNamespaces& Namespaces)
+{
+    for (const auto& [Name, Svg] : Namespaces)
+        if (Name == Prefix)
+            return Svg;
+    return std::nullopt;
+}
+
 // Whether a namespace prefix before a '|' picks SVG's elements: "*" does, none ("|type")
 // does not, a declared one as its namespace is SVG's or not; nullopt for an undeclared one.
 std::optional<bool> PrefixPicksSvg(std::string_view Prefix, const TNamespaces& Namespaces)
@@ -126,10 +136,7 @@ std::optional<bool> PrefixPicksSvg(std::string_view Prefix, const TNamespaces& N
         return true;
     if (Prefix.empty())
         return false;
-    for (const auto& [Name, Svg] : Namespaces)
-        if (Name == Prefix)
-            return Svg;
-    return std::nullopt;
+    return DeclaredSvg(Prefix, Namespaces);
 }
 
 // One selector of a group; false when it uses more than this reading applies.
@@ -162,8 +169,7 @@ bool ParseSelector(std::string_view Text, TRule& Rule, const TNamespaces& Namesp
         std::optional<bool> PicksSvg;
         {
             std::size_t End = I;
-            const std::string Prefix = I < Text.size() && Text[I] == '*' ? std::string("*") : ReadIdentifier(Text, End);
-            End = Prefix == "*" ? I + 1 : End;
+            const std::string Prefix = Text[I] == '*' ? std::string(1, Text[End++]) : ReadIdentifier(Text, End);
             if (End < Text.size() && Text[End] == '|' && (End + 1 >= Text.size() || Text[End + 1] != '=')) {
                 PicksSvg = PrefixPicksSvg(Prefix, Namespaces);
                 if (!PicksSvg)
@@ -172,9 +178,7 @@ bool ParseSelector(std::string_view Text, TRule& Rule, const TNamespaces& Namesp
             }
         }
         if (!PicksSvg)
-            for (const auto& [Name, Svg] : Namespaces)
-                if (Name.empty())
-                    PicksSvg = Svg;
+            PicksSvg = DeclaredSvg("", Namespaces);
         while (I < Text.size() && !IsSpace(Text[I]) && Text[I] != '>' && Text[I] != '+' && Text[I] != '~') {
             const char Kind = Text[I];
             if (Kind == '*') {
