@@ -635,10 +635,13 @@ namespace {
 TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatrix& Matrix, const TStyle& Style,
                     const TViewport& View)
 {
-    // The box's corner and size; the viewport's origin is its user space's.
-    double Left = 0, Top = 0, Width = View.Width, Height = View.Height;
+    // The box's corner and size, in which the origin's percentages are; the viewport's
+    // corner is its user space's origin.
+    double Left = 0, Top = 0;
+    TViewport Box = View;
     bool OwnBox = false;
-    if (Style.TransformBox != TTransformBox::ViewBox && (!Style.TransformOrigin.empty() || Matrix.A != 1 || Matrix.B != 0 || Matrix.C != 0 || Matrix.D != 1)) {
+    const bool Turns = Matrix.A != 1 || Matrix.B != 0 || Matrix.C != 0 || Matrix.D != 1;
+    if (Style.TransformBox != TTransformBox::ViewBox && (!Style.TransformOrigin.empty() || Turns)) {
         const std::string_view Name = LocalName(Element);
         if (Style.TransformBox == TTransformBox::FillBox && IsShapeElement(Name)) {
             OwnBox = true;
@@ -647,14 +650,10 @@ TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatri
             const auto Outline = ShapeOutline(Document, Element, Name, View, Style);
             Document.HoldNotes(false);
             const TBounds Bounds = Outline ? OutlineBounds(*Outline) : TBounds{};
-            if (Bounds.Valid) {
-                Left = Bounds.MinX;
-                Top = Bounds.MinY;
-                Width = Bounds.Width();
-                Height = Bounds.Height();
-            } else {
-                Width = Height = 0;
-            }
+            Left = Bounds.Valid ? Bounds.MinX : 0;
+            Top = Bounds.Valid ? Bounds.MinY : 0;
+            Box.Width = Bounds.Valid ? Bounds.Width() : 0;
+            Box.Height = Bounds.Valid ? Bounds.Height() : 0;
         } else {
             Document.Note("transform-box", "ignored: the origin is of the viewport", Element);
         }
@@ -686,13 +685,10 @@ TMatrix AboutOrigin(TSvgDocument& Document, pugi::xml_node Element, const TMatri
     const auto First = Keyword(Values[0]), Second = Keyword(Values[1]);
     if ((First && First->first == 'y') || (Second && Second->first == 'x'))
         std::swap(Values[0], Values[1]);
-    TViewport Box = View;
-    Box.Width = Width;
-    Box.Height = Height;
     const auto Coordinate = [&](std::string_view Value, TAxis Axis) -> std::optional<double> {
         const double Start = Axis == TAxis::X ? Left : Top;
         if (const auto Word = Keyword(Value))
-            return Start + Word->second * (Axis == TAxis::X ? Width : Height);
+            return Start + Word->second * (Axis == TAxis::X ? Box.Width : Box.Height);
         const auto Offset = ParseLength(Value, Axis, Box);
         return Offset ? std::optional(Start + *Offset) : std::nullopt;
     };
