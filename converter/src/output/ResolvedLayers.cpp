@@ -171,10 +171,6 @@ private:
     bool IsMonochrome;
 };
 
-} // namespace
-
-namespace {
-
 // How a path's outline may be taken apart for Android's resource tools: in the path's own
 // units, which its frame, if any, maps onto the output.
 TPieceRules PieceRules(const TResolvedPath& Path, int Precision, bool Clip)
